@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string_view>
+
+namespace halconf {
+
+enum class MessageIcon { Error, Information };
+
+// Caption of every message the program shows.
+inline constexpr std::string_view kMessageCaption = "信息：";
+
+// Where an action reports a refusal, a failure or a success. The window shows a modal box
+// with one OK button; tests record the calls.
+class MessageSink {
+public:
+    virtual ~MessageSink() = default;
+    virtual void showMessage(MessageIcon icon, std::string_view caption, std::string_view text) = 0;
+};
+
+} // namespace halconf

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string_view>
+
+namespace halconf {
+
+// The blank test of the axis count and the machine name: removes the ASCII space and the
+// ideographic space U+3000 at both ends, and nothing else (a tab stays).
+std::string_view trimBlanks(std::string_view text);
+
+// The longest leading decimal number of `text` (optional sign, digits, optional point and
+// digits, optional exponent), after leading white space. Full-width digits, signs and
+// point count as their ASCII forms. A text with no number gives 0.
+double textToNumber(std::string_view text);
+
+} // namespace halconf

@@ -1,0 +1,75 @@
+#include "halgen/hal_generator.h"
+
+#include <array>
+
+namespace halconf {
+
+namespace {
+
+struct StepTypeList {
+    std::string_view axisCount;
+    std::string_view stepTypes;
+};
+
+// One stepgen channel per axis, all of step type 0 (step/dir); the joint blocks use
+// channels 0 to count - 1, so the two tables must agree.
+constexpr std::array<StepTypeList, 5> kStepTypeTable{{
+    {"2", "0,0"},
+    {"3", "0,0,0"},
+    {"4", "0,0,0,0"},
+    {"5", "0,0,0,0,0"},
+    {"6", "0,0,0,0,0,0"},
+}};
+
+// Everything after the stepgen line. stepgen.make-pulses goes into base-thread among the
+// loading lines; sum2 and not are loaded for the user's own additions and left unwired.
+// The PWM scale and offset are fixed texts for the spindle's speed range, not computed.
+// spindle-at-speed has a reader and no writer: a HAL net of its own is false by default.
+constexpr std::array<std::string_view, 29> kComponentFragments{
+    "\r\n",
+    "\r\nloadrt pwmgen output_type=1",
+    "\r\naddf stepgen.make-pulses base-thread",
+    "\r\nloadrt sum2 count=1",
+    "\r\nloadrt not count=1",
+    "\r\n",
+    "\r\naddf hal_gpio.read base-thread",
+    "\r\naddf pwmgen.make-pulses base-thread",
+    "\r\naddf hal_gpio.write base-thread",
+    "\r\n",
+    "\r\naddf stepgen.capture-position servo-thread",
+    "\r\naddf motion-command-handler servo-thread",
+    "\r\naddf motion-controller servo-thread",
+    "\r\naddf stepgen.update-freq servo-thread",
+    "\r\naddf pwmgen.update servo-thread",
+    "\r\n",
+    "\r\nnet spindle-cmd-rpm => pwmgen.0.value",
+    "\r\nnet spindle-on <= spindle.0.on => pwmgen.0.enable",
+    "\r\nnet spindle-pwm <= pwmgen.0.pwm",
+    "\r\nsetp pwmgen.0.pwm-freq 100.0",
+    "\r\nsetp pwmgen.0.scale 1166.6666666666665",
+    "\r\nsetp pwmgen.0.offset 0.11428571428571428",
+    "\r\nnet spindle-cmd-rpm     <= spindle.0.speed-out",
+    "\r\nnet spindle-cmd-rpm-abs <= spindle.0.speed-out-abs",
+    "\r\nnet spindle-cmd-rps     <= spindle.0.speed-out-rps",
+    "\r\nnet spindle-cmd-rps-abs <= spindle.0.speed-out-rps-abs",
+    "\r\nnet spindle-at-speed    => spindle.0.at-speed",
+    "\r\nnet coolant-flood <= iocontrol.0.coolant-flood",
+    "\r\n",
+};
+
+} // namespace
+
+void HalGenerator::appendComponentSection(std::string_view axisCount, HalBuffer& buffer) {
+    buffer.append("\r\nloadrt stepgen step_type=");
+    // Any other text, " 3" or "7" among them, leaves the list empty and the section goes on.
+    for (const StepTypeList& entry : kStepTypeTable) {
+        if (axisCount == entry.axisCount) {
+            buffer.append(entry.stepTypes);
+            break;
+        }
+    }
+    for (std::string_view fragment : kComponentFragments)
+        buffer.append(fragment);
+}
+
+} // namespace halconf

@@ -1,0 +1,1 @@
+#include "halgen/hal_buffer.h"

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "config/machine_config.h"
+#include "config/message_sink.h"
+#include "halgen/hal_buffer.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace halconf {
+
+inline constexpr std::string_view kAxisCountEmptyMessage =
+    "机床轴数不能为空The number of machine axes cannot be empty！";
+
+// Turns a MachineConfig into the text of a LinuxCNC HAL file for a Pi 5 with hal_gpio.
+class HalGenerator {
+public:
+    explicit HalGenerator(MessageSink& messages) : m_messages(messages) {}
+
+    // Refuses a blank axis count with a message and touches nothing; otherwise rebuilds
+    // `buffer` from scratch and updates the two pin lists. Returns whether it generated.
+    bool generate(const MachineConfig& config, HalBuffer& buffer);
+
+    // The sections of the file, in the order generate() appends them.
+    static void appendHeader(HalBuffer& buffer);
+    static void appendGpioPinLists(const MachineConfig& config, HalBuffer& buffer);
+    static void appendComponentSection(std::string_view axisCount, HalBuffer& buffer);
+    static void appendJointSection(std::string_view axisCount, HalBuffer& buffer);
+    static void appendEstopToolMpgSection(HalBuffer& buffer);
+    static void appendOutputRouting(const MachineConfig& config, HalBuffer& buffer);
+    static void appendInputRouting(const MachineConfig& config, HalBuffer& buffer);
+
+    // Joins one group's GPIO texts, in row order, into a hal_gpio `inputs=`/`outputs=` list.
+    static std::string buildPinList(std::span<const PinRow> rows);
+
+private:
+    MessageSink& m_messages;
+};
+
+} // namespace halconf

@@ -1,0 +1,44 @@
+#include "halgen/hal_generator.h"
+#include "halgen/route_table.h"
+
+namespace halconf {
+
+// Each output row hangs hal_gpio.<name>-out (an IN pin of the driver, written to the line)
+// on a signal that an earlier section drives: stepgen, spindle, iocontrol. charge-pump has
+// no driver in the file, and amplifier enable follows joint 0 alone.
+constexpr std::array<Route, 18> OutputRouteTable{{
+    {"急停输出", "net estop-out   => hal_gpio."},
+    {"X轴脉冲", "net xstep => hal_gpio."},
+    {"X轴方向", "net xdir => hal_gpio."},
+    {"Y轴脉冲", "net ystep => hal_gpio."},
+    {"Y轴方向", "net ydir => hal_gpio."},
+    {"Z轴脉冲", "net zstep => hal_gpio."},
+    {"Z轴方向", "net zdir => hal_gpio."},
+    {"A轴脉冲", "net astep => hal_gpio."},
+    {"A轴方向", "net adir => hal_gpio."},
+    {"B轴脉冲", "net bstep => hal_gpio."},
+    {"B轴方向", "net bdir => hal_gpio."},
+    {"C轴脉冲", "net cstep => hal_gpio."},
+    {"C轴方向", "net cdir => hal_gpio."},
+    {"主轴启动", "net spindle-on  => hal_gpio."},
+    {"主轴PWM", "net spindle-pwm     => hal_gpio."},
+    {"驱动器使能", "net xenable => hal_gpio."},
+    {"电荷泵", "net charge-pump => hal_gpio."},
+    {"冷却水", "net coolant-flood  <= hal_gpio."},
+}};
+static_assert(coversEveryLabel(OutputRouteTable, kOutputFunctionLabels));
+
+void HalGenerator::appendOutputRouting(const MachineConfig& config, HalBuffer& buffer) {
+    for (const OutputRow& row : config.outputs) {
+        const auto route = std::find_if(OutputRouteTable.begin(), OutputRouteTable.end(),
+                                        [&](const Route& r) { return r.label == row.function; });
+        if (route == OutputRouteTable.end())
+            continue;
+        buffer.append(route->fragment);
+        buffer.append(row.gpio);
+        buffer.append("-out\r\n");
+    }
+    buffer.append("\r\n");
+}
+
+} // namespace halconf

@@ -1,0 +1,169 @@
+#include "config/choice_lists.h"
+#include "config/header_pin_map.h"
+#include "halgen/hal_generator.h"
+#include "halgen/pin_lists.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace halconf::test {
+
+std::string readGolden(const std::string& name) {
+    std::ifstream in(std::string(HALCONF_TEST_DATA_DIR) + "/" + name, std::ios::binary);
+    EXPECT_TRUE(in) << "missing golden file " << name;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+namespace {
+
+MachineConfig axis6Full() {
+    MachineConfig config;
+    config.axisCount = "6";
+    for (std::size_t r = 0; r < kOutputRowCount; ++r)
+        config.outputs[r] = {std::string(kOutputFunctionLabels[r].label), "", std::string(HeaderPinMap[r].gpioName)};
+    // Rows 1 to 10 on the last ten header lines, rows 11 to 16 on the first six again.
+    for (std::size_t r = 0; r < kInputRowCount; ++r)
+        config.inputs[r] = {std::string(kInputFunctionLabels[r].label), "",
+                            std::string(HeaderPinMap[r < 10 ? 18 + r : r - 10].gpioName)};
+    return config;
+}
+
+MachineConfig handWheel() {
+    MachineConfig config;
+    config.axisCount = "4";
+    const char* rows[][2] = {{"MPG-A", "GPIO5"},    {"MPG-B", "GPIO6"},    {"MPG-X轴", "GPIO12"},
+                             {"MPG-Y轴", "GPIO13"}, {"MPG-Z轴", "GPIO19"}, {"MPG-A轴", "GPIO16"},
+                             {"MPG-10X", "GPIO26"}, {"MPG-100X", "GPIO20"}};
+    for (std::size_t r = 0; r < 8; ++r)
+        config.inputs[r] = {rows[r][0], "", rows[r][1]};
+    return config;
+}
+
+MachineConfig withAxisCount(std::string axisCount) {
+    MachineConfig config = typicalConfig();
+    config.axisCount = std::move(axisCount);
+    return config;
+}
+
+MachineConfig gaps() {
+    MachineConfig config;
+    config.axisCount = "2";
+    config.outputs[1] = {"X轴脉冲", "", "GPIO3"};
+    config.outputs[4] = {"Y轴脉冲", "", "GPIO14"};
+    config.outputs[6] = {"", "", "GPIO4"};
+    config.inputs[2] = {"对刀信号", "", "GPIO21"};
+    config.inputs[8] = {"全部回零", "", "GPIO20"};
+    return config;
+}
+
+struct GoldenCase {
+    const char* file;
+    std::function<MachineConfig()> config;
+};
+
+void PrintTo(const GoldenCase& c, std::ostream* out) {
+    *out << c.file;
+}
+
+class GoldenTest : public testing::TestWithParam<GoldenCase> {};
+
+TEST_P(GoldenTest, GeneratesTheExactBytes) {
+    MessageRecorder messages;
+    HalGenerator generator(messages);
+    HalBuffer buffer;
+    ASSERT_TRUE(generator.generate(GetParam().config(), buffer));
+    EXPECT_EQ(buffer.text(), readGolden(GetParam().file));
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WholeConfigurations, GoldenTest,
+    testing::Values(GoldenCase{"typical.hal", typicalConfig}, GoldenCase{"axis2_empty.hal",
+                                                                         [] {
+                                                                             MachineConfig c;
+                                                                             c.axisCount = "2";
+                                                                             return c;
+                                                                         }},
+                    GoldenCase{"axis6_full.hal", axis6Full}, GoldenCase{"mpg.hal", handWheel},
+                    GoldenCase{"axis7.hal", [] { return withAxisCount("7"); }},
+                    GoldenCase{"axis_space3.hal", [] { return withAxisCount(" 3"); }},
+                    GoldenCase{"gaps.hal", gaps}),
+    [](const testing::TestParamInfo<GoldenCase>& info) {
+        std::string name = info.param.file;
+        return name.substr(0, name.find('.'));
+    });
+
+TEST(Generate, RefusesABlankAxisCountAndTouchesNothing) {
+    for (const char* blank : {"", " ", "   ", "\u3000", "\u3000 \u3000"}) {
+        MessageRecorder messages;
+        HalGenerator generator(messages);
+        HalBuffer buffer;
+        buffer.append("hand-edited text");
+        outputPinList = "earlier-out";
+        inputPinList = "earlier-in";
+        MachineConfig config = typicalConfig();
+        config.axisCount = blank;
+
+        EXPECT_FALSE(generator.generate(config, buffer)) << '"' << blank << '"';
+        EXPECT_EQ(buffer.text(), "hand-edited text");
+        EXPECT_EQ(outputPinList, "earlier-out");
+        EXPECT_EQ(inputPinList, "earlier-in");
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].icon, MessageIcon::Error);
+        EXPECT_EQ(messages.messages[0].caption, "信息：");
+        EXPECT_EQ(messages.messages[0].text, "机床轴数不能为空The number of machine axes cannot be empty！");
+    }
+    outputPinList.clear();
+    inputPinList.clear();
+}
+
+TEST(Generate, ATabIsNoBlankForTheAxisCount) {
+    MessageRecorder messages;
+    HalGenerator generator(messages);
+    HalBuffer buffer;
+    MachineConfig config;
+    config.axisCount = "\t";
+    EXPECT_TRUE(generator.generate(config, buffer));
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST(Generate, RebuildsFromScratchAndRepeatsByteForByte) {
+    MessageRecorder messages;
+    HalGenerator generator(messages);
+    HalBuffer buffer;
+    buffer.append("text typed by hand");
+    ASSERT_TRUE(generator.generate(typicalConfig(), buffer));
+    const std::string first = buffer.text();
+    ASSERT_TRUE(generator.generate(typicalConfig(), buffer));
+    EXPECT_EQ(buffer.text(), first);
+    EXPECT_EQ(first, readGolden("typical.hal"));
+    EXPECT_EQ(outputPinList, "GPIO17");
+    EXPECT_EQ(inputPinList, "GPIO5");
+}
+
+TEST(Generate, UnitJitterInvertAndHeaderPinsChangeNoByte) {
+    MessageRecorder messages;
+    HalGenerator generator(messages);
+    HalBuffer plain;
+    HalBuffer decorated;
+    MachineConfig config = typicalConfig();
+    ASSERT_TRUE(generator.generate(config, plain));
+    config.machineName = "CNC1";
+    config.unit = "英寸";
+    config.periodJitter = "25000";
+    config.outputs[0].invert = true;
+    config.outputs[0].headerPin = "40";
+    config.inputs[5].headerPin = "3";
+    config.inputs[5].invert = true;
+    ASSERT_TRUE(generator.generate(config, decorated));
+    EXPECT_EQ(plain.text(), decorated.text());
+}
+
+} // namespace
+} // namespace halconf::test
