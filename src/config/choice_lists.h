@@ -72,7 +72,8 @@ constexpr std::array<std::string_view, N> labelsOnly(const std::array<FunctionLa
 
 // The entries of each drop-down list, in the order the list shows them. The output list
 // starts with an empty entry so that a row can be cleared by picking; the input list has none.
-inline constexpr std::array<std::string_view, 19> OutputFunction = detail::withEmptyFirst(kOutputFunctionLabels);
+inline constexpr std::array<std::string_view, 19> OutputFunction =
+    detail::withEmptyFirst(kOutputFunctionLabels);
 inline constexpr std::array<std::string_view, 17> InputFunction = detail::labelsOnly(kInputFunctionLabels);
 
 // Header pins that carry a GPIO line, ascending; the keys of HeaderPinMap.

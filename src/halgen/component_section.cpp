@@ -1,3 +1,4 @@
+#include "halgen/fragments.h"
 #include "halgen/hal_generator.h"
 
 #include <array>
@@ -57,6 +58,8 @@ constexpr std::array<std::string_view, 29> kComponentFragments{
     "\r\n",
 };
 
+constexpr auto kComponentTextBytes = joinFragments<joinedSize(kComponentFragments)>(kComponentFragments);
+
 } // namespace
 
 void HalGenerator::appendComponentSection(std::string_view axisCount, HalBuffer& buffer) {
@@ -68,8 +71,7 @@ void HalGenerator::appendComponentSection(std::string_view axisCount, HalBuffer&
             break;
         }
     }
-    for (std::string_view fragment : kComponentFragments)
-        buffer.append(fragment);
+    buffer.append(asText(kComponentTextBytes));
 }
 
 } // namespace halconf

@@ -1,3 +1,4 @@
+#include "halgen/fragments.h"
 #include "halgen/hal_generator.h"
 
 #include <array>
@@ -54,11 +55,13 @@ constexpr std::array<std::string_view, 41> kEstopToolMpgFragments{
     "\r\n",
 };
 
+constexpr auto kEstopToolMpgTextBytes =
+    joinFragments<joinedSize(kEstopToolMpgFragments)>(kEstopToolMpgFragments);
+
 } // namespace
 
 void HalGenerator::appendEstopToolMpgSection(HalBuffer& buffer) {
-    for (std::string_view fragment : kEstopToolMpgFragments)
-        buffer.append(fragment);
+    buffer.append(asText(kEstopToolMpgTextBytes));
 }
 
 } // namespace halconf

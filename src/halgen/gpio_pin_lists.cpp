@@ -13,28 +13,33 @@ constexpr std::string_view kFullWidthComma = "\uFF0C";
 // Appends the items of one row's text. The module loader splits hal_gpio's list at every
 // comma and hands each item to the driver as a line name, empty items included, and the
 // driver refuses to load on a name it cannot find. So an empty item is never written:
-// neither an empty row nor the empty text between two commas.
+// neither an empty row nor the empty text between two commas. A full-width comma splits
+// like the ASCII one; UTF-8 never has one character's bytes inside another's, so its three
+// bytes cannot match across two characters.
 void appendItems(std::string_view text, std::string& list) {
-    while (!text.empty()) {
-        std::size_t itemEnd = text.size();
-        std::size_t next = text.size();
-        if (const auto comma = text.find(','); comma != std::string_view::npos) {
-            itemEnd = comma;
-            next = comma + 1;
-        }
-        // UTF-8 never has one character's bytes inside another's, so a byte search for the
-        // full-width comma cannot match across two characters.
-        if (const auto wide = text.find(kFullWidthComma); wide < itemEnd) {
-            itemEnd = wide;
-            next = wide + kFullWidthComma.size();
-        }
-        if (itemEnd > 0) {
+    std::size_t itemStart = 0;
+    auto endItem = [&](std::size_t itemEnd, std::size_t next) {
+        if (itemEnd > itemStart) {
             if (!list.empty())
                 list.push_back(',');
-            list.append(text.substr(0, itemEnd));
+            list.append(text.substr(itemStart, itemEnd - itemStart));
         }
-        text.remove_prefix(next);
+        itemStart = next;
+    };
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (text[at] == ',') {
+            endItem(at, at + 1);
+            at += 1;
+        } else if (text[at] == kFullWidthComma[0] &&
+                   text.compare(at, kFullWidthComma.size(), kFullWidthComma) == 0) {
+            endItem(at, at + kFullWidthComma.size());
+            at += kFullWidthComma.size();
+        } else {
+            ++at;
+        }
     }
+    endItem(text.size(), text.size());
 }
 
 } // namespace

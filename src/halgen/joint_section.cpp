@@ -59,6 +59,17 @@ void appendJointBlock(const Joint& joint, HalBuffer& buffer) {
         line({"net home-", l, " => joint.", j, ".home-sw-in"});
 }
 
+// A joint's block never depends on the axis count, so each is written once and reused.
+const std::array<HalBuffer, kJointTable.size()>& jointBlocks() {
+    static const std::array<HalBuffer, kJointTable.size()> blocks = [] {
+        std::array<HalBuffer, kJointTable.size()> built;
+        for (std::size_t i = 0; i < kJointTable.size(); ++i)
+            appendJointBlock(kJointTable[i], built[i]);
+        return built;
+    }();
+    return blocks;
+}
+
 } // namespace
 
 void HalGenerator::appendJointSection(std::string_view axisCount, HalBuffer& buffer) {
@@ -67,7 +78,7 @@ void HalGenerator::appendJointSection(std::string_view axisCount, HalBuffer& buf
             continue;
         buffer.append("\r\n");
         for (std::size_t i = 0; i < entry.jointCount; ++i) {
-            appendJointBlock(kJointTable[i], buffer);
+            buffer.append(jointBlocks()[i].text());
             buffer.append("\r\n");
         }
     }

@@ -18,7 +18,8 @@ struct Route {
 // True when the table answers to exactly the labels of the list, each once: the lists and
 // the routing cannot drift apart.
 template <std::size_t N>
-constexpr bool coversEveryLabel(const std::array<Route, N>& routes, const std::array<FunctionLabel, N>& labels) {
+constexpr bool coversEveryLabel(const std::array<Route, N>& routes,
+                                const std::array<FunctionLabel, N>& labels) {
     return std::all_of(labels.begin(), labels.end(), [&](const FunctionLabel& label) {
         return std::count_if(routes.begin(), routes.end(),
                              [&](const Route& route) { return route.label == label.label; }) == 1;

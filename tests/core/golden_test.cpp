@@ -26,7 +26,8 @@ MachineConfig axis6Full() {
     MachineConfig config;
     config.axisCount = "6";
     for (std::size_t r = 0; r < kOutputRowCount; ++r)
-        config.outputs[r] = {std::string(kOutputFunctionLabels[r].label), "", std::string(HeaderPinMap[r].gpioName)};
+        config.outputs[r] = {std::string(kOutputFunctionLabels[r].label), "",
+                             std::string(HeaderPinMap[r].gpioName)};
     // Rows 1 to 10 on the last ten header lines, rows 11 to 16 on the first six again.
     for (std::size_t r = 0; r < kInputRowCount; ++r)
         config.inputs[r] = {std::string(kInputFunctionLabels[r].label), "",
@@ -82,22 +83,23 @@ TEST_P(GoldenTest, GeneratesTheExactBytes) {
     EXPECT_TRUE(messages.messages.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WholeConfigurations, GoldenTest,
-    testing::Values(GoldenCase{"typical.hal", typicalConfig}, GoldenCase{"axis2_empty.hal",
-                                                                         [] {
-                                                                             MachineConfig c;
-                                                                             c.axisCount = "2";
-                                                                             return c;
-                                                                         }},
-                    GoldenCase{"axis6_full.hal", axis6Full}, GoldenCase{"mpg.hal", handWheel},
-                    GoldenCase{"axis7.hal", [] { return withAxisCount("7"); }},
-                    GoldenCase{"axis_space3.hal", [] { return withAxisCount(" 3"); }},
-                    GoldenCase{"gaps.hal", gaps}),
-    [](const testing::TestParamInfo<GoldenCase>& info) {
-        std::string name = info.param.file;
-        return name.substr(0, name.find('.'));
-    });
+INSTANTIATE_TEST_SUITE_P(WholeConfigurations, GoldenTest,
+                         testing::Values(GoldenCase{"typical.hal", typicalConfig},
+                                         GoldenCase{"axis2_empty.hal",
+                                                    [] {
+                                                        MachineConfig c;
+                                                        c.axisCount = "2";
+                                                        return c;
+                                                    }},
+                                         GoldenCase{"axis6_full.hal", axis6Full},
+                                         GoldenCase{"mpg.hal", handWheel},
+                                         GoldenCase{"axis7.hal", [] { return withAxisCount("7"); }},
+                                         GoldenCase{"axis_space3.hal", [] { return withAxisCount(" 3"); }},
+                                         GoldenCase{"gaps.hal", gaps}),
+                         [](const testing::TestParamInfo<GoldenCase>& info) {
+                             std::string name = info.param.file;
+                             return name.substr(0, name.find('.'));
+                         });
 
 TEST(Generate, RefusesABlankAxisCountAndTouchesNothing) {
     for (const char* blank : {"", " ", "   ", "\u3000", "\u3000 \u3000"}) {

@@ -35,11 +35,11 @@ TEST(GpioNameForPinText, EveryHeaderPin) {
 
 TEST(GpioNameForPinText, ConvertsAndTruncatesLikeTheNumberRule) {
     const std::pair<std::string_view, std::string_view> cases[] = {
-        {"7.9", "GPIO4"},             // truncated toward zero
-        {" 11", "GPIO17"},            // leading white space
-        {"\uFF11\uFF11", "GPIO17"},   // full-width digits
+        {"7.9", "GPIO4"},           // truncated toward zero
+        {" 11", "GPIO17"},          // leading white space
+        {"\uFF11\uFF11", "GPIO17"}, // full-width digits
         {"40abc", "GPIO21"},
-        {"2.9e1", "GPIO5"},           // 29
+        {"2.9e1", "GPIO5"}, // 29
         {"+3", "GPIO2"},
     };
     for (const auto& [text, gpio] : cases)
@@ -47,8 +47,8 @@ TEST(GpioNameForPinText, ConvertsAndTruncatesLikeTheNumberRule) {
 }
 
 TEST(GpioNameForPinText, NamesNothingForPowerPinsAndNonNumbers) {
-    for (std::string_view text : {"1", "2", "4", "6", "9", "14", "17", "20", "25", "30", "34", "39", "0", "",
-                                  "abc", "41", "-3", "-11", "1e999", "GPIO17"})
+    for (std::string_view text : {"1",  "2",  "4", "6", "9",   "14", "17", "20",  "25",    "30",
+                                  "34", "39", "0", "",  "abc", "41", "-3", "-11", "1e999", "GPIO17"})
         EXPECT_FALSE(gpioNameForPinText(text).has_value()) << text;
 }
 

@@ -31,13 +31,16 @@ TEST(ComponentSection, StepTypeListFollowsTheExactAxisCount) {
         {"2", "0,0"}, {"3", "0,0,0"}, {"4", "0,0,0,0"}, {"5", "0,0,0,0,0"}, {"6", "0,0,0,0,0,0"},
         {"7", ""},    {" 3", ""},     {"3 ", ""},       {"\uFF13", ""},     {"\t", ""},
     };
-    const std::string rest = componentSection("7").substr(std::string("\r\nloadrt stepgen step_type=").size());
+    const std::string rest =
+        componentSection("7").substr(std::string("\r\nloadrt stepgen step_type=").size());
     for (const auto& [axisCount, stepTypes] : cases) {
-        EXPECT_EQ(componentSection(axisCount), "\r\nloadrt stepgen step_type=" + std::string(stepTypes) + rest)
+        EXPECT_EQ(componentSection(axisCount),
+                  "\r\nloadrt stepgen step_type=" + std::string(stepTypes) + rest)
             << '"' << axisCount << '"';
     }
     // The fixed part starts by ending the stepgen line and opens no other list.
-    EXPECT_TRUE(rest.starts_with("\r\n\r\nloadrt pwmgen output_type=1\r\naddf stepgen.make-pulses base-thread"));
+    EXPECT_TRUE(
+        rest.starts_with("\r\n\r\nloadrt pwmgen output_type=1\r\naddf stepgen.make-pulses base-thread"));
 }
 
 TEST(ComponentSection, SpindleNetsAreAlignedAndTheSectionEndsItsLastLine) {
@@ -77,7 +80,8 @@ TEST(JointSection, WritesOneBlockPerAxisWithHomeSwitchesOnXYZ) {
     }
     EXPECT_TRUE(jointSection("2").ends_with("net home-y => joint.1.home-sw-in\r\n\r\n"));
     EXPECT_EQ(jointSection("2").find("home-z"), std::string::npos);
-    EXPECT_TRUE(jointSection("4").ends_with("net aenable joint.3.amp-enable-out => stepgen.3.enable\r\n\r\n"));
+    EXPECT_TRUE(
+        jointSection("4").ends_with("net aenable joint.3.amp-enable-out => stepgen.3.enable\r\n\r\n"));
     EXPECT_EQ(jointSection("6").find("home-a"), std::string::npos);
 }
 
@@ -111,7 +115,8 @@ TEST(EstopToolMpgSection, IsFixedTextWithItsBlanksAndEmptyLines) {
     const std::string& text = buffer.text();
     EXPECT_TRUE(text.starts_with("\r\nnet estop-out <= iocontrol.0.user-enable-out\r\n"));
     EXPECT_NE(text.find("\r\nloadrt encoder num_chan=1 \r\nloadrt mux4 count=1 \r\n"), std::string::npos);
-    EXPECT_NE(text.find("\r\nsetp axis.a.jog-vel-mode 0\r\n\r\n\r\nsetp mux4.0.in0 0.1\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\r\nsetp axis.a.jog-vel-mode 0\r\n\r\n\r\nsetp mux4.0.in0 0.1\r\n"),
+              std::string::npos);
     EXPECT_TRUE(text.ends_with("\r\nnet encoder-counts => axis.a.jog-counts\r\n\r\n"));
     EXPECT_EQ(text.find("axis.b"), std::string::npos);
     EXPECT_EQ(text.find("mux4.0.in3"), std::string::npos);
@@ -156,12 +161,24 @@ TEST(OutputRouting, OneLinePerKnownLabelInRowOrderThenAnEmptyLine) {
 
 TEST(OutputRouting, EveryLabelHasItsNet) {
     const std::pair<std::string_view, std::string_view> nets[] = {
-        {"急停输出", "net estop-out   => "}, {"X轴脉冲", "net xstep => "},        {"X轴方向", "net xdir => "},
-        {"Y轴脉冲", "net ystep => "},      {"Y轴方向", "net ydir => "},         {"Z轴脉冲", "net zstep => "},
-        {"Z轴方向", "net zdir => "},       {"A轴脉冲", "net astep => "},        {"A轴方向", "net adir => "},
-        {"B轴脉冲", "net bstep => "},      {"B轴方向", "net bdir => "},         {"C轴脉冲", "net cstep => "},
-        {"C轴方向", "net cdir => "},       {"主轴启动", "net spindle-on  => "}, {"主轴PWM", "net spindle-pwm     => "},
-        {"冷却水", "net coolant-flood  <= "}, {"驱动器使能", "net xenable => "}, {"电荷泵", "net charge-pump => "},
+        {"急停输出", "net estop-out   => "},
+        {"X轴脉冲", "net xstep => "},
+        {"X轴方向", "net xdir => "},
+        {"Y轴脉冲", "net ystep => "},
+        {"Y轴方向", "net ydir => "},
+        {"Z轴脉冲", "net zstep => "},
+        {"Z轴方向", "net zdir => "},
+        {"A轴脉冲", "net astep => "},
+        {"A轴方向", "net adir => "},
+        {"B轴脉冲", "net bstep => "},
+        {"B轴方向", "net bdir => "},
+        {"C轴脉冲", "net cstep => "},
+        {"C轴方向", "net cdir => "},
+        {"主轴启动", "net spindle-on  => "},
+        {"主轴PWM", "net spindle-pwm     => "},
+        {"冷却水", "net coolant-flood  <= "},
+        {"驱动器使能", "net xenable => "},
+        {"电荷泵", "net charge-pump => "},
     };
     for (const auto& [label, net] : nets) {
         MachineConfig config;
@@ -229,7 +246,8 @@ TEST(Generate, TheTextEndsWithTheLastInputLineOrTheOutputsEmptyLine) {
 
     config.inputs[3] = {"暂停", "", "GPIO4"};
     ASSERT_TRUE(generator.generate(config, buffer));
-    EXPECT_TRUE(buffer.text().ends_with("axis.a.jog-counts\r\n\r\n\r\nnet din-01          <= hal_gpio.GPIO4-in\r\n"));
+    EXPECT_TRUE(
+        buffer.text().ends_with("axis.a.jog-counts\r\n\r\n\r\nnet din-01          <= hal_gpio.GPIO4-in\r\n"));
 }
 
 } // namespace

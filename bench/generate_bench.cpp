@@ -1,0 +1,95 @@
+// Generate on the largest form (six axes, every row set) against copying a buffer of the
+// same size, measured in the same run; prints the ratio at the end.
+#include "config/choice_lists.h"
+#include "config/header_pin_map.h"
+#include "halgen/hal_generator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+
+namespace {
+
+using namespace halconf;
+
+class NoMessages : public MessageSink {
+public:
+    void showMessage(MessageIcon, std::string_view, std::string_view) override {}
+};
+
+MachineConfig fullConfig() {
+    MachineConfig config;
+    config.axisCount = "6";
+    for (std::size_t r = 0; r < kOutputRowCount; ++r)
+        config.outputs[r] = {std::string(kOutputFunctionLabels[r].label), "",
+                             std::string(HeaderPinMap[r].gpioName)};
+    for (std::size_t r = 0; r < kInputRowCount; ++r)
+        config.inputs[r] = {std::string(kInputFunctionLabels[r].label), "",
+                            std::string(HeaderPinMap[(18 + r) % 28].gpioName)};
+    return config;
+}
+
+std::string fullText() {
+    NoMessages messages;
+    HalGenerator generator(messages);
+    HalBuffer buffer;
+    generator.generate(fullConfig(), buffer);
+    return buffer.text();
+}
+
+void BM_GenerateFull(benchmark::State& state) {
+    NoMessages messages;
+    HalGenerator generator(messages);
+    const MachineConfig config = fullConfig();
+    for (auto _ : state) {
+        HalBuffer buffer;
+        generator.generate(config, buffer);
+        benchmark::DoNotOptimize(buffer.text().data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fullText().size()));
+}
+BENCHMARK(BM_GenerateFull);
+
+// The baseline: one fresh buffer of the generated size, filled by a copy.
+void BM_CopyBaseline(benchmark::State& state) {
+    const std::string text = fullText();
+    for (auto _ : state) {
+        std::string copy = text;
+        benchmark::DoNotOptimize(copy.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_CopyBaseline);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
+                m_ns[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void printRatio() const {
+        const auto generate = m_ns.find("BM_GenerateFull");
+        const auto copy = m_ns.find("BM_CopyBaseline");
+        if (generate == m_ns.end() || copy == m_ns.end() || copy->second <= 0)
+            return;
+        std::printf("generate full: %.0f ns, copy baseline: %.0f ns, ratio %.1f\n", generate->second,
+                    copy->second, generate->second / copy->second);
+    }
+
+private:
+    std::map<std::string, double> m_ns;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio();
+    benchmark::Shutdown();
+    return 0;
+}
