@@ -1,0 +1,44 @@
+# Shared by start.sh and test.sh: installs missing Debian packages, as root or through sudo.
+
+# Build tools and libraries for the program, its tests and its benchmarks.
+HALCONF_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libgtest-dev libbenchmark-dev fontconfig)
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    elif command -v sudo >/dev/null 2>&1; then
+        sudo "$@"
+    else
+        echo "error: installing packages needs root; run as root or install sudo" >&2
+        return 1
+    fi
+}
+
+missing_packages() {
+    local pkg
+    for pkg in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+            printf '%s\n' "$pkg"
+        fi
+    done
+}
+
+ensure_packages() {
+    local missing
+    mapfile -t missing < <(missing_packages "$@")
+    [ "${#missing[@]}" -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
+}
+
+# The labels are Chinese: without a CJK font they show as boxes.
+ensure_cjk_font() {
+    if ! fc-list :lang=zh family 2>/dev/null | grep -q .; then
+        ensure_packages fonts-wqy-microhei
+    fi
+}
+
+build_jobs() {
+    nproc 2>/dev/null || echo 2
+}

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test twice: a normal build, then one with
+# AddressSanitizer and UndefinedBehaviorSanitizer. The LinuxCNC load check is part of both.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/common.sh
+
+ensure_packages "${HALCONF_BUILD_PACKAGES[@]}" linuxcnc-uspace linuxcnc-uspace-dev
+ensure_cjk_font
+
+jobs=$(build_jobs)
+run_suite() {
+    local dir=$1
+    shift
+    cmake -S . -B "$dir" -G Ninja "$@"
+    cmake --build "$dir" -j "$jobs"
+    ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs"
+}
+
+run_suite build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DHALCONF_SANITIZE=ON -DHALCONF_BUILD_BENCH=OFF
