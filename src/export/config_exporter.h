@@ -1,0 +1,77 @@
+#pragma once
+
+#include "config/message_sink.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QChar>
+#include <QString>
+
+#include <optional>
+#include <string_view>
+#include <utility>
+
+namespace halconf {
+
+inline constexpr std::string_view kMachineNameEmptyMessage =
+    "设备名称不能为空The device name cannot be empty！";
+// Shown with the path of the written file after it.
+inline constexpr std::string_view kExportSavedMessage = "文件已保存到桌面：\r\n";
+inline constexpr std::string_view kExportFailedMessage = "保存失败，请检查文件名合法性！";
+
+// The path that the last Export built, refused names included; emptied by the exit routine.
+extern QString exportPath;
+
+// What stands between the desktop folder and the machine name. A separator inside the name
+// therefore names a sub-folder of the desktop.
+#ifdef Q_OS_WIN
+inline constexpr QChar kNativeSeparator = u'\\';
+#else
+inline constexpr QChar kNativeSeparator = u'/';
+#endif
+
+// The system's code page for text files: the ANSI code page on Windows (GBK on the Chinese
+// systems the labels are written for), UTF-8 elsewhere. Any other value names a codec ("GBK").
+inline constexpr char kSystemEncoding[] = "System";
+
+// The current user's desktop folder; not created when missing, empty when the platform has none.
+QString desktopFolder();
+
+// The folder, one separator and the machine name exactly as typed. A folder in Qt's '/' form
+// is written with backslashes when the separator is one; a separator already ending the folder
+// is not doubled. With no folder the path starts at the root.
+QString buildExportPath(const QString& folder, const QString& machineName,
+                        QChar separator = kNativeSeparator);
+
+// The blank test before Export: only the ASCII space and the ideographic space count as blanks.
+bool isBlankMachineName(const QString& machineName);
+
+// The bytes of the exported file: every line end as CR LF (the text box hands lines back with
+// LF only), no byte order mark, nothing added at the end. Nothing when a character has no code
+// in `encoding`: a '?' in its place would silently change a HAL line.
+std::optional<QByteArray> encodeExportText(const QString& text, QByteArrayView encoding = kSystemEncoding);
+
+// Replaces the file at `path` with `bytes` as a whole, or leaves it exactly as it was.
+bool writeExportFile(const QString& path, const QByteArray& bytes);
+
+struct ExportFormat {
+    QChar separator = kNativeSeparator;
+    QByteArray encoding = kSystemEncoding;
+};
+
+// Saves the output box's text on the desktop under the machine name and tells the user how
+// that went.
+class ConfigExporter {
+public:
+    explicit ConfigExporter(MessageSink& messages, ExportFormat format = {})
+        : m_messages(messages), m_format(std::move(format)) {}
+
+    // Returns whether the file was written.
+    bool exportToDesktop(const QString& machineName, const QString& text);
+
+private:
+    MessageSink& m_messages;
+    ExportFormat m_format;
+};
+
+} // namespace halconf

@@ -1,0 +1,478 @@
+#include "export/config_exporter.h"
+
+#include "config/machine_config.h"
+#include "halgen/hal_buffer.h"
+#include "halgen/hal_generator.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileDevice>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstddef>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+using namespace halconf;
+
+namespace {
+
+struct ShownMessage {
+    MessageIcon icon;
+    std::string caption;
+    std::string text;
+};
+
+class RecordingSink : public MessageSink {
+public:
+    void showMessage(MessageIcon icon, std::string_view caption, std::string_view text) override {
+        shown.push_back({icon, std::string(caption), std::string(text)});
+    }
+    std::vector<ShownMessage> shown;
+};
+
+enum class Outcome { Written, Refused, Failed };
+
+// The desktop that QStandardPaths reports: set up by main() through the user-dirs file.
+QString g_desktop;
+
+const QByteArray kEarlierBytes = "# the user's earlier file\r\nloadrt hal_gpio outputs=GPIO17\r\n";
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return file.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Every entry under `folder`, hidden ones too, so that a temporary file left behind shows up.
+QStringList entriesUnder(const QString& folder) {
+    QStringList entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries << QDir(folder).relativeFilePath(it.next());
+    entries.sort();
+    return entries;
+}
+
+// The text of the typical form: 3 axes, X step on header pin 11, home X on pin 29.
+std::string generatedTypicalText() {
+    RecordingSink sink;
+    HalGenerator generator(sink);
+    MachineConfig config;
+    config.machineName = "CNC1";
+    config.axisCount = "3";
+    config.unit = "mm";
+    config.periodJitter = "25000";
+    config.outputs[0] = {"X轴脉冲", "11", "GPIO17", false};
+    config.inputs[0] = {"X轴原点", "29", "GPIO5", false};
+    HalBuffer buffer;
+    if (!generator.generate(config, buffer))
+        return {};
+    return buffer.text();
+}
+
+QByteArray bytesOf(const std::string& text) {
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Outcome)
+
+class ConfigExporterTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void pathRule_data();
+    void pathRule();
+    void nameRule_data();
+    void nameRule();
+    void exportPathReplacedBeforeNameCheck();
+
+    void encodedBytes_data();
+    void encodedBytes();
+    void exportedBytes_data();
+    void exportedBytes();
+    void secondExportReplacesFirst();
+    void unencodableTextKeepsEarlierFile_data();
+    void unencodableTextKeepsEarlierFile();
+
+    void targetIsFolderFails();
+    void missingDesktopFails();
+    void failedWriteKeepsEarlierFile();
+    void readOnlyTargetFails_data();
+    void readOnlyTargetFails();
+
+private:
+    void verifyFailureMessage() const;
+
+    RecordingSink m_sink;
+};
+
+void ConfigExporterTest::init() {
+    QVERIFY(QDir(g_desktop).removeRecursively());
+    QVERIFY(QDir().mkpath(g_desktop));
+    m_sink.shown.clear();
+    exportPath.clear();
+}
+
+void ConfigExporterTest::cleanup() {
+    // Give back write access so the next init() can empty the desktop.
+    QFile::setPermissions(g_desktop, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString target = g_desktop + kNativeSeparator + "CNC1";
+    if (QFileInfo(target).isFile())
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void ConfigExporterTest::verifyFailureMessage() const {
+    QCOMPARE(m_sink.shown.size(), std::size_t{1});
+    QCOMPARE(m_sink.shown[0].icon, MessageIcon::Error);
+    QCOMPARE(m_sink.shown[0].caption, std::string(kMessageCaption));
+    QCOMPARE(m_sink.shown[0].text, std::string(kExportFailedMessage));
+}
+
+void ConfigExporterTest::pathRule_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QChar>("separator");
+    QTest::addColumn<QString>("path");
+
+    const QString win = "C:\\Users\\cnc\\Desktop";
+    QTest::newRow("windows plain name") << win << "CNC1" << QChar(u'\\') << win + "\\CNC1";
+    QTest::newRow("windows folder in Qt form") << "C:/Users/cnc/Desktop"
+                                               << "CNC1" << QChar(u'\\') << win + "\\CNC1";
+    QTest::newRow("windows blanks kept") << win << " CNC1\u3000" << QChar(u'\\') << win + "\\ CNC1\u3000";
+    QTest::newRow("windows trailing separator") << "D:\\"
+                                                << "CNC1" << QChar(u'\\') << "D:\\CNC1";
+    QTest::newRow("windows sub-folder") << win << "sub\\CNC1" << QChar(u'\\') << win + "\\sub\\CNC1";
+    QTest::newRow("windows no desktop") << ""
+                                        << "CNC1" << QChar(u'\\') << "\\CNC1";
+
+    const QString lin = "/home/cnc/Desktop";
+    QTest::newRow("linux plain name") << lin << "CNC1" << QChar(u'/') << lin + "/CNC1";
+    QTest::newRow("linux blanks kept") << lin << " CNC1\u3000" << QChar(u'/') << lin + "/ CNC1\u3000";
+    QTest::newRow("linux trailing separator") << lin + "/"
+                                              << "CNC1" << QChar(u'/') << lin + "/CNC1";
+    QTest::newRow("linux root folder") << "/"
+                                       << "CNC1" << QChar(u'/') << "/CNC1";
+    QTest::newRow("linux sub-folder") << lin << "sub/CNC1" << QChar(u'/') << lin + "/sub/CNC1";
+    QTest::newRow("linux backslash is a character") << lin << "a\\b" << QChar(u'/') << lin + "/a\\b";
+}
+
+void ConfigExporterTest::pathRule() {
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QFETCH(QChar, separator);
+    QFETCH(QString, path);
+    QCOMPARE(buildExportPath(folder, name, separator), path);
+}
+
+// Through the real desktop lookup and the real file system, with the platform's separator.
+void ConfigExporterTest::nameRule_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<Outcome>("outcome");
+
+    QTest::newRow("plain name") << "CNC1" << Outcome::Written;
+    QTest::newRow("blanks around the name") << " CNC1\u3000" << Outcome::Written;
+    QTest::newRow("single tab") << "\t" << Outcome::Written;
+    QTest::newRow("empty") << "" << Outcome::Refused;
+    QTest::newRow("only spaces") << "   " << Outcome::Refused;
+    QTest::newRow("only ideographic spaces") << "\u3000\u3000" << Outcome::Refused;
+    QTest::newRow("both blanks") << " \u3000 " << Outcome::Refused;
+    QTest::newRow("into an existing sub-folder")
+        << QString("sub") + kNativeSeparator + "CNC1" << Outcome::Written;
+    QTest::newRow("into a missing sub-folder")
+        << QString("missing") + kNativeSeparator + "CNC1" << Outcome::Failed;
+}
+
+void ConfigExporterTest::nameRule() {
+    QFETCH(QString, name);
+    QFETCH(Outcome, outcome);
+    QVERIFY(QDir(g_desktop).mkdir("sub"));
+
+    ConfigExporter exporter(m_sink);
+    QCOMPARE(exporter.exportToDesktop(name, "net xstep => hal_gpio.GPIO17-out\n"),
+             outcome == Outcome::Written);
+
+    const QString path = g_desktop + kNativeSeparator + name;
+    QCOMPARE(exportPath, path);
+    QCOMPARE(m_sink.shown.size(), std::size_t{1});
+    QCOMPARE(m_sink.shown[0].caption, std::string(kMessageCaption));
+    QStringList expectedEntries{"sub"};
+    switch (outcome) {
+    case Outcome::Written:
+        QCOMPARE(m_sink.shown[0].icon, MessageIcon::Information);
+        QCOMPARE(m_sink.shown[0].text,
+                 std::string(kExportSavedMessage) + QDir::toNativeSeparators(path).toStdString());
+        QCOMPARE(fileBytes(path), QByteArray("net xstep => hal_gpio.GPIO17-out\r\n"));
+        expectedEntries << QDir(g_desktop).relativeFilePath(path);
+        break;
+    case Outcome::Refused:
+        QCOMPARE(m_sink.shown[0].icon, MessageIcon::Error);
+        QCOMPARE(m_sink.shown[0].text, std::string(kMachineNameEmptyMessage));
+        break;
+    case Outcome::Failed:
+        verifyFailureMessage();
+        break;
+    }
+    expectedEntries.sort();
+    QCOMPARE(entriesUnder(g_desktop), expectedEntries);
+}
+
+void ConfigExporterTest::exportPathReplacedBeforeNameCheck() {
+    ConfigExporter exporter(m_sink);
+    QVERIFY(exporter.exportToDesktop("CNC1", "a"));
+    QCOMPARE(exportPath, g_desktop + kNativeSeparator + "CNC1");
+
+    QVERIFY(!exporter.exportToDesktop("  ", "a"));
+    QCOMPARE(m_sink.shown.back().text, std::string(kMachineNameEmptyMessage));
+    QCOMPARE(exportPath, g_desktop + kNativeSeparator + "  ");
+}
+
+void ConfigExporterTest::encodedBytes_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::addColumn<bool>("encodable");
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QByteArray utf8 = "UTF-8";
+    QTest::newRow("LF only") << "a\nb\n" << utf8 << true << QByteArray("a\r\nb\r\n");
+    QTest::newRow("CR LF kept") << "a\r\nb\r\n" << utf8 << true << QByteArray("a\r\nb\r\n");
+    QTest::newRow("lone CR") << "a\rb" << utf8 << true << QByteArray("a\r\nb");
+    QTest::newRow("empty lines") << "\n\r\n\n" << utf8 << true << QByteArray("\r\n\r\n\r\n");
+    QTest::newRow("no line end added") << "a" << utf8 << true << QByteArray("a");
+    QTest::newRow("empty") << "" << utf8 << true << QByteArray();
+    QTest::newRow("Chinese in GBK") << "机床\u3000\n"
+                                    << QByteArray("GBK") << true << QByteArray::fromHex("bbfab4b2a1a10d0a");
+    QTest::newRow("Chinese in UTF-8") << "机床\u3000\n"
+                                      << utf8 << true << QByteArray::fromHex("e69cbae5ba8ae380800d0a");
+#ifndef Q_OS_WIN
+    QTest::newRow("system code page is UTF-8")
+        << "机床\u3000" << QByteArray(kSystemEncoding) << true << QByteArray::fromHex("e69cbae5ba8ae38080");
+#endif
+    QTest::newRow("emoji not in GBK") << "a\U0001F600" << QByteArray("GBK") << false << QByteArray();
+    QTest::newRow("Hangul not in GBK") << "\uD55C" << QByteArray("GBK") << false << QByteArray();
+    QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << utf8 << false << QByteArray();
+}
+
+void ConfigExporterTest::encodedBytes() {
+    QFETCH(QString, text);
+    QFETCH(QByteArray, encoding);
+    QFETCH(bool, encodable);
+    QFETCH(QByteArray, bytes);
+
+    const std::optional<QByteArray> encoded = encodeExportText(text, encoding);
+    QCOMPARE(encoded.has_value(), encodable);
+    if (encodable)
+        QCOMPARE(*encoded, bytes);
+}
+
+void ConfigExporterTest::exportedBytes_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::addColumn<QByteArray>("bytes");
+
+    const std::string generated = generatedTypicalText();
+    QVERIFY(generated.find("net xstep => hal_gpio.GPIO17-out\r\n") != std::string::npos);
+    const QString generatedText = QString::fromStdString(generated);
+    QString asTheBoxHandsItBack = generatedText;
+    asTheBoxHandsItBack.replace("\r\n", "\n");
+
+    const QByteArray system = kSystemEncoding;
+    QTest::newRow("generated text") << generatedText << system << bytesOf(generated);
+    QTest::newRow("generated text, LF from the box") << asTheBoxHandsItBack << system << bytesOf(generated);
+    QTest::newRow("generated text in GBK") << asTheBoxHandsItBack << QByteArray("GBK") << bytesOf(generated);
+    QTest::newRow("line added with Enter")
+        << "loadrt hal_gpio\n# 主轴\n"
+        << system << QByteArray("loadrt hal_gpio\r\n# \xe4\xb8\xbb\xe8\xbd\xb4\r\n");
+    QTest::newRow("Chinese in GBK") << "# 主轴\u3000\n"
+                                    << QByteArray("GBK") << QByteArray::fromHex("2320d6f7d6e1a1a10d0a");
+    QTest::newRow("empty text") << "" << system << QByteArray();
+}
+
+void ConfigExporterTest::exportedBytes() {
+    QFETCH(QString, text);
+    QFETCH(QByteArray, encoding);
+    QFETCH(QByteArray, bytes);
+
+    // A longer earlier file shows that the new bytes replace it rather than overwrite its start.
+    const QString path = g_desktop + kNativeSeparator + "CNC1";
+    writeBytes(path, kEarlierBytes + kEarlierBytes);
+
+    ConfigExporter exporter(m_sink, {kNativeSeparator, encoding});
+    QVERIFY(exporter.exportToDesktop("CNC1", text));
+    QCOMPARE(m_sink.shown.size(), std::size_t{1});
+    QCOMPARE(m_sink.shown[0].icon, MessageIcon::Information);
+    QCOMPARE(fileBytes(path), bytes);
+    QCOMPARE(entriesUnder(g_desktop), QStringList{"CNC1"});
+}
+
+void ConfigExporterTest::secondExportReplacesFirst() {
+    ConfigExporter exporter(m_sink);
+    QVERIFY(exporter.exportToDesktop("CNC1", "first export, the longer one\n"));
+    QVERIFY(exporter.exportToDesktop("CNC1", "second\n"));
+    QCOMPARE(fileBytes(g_desktop + kNativeSeparator + "CNC1"), QByteArray("second\r\n"));
+    QCOMPARE(entriesUnder(g_desktop), QStringList{"CNC1"});
+    QCOMPARE(m_sink.shown.size(), std::size_t{2});
+    QCOMPARE(m_sink.shown[1].icon, MessageIcon::Information);
+}
+
+void ConfigExporterTest::unencodableTextKeepsEarlierFile_data() {
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("emoji in GBK") << QByteArray("GBK") << "net estop\n# \U0001F600\n";
+    QTest::newRow("lone surrogate in the system code page")
+        << QByteArray(kSystemEncoding) << "net estop" + QString(QChar(0xDC00));
+}
+
+void ConfigExporterTest::unencodableTextKeepsEarlierFile() {
+    QFETCH(QByteArray, encoding);
+    QFETCH(QString, text);
+    const QString path = g_desktop + kNativeSeparator + "CNC1";
+    writeBytes(path, kEarlierBytes);
+
+    ConfigExporter exporter(m_sink, {kNativeSeparator, encoding});
+    QVERIFY(!exporter.exportToDesktop("CNC1", text));
+    verifyFailureMessage();
+    QCOMPARE(fileBytes(path), kEarlierBytes);
+    QCOMPARE(entriesUnder(g_desktop), QStringList{"CNC1"});
+}
+
+void ConfigExporterTest::targetIsFolderFails() {
+    const QString folder = g_desktop + kNativeSeparator + "CNC1";
+    QVERIFY(QDir().mkdir(folder));
+    writeBytes(folder + "/inner", kEarlierBytes);
+
+    ConfigExporter exporter(m_sink);
+    QVERIFY(!exporter.exportToDesktop("CNC1", "net estop\n"));
+    verifyFailureMessage();
+    QVERIFY(QFileInfo(folder).isDir());
+    QCOMPARE(fileBytes(folder + "/inner"), kEarlierBytes);
+    QCOMPARE(entriesUnder(g_desktop), (QStringList{"CNC1", "CNC1/inner"}));
+}
+
+void ConfigExporterTest::missingDesktopFails() {
+    const QString home = QFileInfo(g_desktop).path();
+    QVERIFY(QDir(g_desktop).removeRecursively());
+    const QStringList homeBefore = entriesUnder(home);
+
+    ConfigExporter exporter(m_sink);
+    QVERIFY(!exporter.exportToDesktop("CNC1", "net estop\n"));
+    verifyFailureMessage();
+    QCOMPARE(exportPath, g_desktop + kNativeSeparator + "CNC1");
+    QVERIFY(!QFileInfo::exists(g_desktop));
+    QCOMPARE(entriesUnder(home), homeBefore);
+}
+
+// A write that fails after the file was opened (a full disk, here a file size limit) must not
+// cost the user the earlier file.
+void ConfigExporterTest::failedWriteKeepsEarlierFile() {
+#ifdef Q_OS_UNIX
+    const QString path = g_desktop + kNativeSeparator + "CNC1";
+    writeBytes(path, kEarlierBytes);
+    const QString text(64 * 1024, u'#');
+
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limited = saved;
+    limited.rlim_cur = 4096;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    ConfigExporter exporter(m_sink);
+    const bool written = exporter.exportToDesktop("CNC1", text);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY(!written);
+    verifyFailureMessage();
+    QCOMPARE(fileBytes(path), kEarlierBytes);
+    QCOMPARE(entriesUnder(g_desktop), QStringList{"CNC1"});
+#else
+    QSKIP("the file size limit that makes the write fail is a POSIX facility");
+#endif
+}
+
+void ConfigExporterTest::readOnlyTargetFails_data() {
+    QTest::addColumn<bool>("folderReadOnly");
+#ifndef Q_OS_WIN // Windows keeps no read-only mode on folders
+    QTest::newRow("read-only folder") << true;
+#endif
+    QTest::newRow("read-only file") << false;
+}
+
+void ConfigExporterTest::readOnlyTargetFails() {
+    QFETCH(bool, folderReadOnly);
+#ifdef Q_OS_UNIX
+    if (geteuid() == 0) {
+        if (qEnvironmentVariableIsSet("HALCONF_EXPORT_REQUIRE_UNPRIVILEGED"))
+            QFAIL("must run as an unprivileged user");
+        QSKIP("root writes through file modes; export_tests_read_only_unprivileged runs this as nobody");
+    }
+#endif
+    const QString path = g_desktop + kNativeSeparator + "CNC1";
+    writeBytes(path, kEarlierBytes);
+    if (folderReadOnly)
+        QVERIFY(QFile::setPermissions(g_desktop, QFile::ReadOwner | QFile::ExeOwner));
+    else
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+
+    ConfigExporter exporter(m_sink);
+    QVERIFY(!exporter.exportToDesktop("CNC1", "net estop\n"));
+    verifyFailureMessage();
+    QCOMPARE(fileBytes(path), kEarlierBytes);
+    QCOMPARE(entriesUnder(g_desktop), QStringList{"CNC1"});
+}
+
+int main(int argc, char** argv) {
+    // Point the real desktop lookup at a folder of our own: on Linux QStandardPaths reads the
+    // desktop from $XDG_CONFIG_HOME/user-dirs.dirs, with $HOME expanded. Set before Qt starts.
+    QTemporaryDir home(QDir::tempPath() + "/halconf-export-test-XXXXXX");
+    if (!home.isValid())
+        return EXIT_FAILURE;
+    const QString config = home.path() + "/config";
+    if (!QDir().mkpath(config))
+        return EXIT_FAILURE;
+    {
+        QFile userDirs(config + "/user-dirs.dirs");
+        if (!userDirs.open(QIODevice::WriteOnly))
+            return EXIT_FAILURE;
+        userDirs.write("XDG_DESKTOP_DIR=\"$HOME/\xe6\xa1\x8c\xe9\x9d\xa2\"\n"); // $HOME/桌面
+    }
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+    g_desktop = home.path() + QString::fromUtf8("/桌面");
+
+    QCoreApplication app(argc, argv);
+    if (QDir::toNativeSeparators(desktopFolder()) != QDir::toNativeSeparators(g_desktop)) {
+        qCritical("desktop lookup gives %s", qPrintable(desktopFolder()));
+        return EXIT_FAILURE;
+    }
+    ConfigExporterTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "config_exporter_test.moc"
