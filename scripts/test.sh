@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/common.sh
 
-ensure_packages "${HALCONF_BUILD_PACKAGES[@]}" linuxcnc-uspace linuxcnc-uspace-dev
+# halcompile builds the stand-in hal_gpio with gcc and make; the check runs on Debian's python3.
+ensure_packages "${HALCONF_BUILD_PACKAGES[@]}" linuxcnc-uspace linuxcnc-uspace-dev gcc make python3 util-linux
 ensure_cjk_font
 
 jobs=$(build_jobs)

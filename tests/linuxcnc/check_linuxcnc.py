@@ -1,0 +1,511 @@
+#!/usr/bin/python3
+"""Loads every generated HAL file of the case matrix into LinuxCNC and checks what HAL made of it.
+
+For each case the check starts a LinuxCNC session the way the `linuxcnc` launcher does (NML
+server, realtime, the I/O controller, tpmod and homemod), runs `halcmd -i INI -f FILE` on the
+generated file and reads the nets back with `halcmd -s show sig` and `halcmd -s show pin`.
+
+Each session runs in namespaces of its own (mount, IPC, PID and network), so that:
+- the stand-in hal_gpio can take the place of the driver in LinuxCNC's module directory, which
+  is the only place rtapi_app loads modules from, without touching the installed system;
+- HAL's and NML's shared memory, the NML server's TCP port and the realtime socket are the
+  session's own: nothing is left behind for the next session, and a LinuxCNC running on the
+  same machine is neither seen nor disturbed;
+- every process the session starts can be found, and ended by its id, when the session ends.
+
+As root, the session runs as root with RTAPI_UID naming an unprivileged uid, as rtapi_app
+demands. As another user, the session first maps that user to root in a user namespace, to
+bind-mount the module directory, and then maps back to the user to run LinuxCNC.
+
+Nothing is skipped: a missing tool, a session that cannot start, a file that does not load as
+expected or a net that is not wired as expected makes the check fail.
+"""
+
+import argparse
+import os
+import pwd
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+MODULE_DIR = "/usr/lib/linuxcnc/modules"
+REALTIME = "/usr/lib/linuxcnc/realtime"
+NML_FILE = "/usr/share/linuxcnc/linuxcnc.nml"
+DEBIAN_PYTHON = "/usr/bin/python3"
+PACKAGES = "linuxcnc-uspace linuxcnc-uspace-dev"
+STEP_TIMEOUT = 60  # seconds for one LinuxCNC command; a hung loadusr -W must not hang the check
+SESSION_TIMEOUT = 180
+
+# halcompile builds the stand-in with gcc through make.
+TOOLS = ["halcmd", "halcompile", "halrun", "linuxcncsvr", "io", "rtapi_app", "gcc", "make", "unshare", "mount"]
+
+
+class CheckFailed(Exception):
+    pass
+
+
+# ---------------------------------------------------------------- the session (in namespaces)
+
+
+def session_env(case_dir, bin_dir):
+    env = dict(os.environ)
+    # Nothing of the test build's own tooling goes into LinuxCNC's processes.
+    for name in ("LD_PRELOAD", "ASAN_OPTIONS", "UBSAN_OPTIONS", "PYTHONPATH", "PYTHONHOME"):
+        env.pop(name, None)
+    env["PATH"] = os.pathsep.join([bin_dir, "/usr/bin", "/bin", "/usr/sbin", "/sbin"])
+    env["RTAPI_FIFO_PATH"] = os.path.join(case_dir, "fifo", "rtapi_fifo")
+    env["INI_FILE_NAME"] = os.path.join(case_dir, "machine.ini")
+    env["LANG"] = "C"
+    env.pop("LC_ALL", None)
+    if os.geteuid() == 0:
+        env["RTAPI_UID"] = str(os.stat(os.path.join(case_dir, "fifo")).st_uid)
+    return env
+
+
+def run_step(argv, env, cwd, log, stdout=None):
+    """Runs one LinuxCNC command with its output in a file, never a pipe: the programs that
+    `loadusr` starts inherit it and keep it open, and a pipe's reader would wait for them."""
+    log.write("$ " + " ".join(argv) + "\n")
+    log.flush()
+    out = stdout if stdout is not None else log
+    started = time.monotonic()
+    try:
+        result = subprocess.run(argv, env=env, cwd=cwd, stdin=subprocess.DEVNULL, stdout=out,
+                                stderr=subprocess.STDOUT, timeout=STEP_TIMEOUT)
+        code = result.returncode
+    except subprocess.TimeoutExpired:
+        code = "timeout"
+    log.write("[exit %s, %.2f s]\n" % (code, time.monotonic() - started))
+    log.flush()
+    return code
+
+
+def session_pids():
+    """Every process of this PID namespace but the session itself: all were started by it."""
+    me = os.getpid()
+    return [int(entry) for entry in os.listdir("/proc") if entry.isdigit() and int(entry) != me]
+
+
+def reap_children():
+    while True:
+        try:
+            pid, _ = os.waitpid(-1, os.WNOHANG)
+        except ChildProcessError:
+            return
+        if pid == 0:
+            return
+
+
+def is_zombie(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except (FileNotFoundError, ProcessLookupError, IndexError):
+        return True
+
+
+def end_all_processes(log):
+    """Ends what the orderly shutdown left running (the NML server always, anything else only
+    after a failure), each by its id: SIGTERM, a grace period, then SIGKILL."""
+    for sig, grace in ((signal.SIGTERM, 3.0), (signal.SIGKILL, 3.0)):
+        reap_children()
+        alive = [pid for pid in session_pids() if not is_zombie(pid)]
+        if not alive:
+            return []
+        for pid in alive:
+            log.write("ending process %d with %s\n" % (pid, signal.Signals(sig).name))
+            try:
+                os.kill(pid, sig)
+            except ProcessLookupError:
+                pass
+        deadline = time.monotonic() + grace
+        while time.monotonic() < deadline:
+            reap_children()
+            if not [pid for pid in session_pids() if not is_zombie(pid)]:
+                break
+            time.sleep(0.05)
+    reap_children()
+    return [pid for pid in session_pids() if not is_zombie(pid)]
+
+
+def run_session(case_dir, bin_dir):
+    ini = os.path.join(case_dir, "machine.ini")
+    env = session_env(case_dir, bin_dir)
+    status = {}
+    with open(os.path.join(case_dir, "session.log"), "a") as log:
+        try:
+            # Clears the HAL shared memory that a crashed run leaves behind. The session's IPC
+            # namespace starts empty, so this finds nothing here; it stays so that no session
+            # can build on a crashed one's leftovers, whatever it runs in.
+            run_step(["halrun", "-U"], env, case_dir, log)
+            setup = [
+                ("linuxcncsvr", ["linuxcncsvr", "-ini", ini]),
+                ("realtime start", [REALTIME, "start"]),
+                ("io", ["halcmd", "loadusr", "-Wn", "iocontrol", "io", "-ini", ini]),
+                ("tpmod", ["halcmd", "loadrt", "tpmod"]),
+                ("homemod", ["halcmd", "loadrt", "homemod"]),
+            ]
+            for name, argv in setup:
+                code = run_step(argv, env, case_dir, log)
+                if code != 0:
+                    status["setup"] = "%s failed (exit %s)" % (name, code)
+                    return status
+            with open(os.path.join(case_dir, "halcmd.log"), "w") as out:
+                status["halcmd"] = str(run_step(["halcmd", "-i", ini, "-f", "config.hal"], env, case_dir, log,
+                                                stdout=out))
+            for name, what in (("show-sig.txt", "sig"), ("show-pin.txt", "pin")):
+                with open(os.path.join(case_dir, name), "w") as out:
+                    run_step(["halcmd", "-s", "show", what], env, case_dir, log, stdout=out)
+            return status
+        finally:
+            run_step(["halcmd", "unload", "all"], env, case_dir, log)
+            run_step([REALTIME, "stop"], env, case_dir, log)
+            left = end_all_processes(log)
+            if left:
+                status["teardown"] = "processes %s did not end" % left
+            with open(os.path.join(case_dir, "status.txt"), "w") as out:
+                for key, value in status.items():
+                    out.write("%s %s\n" % (key, value))
+
+
+def session_main(args):
+    if not args.mounted:
+        # Only this session's mount namespace sees the stand-in in LinuxCNC's module directory.
+        subprocess.run(["mount", "--bind", args.modules, MODULE_DIR], check=True)
+        if args.as_user:
+            uid, gid = args.as_user.split(":")
+            # Back to the invoking user for LinuxCNC itself: rtapi_app refuses to run as root.
+            os.execvp("unshare", ["unshare", "--map-user=" + uid, "--map-group=" + gid,
+                                  DEBIAN_PYTHON, os.path.abspath(__file__), "--session", args.session,
+                                  "--bin", args.bin, "--modules", args.modules, "--mounted"])
+    run_session(args.session, args.bin)
+    return 0
+
+
+# ---------------------------------------------------------------- the check (outside)
+
+
+def require_tools():
+    path = os.pathsep.join([os.environ.get("PATH", ""), "/usr/bin", "/bin", "/usr/sbin", "/sbin"])
+    missing = [tool for tool in TOOLS if shutil.which(tool, path=path) is None]
+    missing += [f for f in (REALTIME, NML_FILE, os.path.join(MODULE_DIR, "motmod.so")) if not os.path.exists(f)]
+    if missing:
+        raise CheckFailed("LinuxCNC is not installed or incomplete (missing: %s); install the Debian packages %s"
+                          % (", ".join(missing), PACKAGES))
+    probe = subprocess.run([DEBIAN_PYTHON, "-c", "import hal"], stdout=subprocess.DEVNULL,
+                           stderr=subprocess.STDOUT)
+    if probe.returncode != 0:
+        raise CheckFailed("LinuxCNC's Python module 'hal' cannot be imported by %s; install %s"
+                          % (DEBIAN_PYTHON, PACKAGES))
+
+
+def require_namespaces(work):
+    probe = subprocess.run(namespace_prefix() + ["/bin/true"], cwd=work, stdout=subprocess.PIPE,
+                           stderr=subprocess.STDOUT, universal_newlines=True)
+    if probe.returncode != 0:
+        raise CheckFailed("cannot make the mount, IPC, PID and network namespaces that each LinuxCNC session "
+                          "runs in (as root this needs CAP_SYS_ADMIN, as another user unprivileged user "
+                          "namespaces):\n" + probe.stdout)
+
+
+def unprivileged_uid():
+    """The uid that rtapi_app runs as when the check runs as root."""
+    invoking = os.environ.get("SUDO_UID", "")
+    if invoking.isdigit() and int(invoking) != 0:
+        return int(invoking)
+    try:
+        return pwd.getpwnam("nobody").pw_uid
+    except KeyError:
+        return 65534
+
+
+def write_ini(case_dir, axes):
+    letters = "XYZABC"[:axes]
+    lines = [
+        "[EMC]", "MACHINE = halconf-check", "NML_FILE = " + NML_FILE, "",
+        "[KINS]", "KINEMATICS = trivkins coordinates=" + letters, "JOINTS = %d" % axes, "",
+        "[EMCMOT]", "EMCMOT = motmod", "BASE_PERIOD = 50000", "SERVO_PERIOD = 1000000", "",
+        "[EMCIO]", "EMCIO = io", "CYCLE_TIME = 0.100", "TOOL_TABLE = tool.tbl", "",
+    ]
+    for joint in range(axes):
+        lines += ["[JOINT_%d]" % joint, "SCALE = 800", "STEPGEN_MAXACCEL = 1250", ""]
+    with open(os.path.join(case_dir, "machine.ini"), "w") as ini:
+        ini.write("\n".join(lines))
+    with open(os.path.join(case_dir, "tool.tbl"), "w") as table:
+        table.write("T1 P1 D0.125000 Z+0.000000 ;1/8 end mill\n")
+
+
+def read_expectations(case_dir):
+    expect = {"nets": [], "gpio-in": [], "gpio-out": []}
+    with open(os.path.join(case_dir, "expect.txt")) as f:
+        for line in f:
+            fields = line.split()
+            if not fields:
+                continue
+            key = fields[0]
+            if key == "axes":
+                expect["axes"] = int(fields[1])
+            elif key == "outcome":
+                expect["outcome"] = fields[1]
+                expect["refusal"] = " ".join(fields[2:])
+            elif key in ("gpio-in", "gpio-out"):
+                expect[key] = fields[1:]
+            elif key == "net":
+                expect["nets"].append({"name": fields[1], "writer": fields[2], "readers": fields[3:]})
+    return expect
+
+
+def parse_signals(text):
+    """`halcmd -s show sig`: one line per signal, "TYPE VALUE NAME" and then "ARROW PIN" pairs,
+    <== for the writer, ==> for a reader, <=> for an I/O pin."""
+    signals = {}
+    for line in text.splitlines():
+        fields = line.split()
+        if len(fields) < 3 or fields[0] not in ("bit", "float", "s32", "u32", "port"):
+            continue
+        entry = {"writer": None, "readers": [], "io": []}
+        members = fields[3:]
+        for arrow, pin in zip(members[0::2], members[1::2]):
+            if arrow == "<==":
+                entry["writer"] = pin
+            elif arrow == "==>":
+                entry["readers"].append(pin)
+            else:
+                entry["io"].append(pin)
+        signals[fields[2]] = entry
+    return signals
+
+
+def parse_pins(text):
+    """`halcmd -s show pin`: "OWNER TYPE DIR VALUE NAME [ARROW SIGNAL]"."""
+    pins = {}
+    for line in text.splitlines():
+        fields = line.split()
+        if len(fields) >= 5 and fields[2] in ("IN", "OUT", "I/O"):
+            pins[fields[4]] = {"owner": fields[0], "dir": fields[2],
+                               "signal": fields[6] if len(fields) >= 7 else None}
+    return pins
+
+
+def read(case_dir, name):
+    path = os.path.join(case_dir, name)
+    if not os.path.exists(path):
+        return ""
+    with open(path, errors="replace") as f:
+        return f.read()
+
+
+def judge(case_dir, expect):
+    """The problems found in one session's results; none means the case passed."""
+    if not os.path.exists(os.path.join(case_dir, "status.txt")):
+        return ["the LinuxCNC session did not run to its end"]
+    status = dict(line.split(" ", 1) for line in read(case_dir, "status.txt").splitlines() if " " in line)
+    problems = []
+    if "setup" in status:
+        return ["LinuxCNC could not be started: " + status["setup"]]
+    if "teardown" in status:
+        problems.append("LinuxCNC did not shut down: " + status["teardown"])
+    if "halcmd" not in status:
+        return problems + ["the session ended before halcmd ran"]
+    log = read(case_dir, "halcmd.log")
+    if expect["outcome"] == "refuse":
+        # The driver's reason reaches the output of the rtapi_app process that loaded it, which
+        # the first halcmd of the session started: it stands in the session's log.
+        reasons = log + read(case_dir, "session.log")
+        if status["halcmd"] == "0":
+            problems.append("halcmd accepted a file that must not load")
+        elif "insmod for hal_gpio failed" not in log:
+            problems.append("halcmd failed, but not on the hal_gpio load line")
+        elif expect["refusal"] not in reasons:
+            problems.append("hal_gpio refused to load, but not with \"%s\"" % expect["refusal"])
+        return problems
+    if status["halcmd"] != "0":
+        return problems + ["halcmd -f failed (exit %s)" % status["halcmd"]]
+
+    signals = parse_signals(read(case_dir, "show-sig.txt"))
+    pins = parse_pins(read(case_dir, "show-pin.txt"))
+    for suffix, key, direction in (("-in", "gpio-in", "OUT"), ("-out", "gpio-out", "IN")):
+        opened = sorted(name[len("hal_gpio."):-len(suffix)] for name, pin in pins.items()
+                        if pin["owner"] == "hal_gpio" and name.endswith(suffix))
+        if opened != sorted(expect[key]):
+            problems.append("hal_gpio opened %s lines %s, expected %s" % (key[5:], opened, sorted(expect[key])))
+        for line in expect[key]:
+            pin = pins.get("hal_gpio.%s%s" % (line, suffix))
+            if pin is not None and pin["dir"] != direction:
+                problems.append("hal_gpio.%s%s is an %s pin" % (line, suffix, pin["dir"]))
+        if key == "gpio-in":
+            for line in expect[key]:
+                if "hal_gpio.%s-in-not" % line not in pins:
+                    problems.append("hal_gpio.%s-in-not is missing" % line)
+
+    for net in expect["nets"]:
+        anchor = net["writer"] if net["writer"] != "-" else net["readers"][0]
+        pin = pins.get(anchor)
+        label = "net %s (%s)" % (net["name"], anchor)
+        if pin is None:
+            problems.append("%s: pin %s does not exist" % (label, anchor))
+            continue
+        name = pin["signal"]
+        if name is None:
+            problems.append("%s: pin %s is linked to no signal" % (label, anchor))
+            continue
+        if net["name"] != "?" and name != net["name"]:
+            problems.append("%s: pin %s is on signal %s" % (label, anchor, name))
+        actual = signals.get(name, {"writer": None, "readers": [], "io": []})
+        writer = actual["writer"] or "-"
+        if writer != net["writer"]:
+            problems.append("%s: signal %s is written by %s, expected %s" % (label, name, writer, net["writer"]))
+        if sorted(actual["readers"]) != sorted(net["readers"]) or actual["io"]:
+            problems.append("%s: signal %s is read by %s, expected %s"
+                            % (label, name, sorted(actual["readers"] + actual["io"]), sorted(net["readers"])))
+    return problems
+
+
+def namespace_prefix():
+    prefix = ["unshare", "--mount", "--ipc", "--pid", "--net", "--fork", "--kill-child", "--mount-proc",
+              "--propagation", "private"]
+    if os.geteuid() != 0:
+        prefix.insert(1, "--map-root-user")
+    return prefix
+
+
+def prepare(work, source_dir, cases_program):
+    cases_dir = os.path.join(work, "cases")
+    result = subprocess.run([cases_program, cases_dir], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                            universal_newlines=True)
+    if result.returncode != 0:
+        raise CheckFailed("the case writer failed:\n" + result.stdout)
+
+    standin = os.path.join(work, "standin")
+    os.mkdir(standin)
+    shutil.copy(os.path.join(source_dir, "hal_gpio.c"), standin)
+    result = subprocess.run(["halcompile", "--compile", "hal_gpio.c"], cwd=standin, stdout=subprocess.PIPE,
+                            stderr=subprocess.STDOUT, universal_newlines=True)
+    if result.returncode != 0 or not os.path.exists(os.path.join(standin, "hal_gpio.so")):
+        raise CheckFailed("halcompile could not build the hal_gpio stand-in:\n" + result.stdout)
+
+    # A copy of LinuxCNC's modules with the stand-in among them, bind-mounted over the module
+    # directory inside each session. The stand-in wins over a real hal_gpio, if one is there.
+    modules = os.path.join(work, "modules")
+    shutil.copytree(MODULE_DIR, modules, symlinks=True)
+    shutil.copy(os.path.join(standin, "hal_gpio.so"), os.path.join(modules, "hal_gpio.so"))
+
+    bin_dir = os.path.join(work, "bin")
+    os.mkdir(bin_dir)
+    shutil.copy(os.path.join(source_dir, "hal_manualtoolchange"), bin_dir)
+    os.chmod(os.path.join(bin_dir, "hal_manualtoolchange"), 0o755)
+
+    with open(os.path.join(cases_dir, "cases.txt")) as f:
+        names = [line.strip() for line in f if line.strip()]
+    return cases_dir, modules, bin_dir, names
+
+
+def run_case(case_dir, modules, bin_dir, fifo_uid):
+    expect = read_expectations(case_dir)
+    write_ini(case_dir, expect["axes"])
+    fifo = os.path.join(case_dir, "fifo")
+    os.mkdir(fifo)
+    if len(os.path.join(fifo, "rtapi_fifo")) >= 108:
+        raise CheckFailed("the path of rtapi_app's socket is too long for a UNIX socket: " + fifo)
+    if os.geteuid() == 0:
+        # rtapi_app makes its socket as the unprivileged uid.
+        os.chown(fifo, fifo_uid, -1)
+    argv = namespace_prefix() + [DEBIAN_PYTHON, os.path.abspath(__file__), "--session", case_dir,
+                                 "--bin", bin_dir, "--modules", modules]
+    if os.geteuid() != 0:
+        argv += ["--as-user", "%d:%d" % (os.getuid(), os.getgid())]
+    with open(os.path.join(case_dir, "namespace.log"), "w") as log:
+        process = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
+        try:
+            code = process.wait(timeout=SESSION_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            return ["the LinuxCNC session did not end within %d s" % SESSION_TIMEOUT]
+        finally:
+            if process.poll() is None:
+                # unshare --kill-child takes the session's whole PID namespace with it.
+                process.kill()
+                process.wait()
+    problems = judge(case_dir, expect)
+    if code != 0 and not problems:
+        problems.append("the LinuxCNC session failed (exit %d)" % code)
+    return problems
+
+
+def report_failure(case_dir, name, problems):
+    print("FAIL %s" % name)
+    for problem in problems:
+        print("     " + problem)
+    for log in ("halcmd.log", "session.log", "namespace.log"):
+        text = read(case_dir, log).rstrip()
+        if text:
+            print("     --- %s" % log)
+            for line in text.splitlines()[-60:]:
+                print("     | " + line)
+
+
+def check_main(args):
+    started = time.monotonic()
+    # Ended from outside (a CTest timeout, say), the check still ends its sessions.
+    signal.signal(signal.SIGTERM, lambda signum, frame: sys.exit(1))
+    work = tempfile.mkdtemp(prefix="halconf-lcnc-")
+    failures = 0
+    try:
+        # The unprivileged rtapi_app must reach its socket directory and read the modules.
+        os.chmod(work, 0o755)
+        require_tools()
+        require_namespaces(work)
+        cases_dir, modules, bin_dir, names = prepare(work, args.source_dir, args.cases_program)
+        if args.only:
+            unknown = sorted(set(args.only) - set(names))
+            if unknown:
+                raise CheckFailed("no such configuration: " + ", ".join(unknown))
+            names = [name for name in names if name in args.only]
+        if not names:
+            raise CheckFailed("the case writer wrote no configuration")
+        fifo_uid = unprivileged_uid()
+        for name in names:
+            case_started = time.monotonic()
+            problems = run_case(os.path.join(cases_dir, name), modules, bin_dir, fifo_uid)
+            if problems:
+                failures += 1
+                report_failure(os.path.join(cases_dir, name), name, problems)
+            else:
+                print("ok   %-24s %.2f s" % (name, time.monotonic() - case_started))
+            sys.stdout.flush()
+        print("%d of %d configurations as expected, %.1f s in all" % (len(names) - failures, len(names),
+                                                                      time.monotonic() - started))
+    except CheckFailed as error:
+        print("FAIL " + str(error))
+        return 1
+    finally:
+        if args.keep:
+            print("kept " + work)
+        else:
+            shutil.rmtree(work, ignore_errors=True)
+    return 1 if failures else 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--cases-program", help="the program that writes the case matrix")
+    parser.add_argument("--source-dir", default=os.path.dirname(os.path.abspath(__file__)))
+    parser.add_argument("--only", nargs="*", help="run only these cases")
+    parser.add_argument("--keep", action="store_true", help="keep the work directory")
+    parser.add_argument("--session", help=argparse.SUPPRESS)
+    parser.add_argument("--bin", help=argparse.SUPPRESS)
+    parser.add_argument("--modules", help=argparse.SUPPRESS)
+    parser.add_argument("--as-user", help=argparse.SUPPRESS)
+    parser.add_argument("--mounted", action="store_true", help=argparse.SUPPRESS)
+    args = parser.parse_args()
+    if args.session:
+        return session_main(args)
+    if not args.cases_program:
+        parser.error("--cases-program is required")
+    return check_main(args)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,358 @@
+// Writes the configurations that the LinuxCNC check loads: their names, in order, in cases.txt,
+// and for each one a directory with the generated HAL file (config.hal, byte for byte as the
+// generator made it, CR LF included) and expect.txt, which tells the driver what LinuxCNC
+// must make of it.
+//
+// expect.txt, one record per line, fields separated by one blank:
+//   axes N                      the axis count; the driver writes a matching INI
+//   outcome load                halcmd must accept the file
+//   outcome refuse TEXT...      halcmd must fail, and its output must contain TEXT
+//   gpio-in NAME...             the hal_gpio input lines the load must open (maybe none)
+//   gpio-out NAME...            the hal_gpio output lines the load must open (maybe none)
+//   net NAME WRITER READER...   the signal that WRITER or the first READER is linked to must
+//                               be called NAME ("?" when any name will do), have WRITER as
+//                               its writer ("-" for none) and exactly these readers
+//
+// The expected nets come from this file's own tables, written from the HAL wiring that each
+// function label stands for, not from the generator's route tables, so that a wrong route
+// shows up as a wrong net in LinuxCNC.
+
+#include "config/choice_lists.h"
+#include "config/header_pin_map.h"
+#include "config/machine_config.h"
+#include "config/message_sink.h"
+#include "halgen/hal_buffer.h"
+#include "halgen/hal_generator.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fs = std::filesystem;
+using halconf::kInputFunctionLabels;
+using halconf::kOutputFunctionLabels;
+
+namespace {
+
+class RecordingSink : public halconf::MessageSink {
+public:
+    void showMessage(halconf::MessageIcon, std::string_view, std::string_view text) override {
+        messages.emplace_back(text);
+    }
+    std::vector<std::string> messages;
+};
+
+// What an output label's net holds besides the GPIO pin. The writer is a fixed pin ("-" for
+// none) or, for step and direction, an output of one stepgen channel; the nets of an axis the
+// machine lacks have no writer, since no stepgen channel feeds them.
+struct OutputWiring {
+    std::string_view label;
+    std::string_view net;
+    std::string_view writer;
+    int stepgenChannel = -1;
+    std::string_view otherReader = "";
+};
+
+constexpr std::array<OutputWiring, 18> OutputWiringTable{{
+    {"急停输出", "estop-out", "iocontrol.0.user-enable-out", -1, "iocontrol.0.emc-enable-in"},
+    {"X轴脉冲", "xstep", "step", 0},
+    {"X轴方向", "xdir", "dir", 0},
+    {"Y轴脉冲", "ystep", "step", 1},
+    {"Y轴方向", "ydir", "dir", 1},
+    {"Z轴脉冲", "zstep", "step", 2},
+    {"Z轴方向", "zdir", "dir", 2},
+    {"A轴脉冲", "astep", "step", 3},
+    {"A轴方向", "adir", "dir", 3},
+    {"B轴脉冲", "bstep", "step", 4},
+    {"B轴方向", "bdir", "dir", 4},
+    {"C轴脉冲", "cstep", "step", 5},
+    {"C轴方向", "cdir", "dir", 5},
+    {"主轴启动", "spindle-on", "spindle.0.on", -1, "pwmgen.0.enable"},
+    {"主轴PWM", "spindle-pwm", "pwmgen.0.pwm"},
+    {"冷却水", "coolant-flood", "iocontrol.0.coolant-flood"},
+    {"驱动器使能", "xenable", "joint.0.amp-enable-out", -1, "stepgen.0.enable"},
+    {"电荷泵", "charge-pump", "-"},
+}};
+
+std::string writerPin(const OutputWiring& wiring, int axes) {
+    if (wiring.stepgenChannel < 0)
+        return std::string(wiring.writer);
+    if (wiring.stepgenChannel >= axes)
+        return "-";
+    return "stepgen." + std::to_string(wiring.stepgenChannel) + "." + std::string(wiring.writer);
+}
+
+// An input's GPIO pin is the one writer of its net; these are the net's readers. The home
+// switches of joints the machine lacks have none. The axis-A select may have any net name
+// of its own, so "?" stands for it.
+struct InputWiring {
+    std::string_view label;
+    std::string_view net;
+    std::string_view reader = ""; // empty: no reader
+    int readerNeedsAxes = 0;      // the reader exists from this axis count on
+};
+
+constexpr std::array<InputWiring, 17> InputWiringTable{{
+    {"急停信号", "estop-ext"},
+    {"自动运行", "din-00"},
+    {"对刀信号", "probe-in"},
+    {"X轴原点", "home-x", "joint.0.home-sw-in"},
+    {"Y轴原点", "home-y", "joint.1.home-sw-in"},
+    {"Z轴原点", "home-z", "joint.2.home-sw-in", 3},
+    {"A轴原点", "home-a"},
+    {"全部回零", "all-home"},
+    {"暂停", "din-01"},
+    {"MPG-A", "mpg-a", "encoder.0.phase-A"},
+    {"MPG-B", "mpg-b", "encoder.0.phase-B"},
+    {"MPG-X轴", "mpg-x", "axis.x.jog-enable"},
+    {"MPG-Y轴", "mpg-y", "axis.y.jog-enable"},
+    {"MPG-Z轴", "mpg-z", "axis.z.jog-enable"},
+    {"MPG-A轴", "?", "axis.a.jog-enable"},
+    {"MPG-10X", "scale1", "mux4.0.sel0"},
+    {"MPG-100X", "scale2", "mux4.0.sel1"},
+}};
+
+// The wiring of a row's label, or nothing for an empty function. A label that the table lacks
+// is a fault of this file: a silently skipped row would check nothing.
+template <typename Wiring, std::size_t N>
+const Wiring* wiringOf(const std::array<Wiring, N>& table, const std::string& label) {
+    if (label.empty())
+        return nullptr;
+    for (const Wiring& wiring : table)
+        if (wiring.label == label)
+            return &wiring;
+    throw std::runtime_error("no expected wiring for the label " + label);
+}
+
+// One filled-in row of a case: row number from 1, label (may be empty) and the header pin
+// whose GPIO name the row holds, or a raw GPIO text for the cases that must be refused.
+struct RowFill {
+    int row;
+    std::string_view label;
+    int headerPin = 0;
+    std::string_view rawGpio{};
+};
+
+struct Case {
+    std::string name;
+    std::string axisCount;
+    std::vector<RowFill> outputs;
+    std::vector<RowFill> inputs;
+    std::string refusal{}; // empty: the file must load
+};
+
+std::string gpioNameOfPin(int pin) {
+    for (const halconf::HeaderPin& entry : halconf::HeaderPinMap)
+        if (entry.pin == pin)
+            return std::string(entry.gpioName);
+    throw std::runtime_error("no GPIO on header pin " + std::to_string(pin));
+}
+
+void fillRows(std::span<halconf::PinRow> rows, const std::vector<RowFill>& fills) {
+    for (const RowFill& fill : fills) {
+        halconf::PinRow& row = rows[static_cast<std::size_t>(fill.row - 1)];
+        row.function = fill.label;
+        if (fill.headerPin != 0) {
+            row.headerPin = std::to_string(fill.headerPin);
+            row.gpio = gpioNameOfPin(fill.headerPin);
+        } else {
+            row.gpio = fill.rawGpio;
+        }
+    }
+}
+
+std::string joinPins(std::string_view head, const std::vector<std::string>& items) {
+    std::string line(head);
+    for (const std::string& item : items)
+        line += " " + item;
+    return line;
+}
+
+std::vector<std::string> usedGpios(std::span<const halconf::PinRow> rows) {
+    std::vector<std::string> names;
+    for (const halconf::PinRow& row : rows)
+        if (!row.gpio.empty())
+            names.push_back(row.gpio);
+    return names;
+}
+
+std::string expectations(const Case& c, const halconf::MachineConfig& cfg) {
+    const int axes = std::stoi(c.axisCount);
+    std::string out = "axes " + c.axisCount + "\n";
+    if (!c.refusal.empty())
+        return out + "outcome refuse " + c.refusal + "\n";
+    out += "outcome load\n";
+    out += joinPins("gpio-in", usedGpios(cfg.inputs)) + "\n";
+    out += joinPins("gpio-out", usedGpios(cfg.outputs)) + "\n";
+    for (const halconf::OutputRow& row : cfg.outputs) {
+        const OutputWiring* wiring = wiringOf(OutputWiringTable, row.function);
+        if (wiring == nullptr)
+            continue;
+        std::vector<std::string> readers{"hal_gpio." + row.gpio + "-out"};
+        if (!wiring->otherReader.empty())
+            readers.emplace_back(wiring->otherReader);
+        out += joinPins("net " + std::string(wiring->net) + " " + writerPin(*wiring, axes), readers) + "\n";
+    }
+    for (const halconf::InputRow& row : cfg.inputs) {
+        const InputWiring* wiring = wiringOf(InputWiringTable, row.function);
+        if (wiring == nullptr)
+            continue;
+        std::vector<std::string> readers;
+        if (!wiring->reader.empty() && axes >= wiring->readerNeedsAxes)
+            readers.emplace_back(wiring->reader);
+        out += joinPins("net " + std::string(wiring->net) + " hal_gpio." + row.gpio + "-in", readers) + "\n";
+    }
+    return out;
+}
+
+// The 28 header pins that carry a GPIO line, in header order.
+std::vector<int> allGpioPins() {
+    std::vector<int> pins;
+    for (const halconf::HeaderPin& entry : halconf::HeaderPinMap)
+        pins.push_back(entry.pin);
+    std::sort(pins.begin(), pins.end());
+    return pins;
+}
+
+// Every output label and the first ten input labels, each on a line of its own: 28 rows on
+// the 28 lines of the header.
+Case everyOutputLabel(const std::string& axisCount) {
+    const std::vector<int> pins = allGpioPins();
+    Case c{"axes-" + axisCount, axisCount, {}, {}};
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < kOutputFunctionLabels.size(); ++i)
+        c.outputs.push_back({static_cast<int>(i + 1), kOutputFunctionLabels[i].label, pins[next++]});
+    for (std::size_t i = 0; i < 10; ++i)
+        c.inputs.push_back({static_cast<int>(i + 1), kInputFunctionLabels[i].label, pins[next++]});
+    return c;
+}
+
+std::vector<Case> matrix() {
+    std::vector<Case> cases;
+    for (const char* axes : {"2", "3", "4", "5", "6"})
+        cases.push_back(everyOutputLabel(axes));
+
+    Case rest{"other-input-labels", "3", {}, {}};
+    for (std::size_t i = 10; i < kInputFunctionLabels.size(); ++i)
+        rest.inputs.push_back({static_cast<int>(i - 9), kInputFunctionLabels[i].label, allGpioPins()[i]});
+    cases.push_back(rest);
+
+    // The user's typical first machine: X step on header pin 11, X home on pin 29.
+    cases.push_back({"typical", "3", {{1, "X轴脉冲", 11}}, {{1, "X轴原点", 29}}});
+
+    cases.push_back({"outputs-only",
+                     "3",
+                     {{1, "X轴脉冲", 11},
+                      {2, "X轴方向", 12},
+                      {3, "Y轴脉冲", 13},
+                      {4, "Y轴方向", 15},
+                      {5, "Z轴脉冲", 16},
+                      {6, "Z轴方向", 18},
+                      {7, "主轴PWM", 32},
+                      {8, "冷却水", 33}},
+                     {}});
+
+    cases.push_back({"inputs-only",
+                     "3",
+                     {},
+                     {{1, "X轴原点", 29},
+                      {2, "Y轴原点", 31},
+                      {3, "Z轴原点", 36},
+                      {4, "急停信号", 37},
+                      {5, "对刀信号", 38}}});
+
+    // Used rows with empty rows between them, the last rows of both groups included, and one
+    // output row with a GPIO but no function: its line is opened and joins no net.
+    cases.push_back({"rows-with-gaps",
+                     "4",
+                     {{2, "急停输出", 7}, {5, "A轴脉冲", 11}, {9, "", 13}, {18, "驱动器使能", 40}},
+                     {{1, "全部回零", 3}, {8, "暂停", 5}, {16, "A轴原点", 29}}});
+
+    cases.push_back({"hand-wheel",
+                     "4",
+                     {},
+                     {{1, "MPG-A", 3},
+                      {2, "MPG-B", 5},
+                      {3, "MPG-X轴", 7},
+                      {4, "MPG-Y轴", 8},
+                      {5, "MPG-Z轴", 10},
+                      {6, "MPG-A轴", 11},
+                      {7, "MPG-10X", 12},
+                      {8, "MPG-100X", 13}}});
+
+    cases.push_back({"no-rows", "3", {}, {}});
+
+    // Two cases that LinuxCNC must refuse, so that the check is seen to fail on a bad file.
+    cases.push_back({"refuse-same-gpio-twice",
+                     "3",
+                     {{1, "X轴脉冲", 11}, {2, "Y轴脉冲", 11}},
+                     {},
+                     "hal_gpio: GPIO line GPIO17 (outputs) is already in use"});
+    cases.push_back({"refuse-no-header-line",
+                     "3",
+                     {{1, "X轴脉冲", 11}},
+                     {{1, "X轴原点", 0, "GPIO28"}},
+                     "hal_gpio: The GPIO line GPIO28 can not be found"});
+    return cases;
+}
+
+bool writeFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(file);
+}
+
+int writeCases(const fs::path& root) {
+    fs::create_directories(root);
+    std::string names;
+    for (const Case& c : matrix()) {
+        names += c.name + "\n";
+        halconf::MachineConfig cfg;
+        cfg.machineName = "halconf-" + c.name;
+        cfg.axisCount = c.axisCount;
+        fillRows(cfg.outputs, c.outputs);
+        fillRows(cfg.inputs, c.inputs);
+
+        RecordingSink sink;
+        halconf::HalGenerator generator(sink);
+        halconf::HalBuffer buffer;
+        if (!generator.generate(cfg, buffer) || !sink.messages.empty()) {
+            std::cerr << c.name << ": the generator refused the configuration\n";
+            return 1;
+        }
+
+        const fs::path dir = root / c.name;
+        fs::create_directories(dir);
+        if (!writeFile(dir / "config.hal", buffer.text()) ||
+            !writeFile(dir / "expect.txt", expectations(c, cfg))) {
+            std::cerr << c.name << ": cannot write into " << dir << "\n";
+            return 1;
+        }
+    }
+    if (!writeFile(root / "cases.txt", names)) {
+        std::cerr << "cannot write into " << root << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: " << argv[0] << " OUTPUT-DIRECTORY\n";
+        return 2;
+    }
+    try {
+        return writeCases(argv[1]);
+    } catch (const std::exception& error) {
+        std::cerr << error.what() << "\n";
+        return 1;
+    }
+}
