@@ -1,0 +1,65 @@
+#include "ui/choice_box.h"
+
+#include "ui/qt_text.h"
+
+#include <QCompleter>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace halconf {
+
+namespace {
+
+// Flags a stretch of code in which an activation comes from typed text, not from a pick.
+class TypedTextScope {
+public:
+    explicit TypedTextScope(bool& flag) : m_flag(flag), m_previous(flag) { m_flag = true; }
+    ~TypedTextScope() { m_flag = m_previous; }
+    TypedTextScope(const TypedTextScope&) = delete;
+    TypedTextScope& operator=(const TypedTextScope&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_previous;
+};
+
+} // namespace
+
+ChoiceBox::ChoiceBox(std::span<const std::string_view> entries, QWidget* parent) : QComboBox(parent) {
+    // An editable QComboBox makes itself a completer unless its edit part already has one. That
+    // completer would finish a typed "1" as "10" and fold letter case, so that the value would no
+    // longer be what the user typed; it also takes most of the time of building the 70 lists. A
+    // placeholder keeps it from being made and is taken off again at once.
+    static QCompleter placeholder;
+    auto* edit = new QLineEdit(this);
+    edit->setCompleter(&placeholder);
+    setLineEdit(edit);
+    setCompleter(nullptr);
+    setInsertPolicy(QComboBox::NoInsert);
+    for (std::string_view entry : entries)
+        addItem(toQString(entry));
+    setCurrentIndex(-1);
+    lineEdit()->clear();
+
+    connect(this, &QComboBox::activated, this, [this] {
+        if (!m_finishingTypedText)
+            emit picked();
+    });
+}
+
+void ChoiceBox::keyPressEvent(QKeyEvent* event) {
+    const bool finishesTypedText = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!finishesTypedText) {
+        QComboBox::keyPressEvent(event);
+        return;
+    }
+    TypedTextScope scope(m_finishingTypedText);
+    QComboBox::keyPressEvent(event);
+}
+
+void ChoiceBox::focusOutEvent(QFocusEvent* event) {
+    TypedTextScope scope(m_finishingTypedText);
+    QComboBox::focusOutEvent(event);
+}
+
+} // namespace halconf

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QComboBox>
+
+#include <span>
+#include <string_view>
+
+namespace halconf {
+
+// An editable drop-down list whose value is whatever its edit part shows. A typed text is a
+// value like any other: it never becomes an entry, is never completed to an entry and never
+// has its letter case changed to match one.
+//
+// `picked` tells a real pick apart from typing: choosing an entry in the open list with the
+// mouse or the keyboard, or stepping through the closed list with the arrow keys (or the
+// wheel), picking the entry already shown included. Enter after typed text, and leaving the
+// field, are not picks, even when the typed text equals an entry.
+class ChoiceBox : public QComboBox {
+    Q_OBJECT
+
+public:
+    ChoiceBox(std::span<const std::string_view> entries, QWidget* parent);
+
+signals:
+    void picked();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    // Set while the edit part finishes typed text: QComboBox then selects a matching entry
+    // and reports it as activated, as if it had been picked.
+    bool m_finishingTypedText = false;
+};
+
+} // namespace halconf

@@ -1,0 +1,6 @@
+#include "ui/application.h"
+
+// The program takes no command-line arguments: whatever stands on the command line is ignored.
+int main(int, char**) {
+    return halconf::runApplication();
+}

@@ -1,0 +1,342 @@
+#include "ui/main_window.h"
+
+#include "config/choice_lists.h"
+#include "config/header_pin_map.h"
+#include "ui/about_note.h"
+#include "ui/choice_box.h"
+#include "ui/message_box_sink.h"
+#include "ui/pictures.h"
+#include "ui/qt_text.h"
+#include "ui/ui_fonts.h"
+#include "ui/window_layout.h"
+#include "ui/wrapping_button.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QStyle>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace halconf {
+
+namespace {
+
+constexpr std::string_view kWindowCaption =
+    "树莓派5 LinuxCNC HAL 配置工具 - Raspberry Pi 5 LinuxCNC HAL Configurator";
+
+constexpr std::string_view kBasicGroupCaption = "基本信息 Basic information";
+constexpr std::string_view kMachineNameLabel = "设备名称：";
+constexpr std::string_view kMachineNameEnglishLabel = "Machine Name";
+constexpr std::string_view kAxisCountLabel = "轴数配置：";
+constexpr std::string_view kAxisCountEnglishLabel = "Axis configuration";
+constexpr std::string_view kUnitLabel = "设备单位：";
+constexpr std::string_view kPeriodJitterLabel = "周期抖动：";
+
+// The runs of spaces put Pin, GPIO and Invert above the columns of the rows.
+constexpr std::string_view kOutputGroupCaption = "输出名称Outputs   Pin       GPIO     Invert";
+constexpr std::string_view kInputGroupCaption = "输入名称Inputs    Pin       GPIO     Invert";
+
+// The spaces before and between the halves are part of the captions.
+constexpr std::string_view kGenerateCaption = "        生成hal配置        Generate HAL configuration";
+constexpr std::string_view kExportCaption =
+    "            导出配置文件到桌面            Export the configuration file to the desktop";
+
+constexpr std::string_view kYearLabel = "乙巳年乙";
+constexpr int kYearLabelPixelSize = 14;
+constexpr int kYearLabelRed = 128;
+constexpr int kYearLabelGreen = 160;
+constexpr int kYearLabelBlue = 128;
+
+// hal_gpio is the LinuxCNC driver that the generated file loads; its page explains the pin lists.
+constexpr std::string_view kDocsLinkCaption = "hal_gpio 文档 Docs";
+constexpr std::string_view kDocsLinkTarget = "https://linuxcnc.org/docs/html/drivers/hal_gpio.html";
+
+constexpr int kHalTextPixelSize = 16;
+constexpr int kSmallestCaptionPixelSize = 9;
+
+// The names under which the fields of a row are known, in objectName and accessible name alike.
+struct RowFieldNames {
+    std::string_view key;
+    std::string_view english;
+};
+constexpr RowFieldNames kFunctionField{"function", "function"};
+constexpr RowFieldNames kHeaderPinField{"headerPin", "header pin"};
+constexpr RowFieldNames kGpioField{"gpio", "GPIO"};
+constexpr RowFieldNames kInvertField{"invert", "invert"};
+
+void place(QWidget* widget, const QRect& where, std::string_view objectName,
+           std::string_view accessibleName) {
+    widget->setGeometry(where);
+    widget->setObjectName(toQString(objectName));
+    widget->setAccessibleName(toQString(accessibleName));
+}
+
+// The frame is fixed, so a caption that the platform's font makes wider than its place is drawn
+// a little smaller instead of being cut off or broken over two lines.
+QLabel* addLabel(QWidget* parent, const QRect& where, std::string_view caption) {
+    auto* label = new QLabel(toQString(caption), parent);
+    label->setGeometry(where);
+    QFont font = label->font();
+    const int advance = QFontMetrics(font).horizontalAdvance(label->text());
+    if (advance <= where.width())
+        return label;
+    // Text width grows nearly in proportion to the size, so the first guess is almost always it.
+    font.setPixelSize(
+        std::max(kSmallestCaptionPixelSize, QFontInfo(font).pixelSize() * where.width() / advance));
+    while (QFontMetrics(font).horizontalAdvance(label->text()) > where.width() &&
+           font.pixelSize() > kSmallestCaptionPixelSize)
+        font.setPixelSize(font.pixelSize() - 1);
+    label->setFont(font);
+    return label;
+}
+
+QLabel* addPicture(QWidget* parent, const QRect& where, const QPixmap& picture, std::string_view objectName,
+                   std::string_view accessibleName) {
+    auto* box = new QLabel(parent);
+    place(box, where, objectName, accessibleName);
+    box->setAlignment(Qt::AlignCenter);
+    box->setPixmap(picture);
+    return box;
+}
+
+void setRowNames(QWidget* widget, std::string_view groupKey, std::string_view groupEnglish, int rowNumber,
+                 const RowFieldNames& field) {
+    widget->setObjectName(
+        QStringLiteral("%1.%2.%3").arg(toQString(groupKey)).arg(rowNumber).arg(toQString(field.key)));
+    widget->setAccessibleName(QStringLiteral("%1 row %2 %3")
+                                  .arg(toQString(groupEnglish))
+                                  .arg(rowNumber)
+                                  .arg(toQString(field.english)));
+}
+
+} // namespace
+
+// What tells the output group from the input group when their rows are built.
+struct MainWindow::RowGroupDescription {
+    RowGroup group;
+    const layout::RowGroupPlaces& places;
+    std::span<const std::string_view> functions;
+    std::string_view caption;
+    std::string_view groupName;
+    std::string_view groupEnglish;
+    std::string_view key;
+    std::string_view english;
+};
+
+MainWindow::MainWindow(MessageSink* messages)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_ownMessages(messages ? nullptr : std::make_unique<MessageBoxSink>()),
+      m_messages(messages ? *messages : *m_ownMessages), m_generator(m_messages), m_exporter(m_messages) {
+    setWindowTitle(toQString(kWindowCaption));
+    setFixedSize(layout::kClientSize);
+
+    QPalette background = palette();
+    background.setColor(QPalette::Window,
+                        QColor(layout::kBackgroundGrey, layout::kBackgroundGrey, layout::kBackgroundGrey));
+    setPalette(background);
+    setAutoFillBackground(true);
+
+    buildBasicGroup();
+    buildPictures();
+    buildRowGroup({RowGroup::Output, layout::kOutputRows, OutputFunction, kOutputGroupCaption, "outputGroup",
+                   "Outputs", "outputs", "Output"},
+                  m_outputRows);
+    buildRowGroup({RowGroup::Input, layout::kInputRows, InputFunction, kInputGroupCaption, "inputGroup",
+                   "Inputs", "inputs", "Input"},
+                  m_inputRows);
+    buildActions();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildBasicGroup() {
+    const layout::BasicGroupPlaces& at = layout::kBasicGroup;
+    auto* group = new QGroupBox(toQString(kBasicGroupCaption), this);
+    place(group, layout::kTopLevel.basicGroup, "basicGroup", "Basic information");
+
+    addLabel(group, at.machineNameLabel, kMachineNameLabel);
+    addLabel(group, at.machineNameEnglishLabel, kMachineNameEnglishLabel);
+    m_machineName = new QLineEdit(group);
+    place(m_machineName, at.machineName, "machineName", "Machine name");
+
+    addLabel(group, at.axisCountLabel, kAxisCountLabel);
+    addLabel(group, at.axisCountEnglishLabel, kAxisCountEnglishLabel);
+    m_axisCount = new ChoiceBox(AxisCountChoice, group);
+    place(m_axisCount, at.axisCount, "axisCount", "Axis count");
+
+    addLabel(group, at.unitLabel, kUnitLabel);
+    m_unit = new ChoiceBox(UnitChoice, group);
+    place(m_unit, at.unit, "unit", "Unit");
+
+    addLabel(group, at.periodJitterLabel, kPeriodJitterLabel);
+    m_periodJitter = new QLineEdit(group);
+    place(m_periodJitter, at.periodJitter, "periodJitter", "Period jitter");
+}
+
+void MainWindow::buildRowGroup(const RowGroupDescription& description, std::span<RowControls> rows) {
+    const layout::RowGroupPlaces& places = description.places;
+    const layout::RowColumns& columns = places.columns;
+    auto* group = new QGroupBox(toQString(description.caption), this);
+    place(group, places.group, description.groupName, description.groupEnglish);
+
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        const int rowNumber = static_cast<int>(index) + 1;
+        const int top = places.rowTops[index];
+        RowControls& row = rows[index];
+
+        row.function = new ChoiceBox(description.functions, group);
+        row.function->setGeometry(layout::rowCell(columns.function, top));
+        setRowNames(row.function, description.key, description.english, rowNumber, kFunctionField);
+
+        row.headerPin = new ChoiceBox(HeaderPinChoice, group);
+        row.headerPin->setGeometry(layout::rowCell(columns.headerPin, top));
+        setRowNames(row.headerPin, description.key, description.english, rowNumber, kHeaderPinField);
+        connect(row.headerPin, &ChoiceBox::picked, this,
+                [this, group = description.group, rowNumber] { applyHeaderPin(group, rowNumber); });
+
+        row.gpio = new QLineEdit(group);
+        row.gpio->setGeometry(layout::rowCell(columns.gpio, top));
+        setRowNames(row.gpio, description.key, description.english, rowNumber, kGpioField);
+
+        row.invert = new QCheckBox(group);
+        row.invert->setGeometry(layout::rowCell(
+            columns.invert, top, index == 0 ? places.firstRowInvertWidth : columns.invert.width));
+        setRowNames(row.invert, description.key, description.english, rowNumber, kInvertField);
+    }
+}
+
+void MainWindow::buildPictures() {
+    const qreal ratio = devicePixelRatioF();
+    addPicture(this, layout::kTopLevel.pinLegend, drawPinLegend(ratio), "pinLegend", "Function legend");
+    addPicture(this, layout::kTopLevel.piLogo, drawPiHeaderLogo(ratio), "piLogo", "Raspberry Pi 5 header");
+    addPicture(this, layout::kTopLevel.linuxCncLogo, drawLinuxCncLogo(ratio), "linuxCncLogo", "LinuxCNC");
+
+    auto* docsLink = new QLabel(this);
+    place(docsLink, layout::kTopLevel.docsLink, "docsLink", "hal_gpio documentation");
+    docsLink->setTextFormat(Qt::RichText);
+    docsLink->setText(QStringLiteral("<a href=\"%1\">%2</a>")
+                          .arg(toQString(kDocsLinkTarget), toQString(kDocsLinkCaption).toHtmlEscaped()));
+    docsLink->setToolTip(toQString(kDocsLinkTarget));
+    docsLink->setWordWrap(true);
+    docsLink->setAlignment(Qt::AlignCenter);
+    // Opens the page with the platform's default handler, the user's web browser.
+    docsLink->setOpenExternalLinks(true);
+    docsLink->setTextInteractionFlags(Qt::TextBrowserInteraction);
+
+    auto* yearLabel = new QLabel(toQString(kYearLabel), this);
+    place(yearLabel, layout::kTopLevel.yearLabel, "yearLabel", "Year of the snake");
+    yearLabel->setFont(chineseFont(kYearLabelPixelSize, true));
+    QPalette green = yearLabel->palette();
+    green.setColor(QPalette::WindowText, QColor(kYearLabelRed, kYearLabelGreen, kYearLabelBlue));
+    yearLabel->setPalette(green);
+}
+
+void MainWindow::buildActions() {
+    auto* generateButton = new WrappingButton(toQString(kGenerateCaption), this);
+    place(generateButton, layout::kTopLevel.generateButton, "generateButton", "Generate HAL configuration");
+    connect(generateButton, &QPushButton::clicked, this, &MainWindow::generate);
+
+    auto* exportButton = new WrappingButton(toQString(kExportCaption), this);
+    place(exportButton, layout::kTopLevel.exportButton, "exportButton",
+          "Export the configuration file to the desktop");
+    connect(exportButton, &QPushButton::clicked, this, &MainWindow::exportToDesktop);
+
+    m_halText = new QPlainTextEdit(this);
+    place(m_halText, layout::kTopLevel.halText, "halText", "HAL configuration text");
+    m_halText->setFont(chineseFont(kHalTextPixelSize));
+    m_halText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_halText->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_halText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_halText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_halText->setPlainText(toQString(AboutNote));
+}
+
+MachineConfig MainWindow::readConfig() const {
+    MachineConfig config;
+    config.machineName = toUtf8(m_machineName->text());
+    config.axisCount = toUtf8(m_axisCount->currentText());
+    config.unit = toUtf8(m_unit->currentText());
+    config.periodJitter = toUtf8(m_periodJitter->text());
+    auto readRows = [](std::span<const RowControls> controls, std::span<PinRow> rows) {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            rows[i].function = toUtf8(controls[i].function->currentText());
+            rows[i].headerPin = toUtf8(controls[i].headerPin->currentText());
+            rows[i].gpio = toUtf8(controls[i].gpio->text());
+            rows[i].invert = controls[i].invert->isChecked();
+        }
+    };
+    readRows(m_outputRows, config.outputs);
+    readRows(m_inputRows, config.inputs);
+    return config;
+}
+
+void MainWindow::generate() {
+    HalBuffer buffer;
+    if (!m_generator.generate(readConfig(), buffer))
+        return;
+    showGeneratedText(buffer.text());
+}
+
+void MainWindow::showGeneratedText(const std::string& text) {
+    // The box keeps its lines apart itself and hands them back with LF; a CR left in the text
+    // would show up as a stray character. Export writes every line end as CR LF again, so an
+    // unedited text exports as the generator's exact bytes.
+    QString shown = toQString(text);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    m_halText->setPlainText(shown);
+    m_halText->moveCursor(QTextCursor::End);
+    m_halText->ensureCursorVisible();
+}
+
+void MainWindow::exportToDesktop() {
+    const MachineConfig config = readConfig();
+    m_exporter.exportToDesktop(toQString(config.machineName), m_halText->toPlainText());
+}
+
+MainWindow::RowControls& MainWindow::rowControls(RowGroup group, int rowNumber) {
+    const auto index = static_cast<std::size_t>(rowNumber - 1);
+    return group == RowGroup::Output ? m_outputRows.at(index) : m_inputRows.at(index);
+}
+
+void MainWindow::applyHeaderPin(RowGroup group, int rowNumber) {
+    RowControls& row = rowControls(group, rowNumber);
+    if (const auto gpioName = gpioNameForPinText(toUtf8(row.headerPin->currentText())))
+        row.gpio->setText(toQString(*gpioName));
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    // Only a key that the focused control leaves unused arrives here: an open list closes on
+    // Esc itself, and only the next Esc closes the window.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_placedOnScreen)
+        return;
+    m_placedOnScreen = true;
+    const QScreen* shownOn = screen();
+    if (!shownOn)
+        return;
+    // The native window exists by now, and with it the frame on most platforms; where the window
+    // manager adds the frame only later, the client area is what gets centred.
+    QMargins frame;
+    if (const QWindow* native = windowHandle())
+        frame = native->frameMargins();
+    const QSize outer = size().grownBy(frame);
+    move(
+        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, outer, shownOn->availableGeometry()).topLeft());
+}
+
+} // namespace halconf

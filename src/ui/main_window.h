@@ -1,0 +1,80 @@
+#pragma once
+
+#include "config/machine_config.h"
+#include "config/message_sink.h"
+#include "export/config_exporter.h"
+#include "halgen/hal_generator.h"
+
+#include <QWidget>
+
+#include <array>
+#include <memory>
+#include <span>
+#include <string_view>
+
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace halconf {
+
+class ChoiceBox;
+
+// The program's only window. Its controls are the machine configuration: nothing else holds it,
+// and Generate and Export read it from the controls when they are pressed. The output box holds
+// the HAL text, which the user may edit before exporting it.
+class MainWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    // `messages` receives the actions' messages; without one they appear in modal message boxes.
+    explicit MainWindow(MessageSink* messages = nullptr);
+    ~MainWindow() override;
+
+    // Every field of the form, as the controls show it now.
+    MachineConfig readConfig() const;
+
+    // The Generate button: rebuilds the output box's text from the form.
+    void generate();
+    // The Export button: saves the output box's text on the desktop under the machine name.
+    void exportToDesktop();
+    // A pick in the header pin list of one row (number from 1): fills in that row's GPIO name.
+    void applyHeaderPin(RowGroup group, int rowNumber);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    struct RowControls {
+        ChoiceBox* function = nullptr;
+        ChoiceBox* headerPin = nullptr;
+        QLineEdit* gpio = nullptr;
+        QCheckBox* invert = nullptr;
+    };
+    struct RowGroupDescription;
+
+    void buildBasicGroup();
+    void buildRowGroup(const RowGroupDescription& description, std::span<RowControls> rows);
+    void buildPictures();
+    void buildActions();
+    RowControls& rowControls(RowGroup group, int rowNumber);
+    void showGeneratedText(const std::string& text);
+
+    std::unique_ptr<MessageSink> m_ownMessages;
+    MessageSink& m_messages;
+    HalGenerator m_generator;
+    ConfigExporter m_exporter;
+
+    QLineEdit* m_machineName = nullptr;
+    ChoiceBox* m_axisCount = nullptr;
+    ChoiceBox* m_unit = nullptr;
+    QLineEdit* m_periodJitter = nullptr;
+    std::array<RowControls, kOutputRowCount> m_outputRows{};
+    std::array<RowControls, kInputRowCount> m_inputRows{};
+    QPlainTextEdit* m_halText = nullptr;
+    bool m_placedOnScreen = false;
+};
+
+} // namespace halconf

@@ -1,0 +1,632 @@
+#include "ui/main_window.h"
+
+#include "config/choice_lists.h"
+#include "export/config_exporter.h"
+#include "ui/about_note.h"
+#include "ui/choice_box.h"
+#include "ui/pictures.h"
+#include "ui/window_layout.h"
+#include "ui/wrapping_button.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace halconf;
+
+namespace {
+
+struct ShownMessage {
+    MessageIcon icon;
+    std::string caption;
+    std::string text;
+};
+
+class RecordingSink : public MessageSink {
+public:
+    void showMessage(MessageIcon icon, std::string_view caption, std::string_view text) override {
+        shown.push_back({icon, std::string(caption), std::string(text)});
+    }
+    std::vector<ShownMessage> shown;
+};
+
+QString q(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+QByteArray golden(const char* name) {
+    QFile file(QStringLiteral(HALCONF_TEST_DATA_DIR "/%1").arg(QLatin1String(name)));
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing golden file>";
+    return file.readAll();
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return file.readAll();
+}
+
+// What the box shows, with the line ends that a file of it gets.
+QByteArray withCrLf(QString text) {
+    text.replace(u'\n', QStringLiteral("\r\n"));
+    return text.toUtf8();
+}
+
+// The home folder of the tests, with an empty desktop in it: set up before Qt starts, because the
+// toolkit reads where the desktop is only once.
+QTemporaryDir& testHome() {
+    static QTemporaryDir home;
+    return home;
+}
+
+// How a test chooses an entry of a list.
+enum class PickWay { OpenListKeyboard, OpenListMouse, ClosedListArrows };
+
+// Stands in for the platform's default handler of web addresses, the browser.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+
+public slots:
+    void open(const QUrl& url) { opened << url; }
+
+public:
+    QList<QUrl> opened;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(PickWay)
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+public:
+    static void initMain() {
+        const QString home = testHome().path();
+        QDir(home).mkpath(QStringLiteral("Desktop"));
+        QDir(home).mkpath(QStringLiteral("config"));
+        QFile userDirs(home + QStringLiteral("/config/user-dirs.dirs"));
+        if (userDirs.open(QIODevice::WriteOnly))
+            userDirs.write("XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n");
+        qputenv("HOME", QFile::encodeName(home));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/config")));
+    }
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startsWithInitialValues();
+    void generateAtStartIsRefusedAndLeavesTheBox();
+    void layoutFitsTheFixedWindow();
+    void pictureAndLabelResources();
+    void pickFillsOnlyThatRowsGpio_data();
+    void pickFillsOnlyThatRowsGpio();
+    void typingIsNoPick_data();
+    void typingIsNoPick();
+    void pickingTheShownEntryAgainRestoresGpio();
+    void typedTextStaysAsTyped();
+    void typicalUseGeneratesAndExportsTheGoldenText();
+    void handEditsStayUntilNextGenerateAndExportAsShown();
+    void docsLinkOpensTheDriverPage();
+    void escClosesTheWindow_data();
+    void escClosesTheWindow();
+    void escClosesAnOpenListFirst();
+    void screenshot();
+
+private:
+    template <typename T> T* find(const QString& name) const {
+        T* widget = m_window->findChild<T*>(name);
+        if (!widget)
+            qFatal("no control named %s", qPrintable(name));
+        return widget;
+    }
+    ChoiceBox* choice(const QString& name) const { return find<ChoiceBox>(name); }
+    QLineEdit* edit(const QString& name) const { return find<QLineEdit>(name); }
+    QPlainTextEdit* halText() const { return find<QPlainTextEdit>(QStringLiteral("halText")); }
+    void pick(ChoiceBox* box, const QString& entry, PickWay way = PickWay::OpenListKeyboard);
+    QString desktopPath(const QString& name) const {
+        return testHome().path() + QStringLiteral("/Desktop/") + name;
+    }
+    QStringList allGpioTexts() const;
+    void typicalUse();
+
+    RecordingSink m_messages;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void MainWindowTest::init() {
+    m_messages.shown.clear();
+    m_window = std::make_unique<MainWindow>(&m_messages);
+}
+
+void MainWindowTest::cleanup() {
+    m_window.reset();
+}
+
+void MainWindowTest::pick(ChoiceBox* box, const QString& entry, PickWay way) {
+    const int index = box->findText(entry, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    QVERIFY2(index >= 0, qPrintable(entry));
+    switch (way) {
+    case PickWay::OpenListKeyboard: {
+        box->showPopup();
+        QAbstractItemView* list = box->view();
+        list->setCurrentIndex(box->model()->index(index, 0));
+        QTest::keyClick(list, Qt::Key_Return);
+        break;
+    }
+    case PickWay::OpenListMouse: {
+        box->showPopup();
+        QAbstractItemView* list = box->view();
+        const QModelIndex item = box->model()->index(index, 0);
+        list->scrollTo(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+        break;
+    }
+    case PickWay::ClosedListArrows: {
+        box->setFocus();
+        // Home on an editable list moves the caret, so walk up to the first entry and down again.
+        for (int i = box->currentIndex(); i > 0; --i)
+            QTest::keyClick(box, Qt::Key_Up);
+        if (box->currentIndex() < 0)
+            QTest::keyClick(box, Qt::Key_Down);
+        while (box->currentIndex() < index)
+            QTest::keyClick(box, Qt::Key_Down);
+        break;
+    }
+    }
+    QVERIFY(!box->view()->isVisible());
+    QCOMPARE(box->currentText(), entry);
+}
+
+QStringList MainWindowTest::allGpioTexts() const {
+    QStringList texts;
+    for (std::size_t r = 1; r <= kOutputRowCount; ++r)
+        texts << edit(QStringLiteral("outputs.%1.gpio").arg(r))->text();
+    for (std::size_t r = 1; r <= kInputRowCount; ++r)
+        texts << edit(QStringLiteral("inputs.%1.gpio").arg(r))->text();
+    return texts;
+}
+
+void MainWindowTest::typicalUse() {
+    QTest::keyClicks(edit(QStringLiteral("machineName")), QStringLiteral("CNC1"));
+    pick(choice(QStringLiteral("axisCount")), QStringLiteral("3"));
+    pick(choice(QStringLiteral("outputs.1.function")), QStringLiteral("X轴脉冲"));
+    pick(choice(QStringLiteral("outputs.1.headerPin")), QStringLiteral("11"));
+    pick(choice(QStringLiteral("inputs.1.function")), QStringLiteral("X轴原点"));
+    pick(choice(QStringLiteral("inputs.1.headerPin")), QStringLiteral("29"));
+    QCOMPARE(edit(QStringLiteral("outputs.1.gpio"))->text(), QStringLiteral("GPIO17"));
+    QCOMPARE(edit(QStringLiteral("inputs.1.gpio"))->text(), QStringLiteral("GPIO5"));
+}
+
+void MainWindowTest::startsWithInitialValues() {
+    auto expectList = [&](const QString& name, std::span<const std::string_view> entries) {
+        ChoiceBox* box = choice(name);
+        QVERIFY2(box->isEditable(), qPrintable(name));
+        QCOMPARE(box->currentIndex(), -1);
+        QCOMPARE(box->currentText(), QString());
+        QCOMPARE(box->count(), static_cast<int>(entries.size()));
+        for (int i = 0; i < box->count(); ++i)
+            QCOMPARE(box->itemText(i), q(entries[static_cast<std::size_t>(i)]));
+        QVERIFY(!box->accessibleName().isEmpty());
+    };
+    auto expectEmptyEdit = [&](const QString& name) {
+        QCOMPARE(edit(name)->text(), QString());
+        QVERIFY(!edit(name)->accessibleName().isEmpty());
+    };
+
+    expectEmptyEdit(QStringLiteral("machineName"));
+    expectList(QStringLiteral("axisCount"), AxisCountChoice);
+    expectList(QStringLiteral("unit"), UnitChoice);
+    expectEmptyEdit(QStringLiteral("periodJitter"));
+    auto expectRows = [&](const QString& group, std::size_t rows,
+                          std::span<const std::string_view> functions) {
+        for (std::size_t r = 1; r <= rows; ++r) {
+            const QString row = QStringLiteral("%1.%2.").arg(group).arg(r);
+            expectList(row + QStringLiteral("function"), functions);
+            expectList(row + QStringLiteral("headerPin"), HeaderPinChoice);
+            expectEmptyEdit(row + QStringLiteral("gpio"));
+            auto* invert = find<QCheckBox>(row + QStringLiteral("invert"));
+            QVERIFY(!invert->isChecked());
+            QCOMPARE(invert->text(), QString());
+            QVERIFY(!invert->accessibleName().isEmpty());
+        }
+    };
+    expectRows(QStringLiteral("outputs"), kOutputRowCount, OutputFunction);
+    expectRows(QStringLiteral("inputs"), kInputRowCount, InputFunction);
+
+    QCOMPARE(halText()->toPlainText(), q(AboutNote));
+    QVERIFY(!halText()->isReadOnly());
+    QCOMPARE(find<QPushButton>(QStringLiteral("generateButton"))->accessibleName(),
+             QStringLiteral("Generate HAL configuration"));
+    QVERIFY(!find<QPushButton>(QStringLiteral("exportButton"))->accessibleName().isEmpty());
+    QCOMPARE(m_window->windowTitle(),
+             QStringLiteral("树莓派5 LinuxCNC HAL 配置工具 - Raspberry Pi 5 LinuxCNC HAL Configurator"));
+
+    const MachineConfig config = m_window->readConfig();
+    QVERIFY(config.machineName.empty() && config.axisCount.empty() && config.unit.empty() &&
+            config.periodJitter.empty());
+    QVERIFY(m_messages.shown.empty());
+}
+
+void MainWindowTest::generateAtStartIsRefusedAndLeavesTheBox() {
+    halText()->appendPlainText(QStringLiteral("a hand edit"));
+    const QString before = halText()->toPlainText();
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("generateButton")), Qt::LeftButton);
+
+    QCOMPARE(m_messages.shown.size(), std::size_t{1});
+    QCOMPARE(m_messages.shown[0].icon, MessageIcon::Error);
+    QCOMPARE(m_messages.shown[0].caption, std::string("信息："));
+    QCOMPARE(m_messages.shown[0].text, std::string(kAxisCountEmptyMessage));
+    QCOMPARE(halText()->toPlainText(), before);
+}
+
+void MainWindowTest::layoutFitsTheFixedWindow() {
+    QCOMPARE(m_window->minimumSize(), layout::kClientSize);
+    QCOMPARE(m_window->maximumSize(), layout::kClientSize);
+    const Qt::WindowFlags flags = m_window->windowFlags();
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QCOMPARE(m_window->palette().color(QPalette::Window), QColor(192, 192, 192));
+
+    // Every control of the client area is whole inside it, and none covers another.
+    const QRect client(QPoint(0, 0), layout::kClientSize);
+    const QList<QWidget*> topLevel = m_window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(topLevel.size() >= 11);
+    for (const QWidget* control : topLevel) {
+        QVERIFY2(client.contains(control->geometry()), qPrintable(control->objectName()));
+        for (const QWidget* other : topLevel)
+            QVERIFY2(control == other || !control->geometry().intersects(other->geometry()),
+                     qPrintable(control->objectName() + QStringLiteral(" / ") + other->objectName()));
+    }
+
+    // Rows lie inside their group, one below the other, and their controls side by side.
+    auto expectRows = [&](const QString& groupBox, const QString& group, std::size_t rows) {
+        const QRect groupArea(QPoint(0, 0), find<QGroupBox>(groupBox)->size());
+        int previousBottom = 0;
+        for (std::size_t r = 1; r <= rows; ++r) {
+            const QString row = QStringLiteral("%1.%2.").arg(group).arg(r);
+            int previousRight = 0;
+            for (const char* field : {"function", "headerPin", "gpio"}) {
+                const QRect cell = find<QWidget>(row + QLatin1String(field))->geometry();
+                QVERIFY2(groupArea.contains(cell), qPrintable(row + QLatin1String(field)));
+                QVERIFY(cell.left() >= previousRight);
+                previousRight = cell.right();
+                QCOMPARE(cell.top(), find<QWidget>(row + QStringLiteral("function"))->y());
+            }
+            const QRect invert = find<QWidget>(row + QStringLiteral("invert"))->geometry();
+            QVERIFY(invert.left() > previousRight && invert.left() < groupArea.right());
+            QCOMPARE(invert.top(), find<QWidget>(row + QStringLiteral("function"))->y());
+            QVERIFY(invert.top() >= previousBottom);
+            previousBottom = find<QWidget>(row + QStringLiteral("function"))->geometry().bottom();
+        }
+        QVERIFY(previousBottom < groupArea.bottom());
+    };
+    expectRows(QStringLiteral("outputGroup"), QStringLiteral("outputs"), kOutputRowCount);
+    expectRows(QStringLiteral("inputGroup"), QStringLiteral("inputs"), kInputRowCount);
+    QCOMPARE(find<QWidget>(QStringLiteral("outputs.11.headerPin"))->y(), 368);
+
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    const QRect screenArea = m_window->screen()->availableGeometry();
+    QVERIFY(qAbs(m_window->frameGeometry().center().x() - screenArea.center().x()) <= 1);
+    QVERIFY(qAbs(m_window->frameGeometry().center().y() - screenArea.center().y()) <= 1);
+}
+
+void MainWindowTest::pictureAndLabelResources() {
+    // The legend pairs come from the label tables, so every label in it is one the lists offer.
+    const std::vector<LegendPair> outputs = outputLegendPairs();
+    const std::vector<LegendPair> inputs = inputLegendPairs();
+    QCOMPARE(outputs.size(), std::size_t{10});
+    QCOMPARE(inputs.size(), std::size_t{10});
+    QCOMPARE(outputs.front().label, QStringLiteral("急停输出"));
+    QCOMPARE(outputs.front().english, QStringLiteral("ESTOP Out"));
+    QCOMPARE(outputs.back().english, QStringLiteral("Charge Pump"));
+    QCOMPARE(inputs.back().label, QStringLiteral("手轮 MPG"));
+    for (const LegendPair& pair : outputs)
+        QVERIFY2(choice(QStringLiteral("outputs.1.function"))->findText(pair.label, Qt::MatchExactly) > 0,
+                 qPrintable(pair.label));
+    for (std::size_t i = 0; i + 1 < inputs.size(); ++i)
+        QVERIFY2(choice(QStringLiteral("inputs.1.function"))->findText(inputs[i].label, Qt::MatchExactly) >=
+                     0,
+                 qPrintable(inputs[i].label));
+
+    const QSize legend = find<QLabel>(QStringLiteral("pinLegend"))->pixmap().deviceIndependentSize().toSize();
+    QCOMPARE(legend, layout::kPinLegendPicture);
+    QCOMPARE(find<QLabel>(QStringLiteral("piLogo"))->pixmap().deviceIndependentSize().toSize(),
+             layout::kPiLogoPicture);
+    QCOMPARE(find<QLabel>(QStringLiteral("linuxCncLogo"))->pixmap().deviceIndependentSize().toSize(),
+             layout::kLinuxCncLogoPicture);
+
+    auto* year = find<QLabel>(QStringLiteral("yearLabel"));
+    QCOMPARE(year->text(), QStringLiteral("乙巳年乙"));
+    QVERIFY(year->font().bold());
+    QCOMPARE(year->font().pixelSize(), 14);
+    QCOMPARE(year->palette().color(QPalette::WindowText), QColor(128, 160, 128));
+
+    QCOMPARE(halText()->font().pixelSize(), 16);
+    QCOMPARE(halText()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(halText()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+
+    // Captions keep their spaces; the buttons show the Chinese half above the English half.
+    auto* generateButton = find<WrappingButton>(QStringLiteral("generateButton"));
+    QCOMPARE(generateButton->text(), QStringLiteral("        生成hal配置        Generate HAL configuration"));
+    QCOMPARE(generateButton->displayedCaption(), QStringLiteral("生成hal配置\nGenerate HAL configuration"));
+    auto* exportButton = find<WrappingButton>(QStringLiteral("exportButton"));
+    QCOMPARE(exportButton->displayedCaption(),
+             QStringLiteral("导出配置文件到桌面\nExport the configuration file to the desktop"));
+    QCOMPARE(find<QGroupBox>(QStringLiteral("outputGroup"))->title(),
+             QStringLiteral("输出名称Outputs   Pin       GPIO     Invert"));
+    QCOMPARE(find<QGroupBox>(QStringLiteral("inputGroup"))->title(),
+             QStringLiteral("输入名称Inputs    Pin       GPIO     Invert"));
+}
+
+void MainWindowTest::pickFillsOnlyThatRowsGpio_data() {
+    QTest::addColumn<PickWay>("way");
+    QTest::newRow("open list, keyboard") << PickWay::OpenListKeyboard;
+    QTest::newRow("open list, mouse") << PickWay::OpenListMouse;
+    QTest::newRow("closed list, arrow keys") << PickWay::ClosedListArrows;
+}
+
+void MainWindowTest::pickFillsOnlyThatRowsGpio() {
+    QFETCH(PickWay, way);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    // The output row at top 368 is row 11.
+    ChoiceBox* pin = choice(QStringLiteral("outputs.11.headerPin"));
+    QCOMPARE(pin->y(), 368);
+    edit(QStringLiteral("inputs.11.gpio"))->setText(QStringLiteral("typed"));
+    const MachineConfig before = m_window->readConfig();
+
+    pick(pin, QStringLiteral("11"), way);
+
+    MachineConfig expected = before;
+    expected.outputs[10].headerPin = "11";
+    expected.outputs[10].gpio = "GPIO17";
+    const MachineConfig after = m_window->readConfig();
+    for (std::size_t i = 0; i < kOutputRowCount; ++i) {
+        QCOMPARE(after.outputs[i].gpio, expected.outputs[i].gpio);
+        QCOMPARE(after.outputs[i].headerPin, expected.outputs[i].headerPin);
+        QCOMPARE(after.outputs[i].function, expected.outputs[i].function);
+    }
+    for (std::size_t i = 0; i < kInputRowCount; ++i)
+        QCOMPARE(after.inputs[i].gpio, expected.inputs[i].gpio);
+    QCOMPARE(halText()->toPlainText(), q(AboutNote));
+}
+
+void MainWindowTest::typingIsNoPick_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("finishingKey");
+    QTest::newRow("an entry, then Enter") << QStringLiteral("11") << int(Qt::Key_Return);
+    QTest::newRow("an entry, then keypad Enter") << QStringLiteral("29") << int(Qt::Key_Enter);
+    QTest::newRow("an entry, then Tab away") << QStringLiteral("11") << int(Qt::Key_Tab);
+    QTest::newRow("a power pin, then Enter") << QStringLiteral("1") << int(Qt::Key_Return);
+}
+
+void MainWindowTest::typingIsNoPick() {
+    QFETCH(QString, typed);
+    QFETCH(int, finishingKey);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    ChoiceBox* pin = choice(QStringLiteral("outputs.11.headerPin"));
+    QLineEdit* gpio = edit(QStringLiteral("outputs.11.gpio"));
+    gpio->setText(QStringLiteral("by hand"));
+
+    pin->setFocus();
+    QTest::keyClicks(pin, typed);
+    if (finishingKey == Qt::Key_Tab)
+        gpio->setFocus(Qt::TabFocusReason);
+    else
+        QTest::keyClick(pin, static_cast<Qt::Key>(finishingKey));
+
+    QCOMPARE(pin->currentText(), typed);
+    QCOMPARE(gpio->text(), QStringLiteral("by hand"));
+    QCOMPARE(pin->count(), static_cast<int>(HeaderPinChoice.size()));
+}
+
+void MainWindowTest::pickingTheShownEntryAgainRestoresGpio() {
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    ChoiceBox* pin = choice(QStringLiteral("inputs.16.headerPin"));
+    QLineEdit* gpio = edit(QStringLiteral("inputs.16.gpio"));
+    pick(pin, QStringLiteral("40"));
+    QCOMPARE(gpio->text(), QStringLiteral("GPIO21"));
+
+    gpio->selectAll();
+    QTest::keyClicks(gpio, QStringLiteral("GPIO9"));
+    QCOMPARE(m_window->readConfig().inputs[15].gpio, std::string("GPIO9"));
+
+    pick(pin, QStringLiteral("40"));
+    QCOMPARE(gpio->text(), QStringLiteral("GPIO21"));
+
+    // A typed number that names a pin does nothing until it is picked from the list.
+    gpio->setText(QStringLiteral("GPIO9"));
+    pin->lineEdit()->selectAll();
+    QTest::keyClicks(pin, QStringLiteral("27"));
+    QTest::keyClick(pin, Qt::Key_Return);
+    QCOMPARE(gpio->text(), QStringLiteral("GPIO9"));
+    pick(pin, QStringLiteral("27"));
+    QCOMPARE(gpio->text(), QStringLiteral("GPIO0"));
+}
+
+void MainWindowTest::typedTextStaysAsTyped() {
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    // Neither completed to an entry ("1" to "10"), nor matched to one in another letter case,
+    // nor added to the list.
+    const QList<std::pair<QString, QString>> cases{
+        {QStringLiteral("outputs.2.headerPin"), QStringLiteral("1")},
+        {QStringLiteral("inputs.2.function"), QStringLiteral("mpg-a")},
+        {QStringLiteral("inputs.3.function"), QStringLiteral("MPG-A ")},
+        {QStringLiteral("axisCount"), QStringLiteral("7")},
+    };
+    for (const auto& [name, typed] : cases) {
+        ChoiceBox* box = choice(name);
+        const int entries = box->count();
+        box->setFocus();
+        QTest::keyClicks(box, typed);
+        QTest::keyClick(box, Qt::Key_Return);
+        edit(QStringLiteral("machineName"))->setFocus();
+        QCOMPARE(box->currentText(), typed);
+        QCOMPARE(box->count(), entries);
+    }
+    const MachineConfig config = m_window->readConfig();
+    QCOMPARE(config.outputs[1].headerPin, std::string("1"));
+    QCOMPARE(config.inputs[1].function, std::string("mpg-a"));
+    QCOMPARE(config.inputs[2].function, std::string("MPG-A "));
+    QCOMPARE(config.axisCount, std::string("7"));
+}
+
+void MainWindowTest::typicalUseGeneratesAndExportsTheGoldenText() {
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    typicalUse();
+
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("generateButton")), Qt::LeftButton);
+    QVERIFY(m_messages.shown.empty());
+    const QByteArray expected = golden("typical.hal");
+    QCOMPARE(withCrLf(halText()->toPlainText()), expected);
+    QVERIFY(!halText()->toPlainText().contains(u'\r'));
+    // The caret stands at the end of the new text, scrolled into view.
+    QVERIFY(halText()->textCursor().atEnd());
+    QVERIFY(halText()->viewport()->rect().contains(halText()->cursorRect()));
+    QCOMPARE(halText()->verticalScrollBar()->value(), halText()->verticalScrollBar()->maximum());
+
+    const QString path = desktopPath(QStringLiteral("CNC1"));
+    QCOMPARE(QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)),
+             QDir::cleanPath(testHome().path() + QStringLiteral("/Desktop")));
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("exportButton")), Qt::LeftButton);
+    QCOMPARE(fileBytes(path), expected);
+    QCOMPARE(m_messages.shown.size(), std::size_t{1});
+    QCOMPARE(m_messages.shown[0].icon, MessageIcon::Information);
+    QCOMPARE(m_messages.shown[0].caption, std::string("信息："));
+    QCOMPARE(q(m_messages.shown[0].text),
+             QStringLiteral("文件已保存到桌面：\r\n") + QDir::toNativeSeparators(path));
+    QCOMPARE(exportPath, path);
+}
+
+void MainWindowTest::handEditsStayUntilNextGenerateAndExportAsShown() {
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    typicalUse();
+    auto* generateButton = find<QPushButton>(QStringLiteral("generateButton"));
+    QTest::mouseClick(generateButton, Qt::LeftButton);
+
+    // Typed at the end, with Enter for the line break, and a change in the middle of the text.
+    halText()->setFocus();
+    halText()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(halText(), QStringLiteral("net spare <= hal_gpio.GPIO6-in"));
+    QTest::keyClick(halText(), Qt::Key_Return);
+    QTextCursor cursor = halText()->document()->find(QStringLiteral("GPIO17-out"));
+    QVERIFY(!cursor.isNull());
+    cursor.insertText(QStringLiteral("GPIO27-out"));
+    halText()->setTextCursor(cursor);
+
+    const QByteArray expected = golden("typical.hal")
+                                    .replace("hal_gpio.GPIO17-out", "hal_gpio.GPIO27-out")
+                                    .append("net spare <= hal_gpio.GPIO6-in\r\n");
+    // Something else in the form changes; the box keeps the edits until Generate is pressed.
+    pick(choice(QStringLiteral("outputs.2.headerPin")), QStringLiteral("3"));
+    QCOMPARE(withCrLf(halText()->toPlainText()), expected);
+
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("exportButton")), Qt::LeftButton);
+    QCOMPARE(fileBytes(desktopPath(QStringLiteral("CNC1"))), expected);
+
+    QTest::mouseClick(generateButton, Qt::LeftButton);
+    QVERIFY(!halText()->toPlainText().contains(QStringLiteral("GPIO6-in")));
+    QVERIFY(!halText()->toPlainText().contains(QStringLiteral("GPIO27-out")));
+    QVERIFY(halText()->toPlainText().contains(QStringLiteral("outputs=GPIO17,GPIO2")));
+}
+
+void MainWindowTest::docsLinkOpensTheDriverPage() {
+    UrlCatcher browser;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    auto* link = find<QLabel>(QStringLiteral("docsLink"));
+    QCOMPARE(link->text(), QStringLiteral("<a href=\"https://linuxcnc.org/docs/html/drivers/hal_gpio.html\">"
+                                          "hal_gpio 文档 Docs</a>"));
+    QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(link->width() / 2, link->height() / 3));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QCOMPARE(browser.opened,
+             QList<QUrl>{QUrl(QStringLiteral("https://linuxcnc.org/docs/html/drivers/hal_gpio.html"))});
+}
+
+void MainWindowTest::escClosesTheWindow_data() {
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("machine name") << QStringLiteral("machineName");
+    QTest::newRow("closed function list") << QStringLiteral("outputs.1.function");
+    QTest::newRow("invert check box") << QStringLiteral("inputs.3.invert");
+    QTest::newRow("output box") << QStringLiteral("halText");
+    QTest::newRow("Generate button") << QStringLiteral("generateButton");
+}
+
+void MainWindowTest::escClosesTheWindow() {
+    QFETCH(QString, focused);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QWidget* control = find<QWidget>(focused);
+    control->setFocus();
+    QTest::keyClick(control, Qt::Key_Escape);
+    QVERIFY(!m_window->isVisible());
+}
+
+void MainWindowTest::escClosesAnOpenListFirst() {
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    ChoiceBox* box = choice(QStringLiteral("inputs.5.headerPin"));
+    box->setFocus();
+    box->showPopup();
+    QVERIFY(box->view()->isVisible());
+    QTest::keyClick(box->view(), Qt::Key_Escape);
+    QVERIFY(!box->view()->isVisible());
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(edit(QStringLiteral("inputs.5.gpio"))->text(), QString());
+
+    QTest::keyClick(box, Qt::Key_Escape);
+    QVERIFY(!m_window->isVisible());
+}
+
+void MainWindowTest::screenshot() {
+    // Kept as build artefacts to compare with the layout by eye, at the scaling of this run: the
+    // window at start with its note, and after the typical use with the generated text.
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(QDir().mkpath(QStringLiteral(HALCONF_ARTIFACT_DIR)));
+    const qreal ratio = m_window->devicePixelRatioF();
+    auto save = [&](const char* state) {
+        const QPixmap shot = m_window->grab();
+        QCOMPARE(shot.size(), layout::kClientSize * ratio);
+        const QString file = QStringLiteral(HALCONF_ARTIFACT_DIR "/main_window_%1_%2pct.png")
+                                 .arg(QLatin1String(state))
+                                 .arg(qRound(ratio * 100));
+        QVERIFY(shot.save(file));
+        qInfo("screenshot: %s", qPrintable(file));
+    };
+    save("start");
+    typicalUse();
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("generateButton")), Qt::LeftButton);
+    save("generated");
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
