@@ -86,15 +86,16 @@ int main(int argc, char** argv) {
 
     // One unmeasured start of each warms the page cache and the font cache.
     Sample warm;
-    if (!runProbe("main", warm) || !runProbe("minimal", warm)) {
+    if (!runProbe("main", warm) || !runProbe("minimal", warm) || !runProbe("labelled", warm)) {
         std::fprintf(stderr, "startup_probe failed to show a window\n");
         return 1;
     }
 
-    std::vector<double> mainMs, mainMiB, minimalMs, minimalMiB;
+    std::vector<double> mainMs, mainMiB, minimalMs, minimalMiB, labelledMs;
     for (int run = 0; run < runs; ++run) {
-        Sample mainRun, minimalRun;
-        if (!runProbe("main", mainRun) || !runProbe("minimal", minimalRun)) {
+        Sample mainRun, minimalRun, labelledRun;
+        if (!runProbe("main", mainRun) || !runProbe("minimal", minimalRun) ||
+            !runProbe("labelled", labelledRun)) {
             std::fprintf(stderr, "startup_probe failed in run %d\n", run + 1);
             return 1;
         }
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
         mainMiB.push_back(mainRun.peakMiB);
         minimalMs.push_back(minimalRun.shownMs);
         minimalMiB.push_back(minimalRun.peakMiB);
+        labelledMs.push_back(labelledRun.shownMs);
     }
 
     const double startMain = median(mainMs), startMinimal = median(minimalMs);
@@ -110,6 +112,11 @@ int main(int argc, char** argv) {
     std::printf(
         "start-up to first shown window: main %.1f ms, minimal %.1f ms, ratio %.2f (target <= 1.50)\n",
         startMain, startMinimal, startMain / startMinimal);
+    // An empty window never starts the font system; one line of text does.
+    const double startLabelled = median(labelledMs);
+    std::printf(
+        "start-up beside a minimal window with one label: main %.1f ms, labelled %.1f ms, ratio %.2f\n",
+        startMain, startLabelled, startMain / startLabelled);
     std::printf("peak memory: main %.1f MiB, minimal %.1f MiB, ratio %.2f (target <= 1.60)\n", memMain,
                 memMinimal, memMain / memMinimal);
     std::fflush(stdout);

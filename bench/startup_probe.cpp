@@ -2,6 +2,8 @@
 //
 //   startup_probe main <spawn-ns>     the program's real entry, runApplication
 //   startup_probe minimal <spawn-ns>  an empty QWidget of the same size, for comparison
+//   startup_probe labelled <spawn-ns> the same with one label of the window caption, which
+//                                     loads the font system and a CJK font as any text does
 //   startup_probe generate [runs]     Generate-to-text-shown for the full form
 //
 // <spawn-ns> is the steady clock reading of the parent just before it started this process.
@@ -18,6 +20,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -76,6 +79,21 @@ int runMinimal() {
     QApplication application(argc, argv);
     QWidget window;
     window.setFixedSize(halconf::layout::kClientSize);
+    window.show();
+    return QApplication::exec();
+}
+
+int runLabelled() {
+    static int argc = 1;
+    static char name[] = "startup_probe";
+    static char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    QWidget window;
+    window.setFixedSize(halconf::layout::kClientSize);
+    auto* label = new QLabel(
+        QString::fromUtf8("树莓派5 LinuxCNC HAL 配置工具 - Raspberry Pi 5 LinuxCNC HAL Configurator"),
+        &window);
+    label->move(8, 8);
     window.show();
     return QApplication::exec();
 }
@@ -147,11 +165,13 @@ int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "generate")
         return runGenerate(argc > 2 ? std::atoi(argv[2]) : 50);
-    if ((mode != "main" && mode != "minimal") || argc < 3) {
-        std::fprintf(stderr, "usage: startup_probe main|minimal <spawn-ns> | generate [runs]\n");
+    if ((mode != "main" && mode != "minimal" && mode != "labelled") || argc < 3) {
+        std::fprintf(stderr, "usage: startup_probe main|minimal|labelled <spawn-ns> | generate [runs]\n");
         return 2;
     }
     g_spawnNs = std::atoll(argv[2]);
     qAddPreRoutine(watchFirstPaint);
+    if (mode == "labelled")
+        return runLabelled();
     return mode == "main" ? halconf::runApplication() : runMinimal();
 }
