@@ -29,15 +29,7 @@ constexpr std::array<Route, 17> InputRouteTable{{
 static_assert(coversEveryLabel(InputRouteTable, kInputFunctionLabels));
 
 void HalGenerator::appendInputRouting(const MachineConfig& config, HalBuffer& buffer) {
-    for (const InputRow& row : config.inputs) {
-        const auto route = std::find_if(InputRouteTable.begin(), InputRouteTable.end(),
-                                        [&](const Route& r) { return r.label == row.function; });
-        if (route == InputRouteTable.end())
-            continue;
-        buffer.append(route->fragment);
-        buffer.append(row.gpio);
-        buffer.append("-in\r\n");
-    }
+    appendRoutes<InputRouteTable>(config.inputs, "-in\r\n", buffer);
 }
 
 } // namespace halconf

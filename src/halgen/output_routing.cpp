@@ -29,15 +29,8 @@ constexpr std::array<Route, 18> OutputRouteTable{{
 static_assert(coversEveryLabel(OutputRouteTable, kOutputFunctionLabels));
 
 void HalGenerator::appendOutputRouting(const MachineConfig& config, HalBuffer& buffer) {
-    for (const OutputRow& row : config.outputs) {
-        const auto route = std::find_if(OutputRouteTable.begin(), OutputRouteTable.end(),
-                                        [&](const Route& r) { return r.label == row.function; });
-        if (route == OutputRouteTable.end())
-            continue;
-        buffer.append(route->fragment);
-        buffer.append(row.gpio);
-        buffer.append("-out\r\n");
-    }
+    appendRoutes<OutputRouteTable>(config.outputs, "-out\r\n", buffer);
+    // Closes the section with an empty line before the input routing.
     buffer.append("\r\n");
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "config/choice_lists.h"
+#include "config/machine_config.h"
+#include "halgen/hal_buffer.h"
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string_view>
 
 namespace halconf {
@@ -24,6 +27,24 @@ constexpr bool coversEveryLabel(const std::array<Route, N>& routes,
         return std::count_if(routes.begin(), routes.end(),
                              [&](const Route& route) { return route.label == label.label; }) == 1;
     });
+}
+
+// One net line per row whose function is a label of the table, in row order: the fragment, the
+// row's GPIO name as typed and the pin suffix. Any other function text writes nothing; labels
+// compare byte for byte, untrimmed.
+// The table is a template argument so that the label lengths stay compile-time constants: the
+// search over a table then costs little more than its length compares.
+template <const auto& table>
+void appendRoutes(std::span<const PinRow> rows, std::string_view pinSuffix, HalBuffer& buffer) {
+    for (const PinRow& row : rows) {
+        const auto route =
+            std::find_if(table.begin(), table.end(), [&](const Route& r) { return r.label == row.function; });
+        if (route == table.end())
+            continue;
+        buffer.append(route->fragment);
+        buffer.append(row.gpio);
+        buffer.append(pinSuffix);
+    }
 }
 
 } // namespace halconf
