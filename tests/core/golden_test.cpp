@@ -75,12 +75,12 @@ void PrintTo(const GoldenCase& c, std::ostream* out) {
 class GoldenTest : public testing::TestWithParam<GoldenCase> {};
 
 TEST_P(GoldenTest, GeneratesTheExactBytes) {
-    MessageRecorder messages;
+    RecordingSink messages;
     HalGenerator generator(messages);
     HalBuffer buffer;
     ASSERT_TRUE(generator.generate(GetParam().config(), buffer));
     EXPECT_EQ(buffer.text(), readGolden(GetParam().file));
-    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(WholeConfigurations, GoldenTest,
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(WholeConfigurations, GoldenTest,
 
 TEST(Generate, RefusesABlankAxisCountAndTouchesNothing) {
     for (const char* blank : {"", " ", "   ", "\u3000", "\u3000 \u3000"}) {
-        MessageRecorder messages;
+        RecordingSink messages;
         HalGenerator generator(messages);
         HalBuffer buffer;
         buffer.append("hand-edited text");
@@ -116,27 +116,27 @@ TEST(Generate, RefusesABlankAxisCountAndTouchesNothing) {
         EXPECT_EQ(buffer.text(), "hand-edited text");
         EXPECT_EQ(outputPinList, "earlier-out");
         EXPECT_EQ(inputPinList, "earlier-in");
-        ASSERT_EQ(messages.messages.size(), 1u);
-        EXPECT_EQ(messages.messages[0].icon, MessageIcon::Error);
-        EXPECT_EQ(messages.messages[0].caption, "信息：");
-        EXPECT_EQ(messages.messages[0].text, "机床轴数不能为空The number of machine axes cannot be empty！");
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
+        EXPECT_EQ(messages.shown[0].caption, "信息：");
+        EXPECT_EQ(messages.shown[0].text, "机床轴数不能为空The number of machine axes cannot be empty！");
     }
     outputPinList.clear();
     inputPinList.clear();
 }
 
 TEST(Generate, ATabIsNoBlankForTheAxisCount) {
-    MessageRecorder messages;
+    RecordingSink messages;
     HalGenerator generator(messages);
     HalBuffer buffer;
     MachineConfig config;
     config.axisCount = "\t";
     EXPECT_TRUE(generator.generate(config, buffer));
-    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST(Generate, RebuildsFromScratchAndRepeatsByteForByte) {
-    MessageRecorder messages;
+    RecordingSink messages;
     HalGenerator generator(messages);
     HalBuffer buffer;
     buffer.append("text typed by hand");
@@ -150,7 +150,7 @@ TEST(Generate, RebuildsFromScratchAndRepeatsByteForByte) {
 }
 
 TEST(Generate, UnitJitterInvertAndHeaderPinsChangeNoByte) {
-    MessageRecorder messages;
+    RecordingSink messages;
     HalGenerator generator(messages);
     HalBuffer plain;
     HalBuffer decorated;

@@ -232,7 +232,7 @@ TEST(InputRouting, EveryLabelHasItsNet) {
 }
 
 TEST(Generate, TheTextEndsWithTheLastInputLineOrTheOutputsEmptyLine) {
-    test::MessageRecorder messages;
+    test::RecordingSink messages;
     HalGenerator generator(messages);
     HalBuffer buffer;
     MachineConfig config;

@@ -1,26 +1,11 @@
 #pragma once
 
 #include "config/machine_config.h"
-#include "config/message_sink.h"
+#include "support/recording_sink.h"
 
 #include <string>
-#include <vector>
 
 namespace halconf::test {
-
-// Records what an action would show in a message box.
-class MessageRecorder : public MessageSink {
-public:
-    struct Message {
-        MessageIcon icon;
-        std::string caption;
-        std::string text;
-    };
-    void showMessage(MessageIcon icon, std::string_view caption, std::string_view text) override {
-        messages.push_back({icon, std::string(caption), std::string(text)});
-    }
-    std::vector<Message> messages;
-};
 
 // The form of the typical first use: X step on header pin 11, home X on pin 29.
 inline MachineConfig typicalConfig() {

@@ -3,6 +3,7 @@
 #include "config/machine_config.h"
 #include "halgen/hal_buffer.h"
 #include "halgen/hal_generator.h"
+#include "support/recording_sink.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -29,19 +30,8 @@ using namespace halconf;
 
 namespace {
 
-struct ShownMessage {
-    MessageIcon icon;
-    std::string caption;
-    std::string text;
-};
-
-class RecordingSink : public MessageSink {
-public:
-    void showMessage(MessageIcon icon, std::string_view caption, std::string_view text) override {
-        shown.push_back({icon, std::string(caption), std::string(text)});
-    }
-    std::vector<ShownMessage> shown;
-};
+using test::RecordingSink;
+using test::ShownMessage;
 
 enum class Outcome { Written, Refused, Failed };
 

@@ -7,6 +7,7 @@
 #include "ui/pictures.h"
 #include "ui/window_layout.h"
 #include "ui/wrapping_button.h"
+#include "support/recording_sink.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -32,19 +33,8 @@ using namespace halconf;
 
 namespace {
 
-struct ShownMessage {
-    MessageIcon icon;
-    std::string caption;
-    std::string text;
-};
-
-class RecordingSink : public MessageSink {
-public:
-    void showMessage(MessageIcon icon, std::string_view caption, std::string_view text) override {
-        shown.push_back({icon, std::string(caption), std::string(text)});
-    }
-    std::vector<ShownMessage> shown;
-};
+using test::RecordingSink;
+using test::ShownMessage;
 
 QString q(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
