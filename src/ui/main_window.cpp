@@ -255,7 +255,12 @@ void MainWindow::buildActions() {
     m_halText->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_halText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_halText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // HAL lines need no tabs; Tab moves on to Export, as everywhere else in the form. The order
+    // follows the work: Generate, read or edit the text, Export.
+    m_halText->setTabChangesFocus(true);
     m_halText->setPlainText(toQString(AboutNote));
+    setTabOrder(generateButton, m_halText);
+    setTabOrder(m_halText, exportButton);
 }
 
 MachineConfig MainWindow::readConfig() const {

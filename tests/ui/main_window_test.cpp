@@ -120,6 +120,7 @@ private slots:
     void escClosesTheWindow_data();
     void escClosesTheWindow();
     void escClosesAnOpenListFirst();
+    void tabLeavesTheTextBoxForExport();
     void screenshot();
 
 private:
@@ -578,6 +579,17 @@ void MainWindowTest::escClosesTheWindow() {
     control->setFocus();
     QTest::keyClick(control, Qt::Key_Escape);
     QVERIFY(!m_window->isVisible());
+}
+
+void MainWindowTest::tabLeavesTheTextBoxForExport() {
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    auto* halText = m_window->findChild<QPlainTextEdit*>(QStringLiteral("halText"));
+    halText->setFocus();
+    const QString before = halText->toPlainText();
+    QTest::keyClick(halText, Qt::Key_Tab);
+    QCOMPARE(halText->toPlainText(), before);
+    QCOMPARE(QApplication::focusWidget(), m_window->findChild<QPushButton*>(QStringLiteral("exportButton")));
 }
 
 void MainWindowTest::escClosesAnOpenListFirst() {
