@@ -1,8 +1,7 @@
 // Generate on the largest form (six axes, every row set) against copying a buffer of the
 // same size, measured in the same run; prints the ratio at the end.
-#include "config/choice_lists.h"
-#include "config/header_pin_map.h"
 #include "halgen/hal_generator.h"
+#include "support/full_config.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,30 +17,18 @@ public:
     void showMessage(MessageIcon, std::string_view, std::string_view) override {}
 };
 
-MachineConfig fullConfig() {
-    MachineConfig config;
-    config.axisCount = "6";
-    for (std::size_t r = 0; r < kOutputRowCount; ++r)
-        config.outputs[r] = {std::string(kOutputFunctionLabels[r].label), "",
-                             std::string(HeaderPinMap[r].gpioName)};
-    for (std::size_t r = 0; r < kInputRowCount; ++r)
-        config.inputs[r] = {std::string(kInputFunctionLabels[r].label), "",
-                            std::string(HeaderPinMap[(18 + r) % 28].gpioName)};
-    return config;
-}
-
 std::string fullText() {
     NoMessages messages;
     HalGenerator generator(messages);
     HalBuffer buffer;
-    generator.generate(fullConfig(), buffer);
+    generator.generate(test::everyRowSetConfig(), buffer);
     return buffer.text();
 }
 
 void BM_GenerateFull(benchmark::State& state) {
     NoMessages messages;
     HalGenerator generator(messages);
-    const MachineConfig config = fullConfig();
+    const MachineConfig config = test::everyRowSetConfig();
     for (auto _ : state) {
         HalBuffer buffer;
         generator.generate(config, buffer);

@@ -72,28 +72,21 @@ void watchFirstPaint() {
     qApp->installEventFilter(new FirstPaintWatcher);
 }
 
-int runMinimal() {
+// The baseline windows: empty, or with one label of the window caption, which starts the font
+// system and loads a CJK font as any text does.
+int runBaseline(bool withLabel) {
     static int argc = 1;
     static char name[] = "startup_probe";
     static char* argv[] = {name, nullptr};
     QApplication application(argc, argv);
     QWidget window;
     window.setFixedSize(halconf::layout::kClientSize);
-    window.show();
-    return QApplication::exec();
-}
-
-int runLabelled() {
-    static int argc = 1;
-    static char name[] = "startup_probe";
-    static char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
-    QWidget window;
-    window.setFixedSize(halconf::layout::kClientSize);
-    auto* label = new QLabel(
-        QString::fromUtf8("树莓派5 LinuxCNC HAL 配置工具 - Raspberry Pi 5 LinuxCNC HAL Configurator"),
-        &window);
-    label->move(8, 8);
+    if (withLabel) {
+        auto* label = new QLabel(
+            QString::fromUtf8("树莓派5 LinuxCNC HAL 配置工具 - Raspberry Pi 5 LinuxCNC HAL Configurator"),
+            &window);
+        label->move(8, 8);
+    }
     window.show();
     return QApplication::exec();
 }
@@ -171,7 +164,5 @@ int main(int argc, char** argv) {
     }
     g_spawnNs = std::atoll(argv[2]);
     qAddPreRoutine(watchFirstPaint);
-    if (mode == "labelled")
-        return runLabelled();
-    return mode == "main" ? halconf::runApplication() : runMinimal();
+    return mode == "main" ? halconf::runApplication() : runBaseline(mode == "labelled");
 }

@@ -148,8 +148,8 @@ QPixmap drawPinLegend(qreal devicePixelRatio) {
     painter.setPen(QPen(kInk, 2));
     painter.drawLine(QPointF(kColumnEdges[2], kTableTop), QPointF(kColumnEdges[2], size.height()));
 
-    const QFont labelFont = chineseFont(kSmallText);
-    const QFont englishFont = chineseFont(kSmallText);
+    painter.setFont(chineseFont(kSmallText));
+    painter.setPen(kInk);
     auto drawPairs = [&](const std::vector<LegendPair>& pairs, int firstColumn) {
         for (std::size_t row = 0; row < pairs.size(); ++row) {
             const qreal top = kTableTop + static_cast<qreal>(row) * rowHeight;
@@ -158,10 +158,7 @@ QPixmap drawPinLegend(qreal devicePixelRatio) {
             const QRectF englishBox(kColumnEdges[firstColumn + 1] + 4, top,
                                     kColumnEdges[firstColumn + 2] - kColumnEdges[firstColumn + 1] - 6,
                                     rowHeight);
-            painter.setPen(kInk);
-            painter.setFont(labelFont);
             painter.drawText(labelBox, Qt::AlignLeft | Qt::AlignVCenter, pairs[row].label);
-            painter.setFont(englishFont);
             painter.drawText(englishBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
                              pairs[row].english);
         }

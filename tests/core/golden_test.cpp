@@ -2,6 +2,7 @@
 #include "config/header_pin_map.h"
 #include "halgen/hal_generator.h"
 #include "halgen/pin_lists.h"
+#include "support/full_config.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -21,19 +22,6 @@ std::string readGolden(const std::string& name) {
 }
 
 namespace {
-
-MachineConfig axis6Full() {
-    MachineConfig config;
-    config.axisCount = "6";
-    for (std::size_t r = 0; r < kOutputRowCount; ++r)
-        config.outputs[r] = {std::string(kOutputFunctionLabels[r].label), "",
-                             std::string(HeaderPinMap[r].gpioName)};
-    // Rows 1 to 10 on the last ten header lines, rows 11 to 16 on the first six again.
-    for (std::size_t r = 0; r < kInputRowCount; ++r)
-        config.inputs[r] = {std::string(kInputFunctionLabels[r].label), "",
-                            std::string(HeaderPinMap[r < 10 ? 18 + r : r - 10].gpioName)};
-    return config;
-}
 
 MachineConfig handWheel() {
     MachineConfig config;
@@ -91,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(WholeConfigurations, GoldenTest,
                                                         c.axisCount = "2";
                                                         return c;
                                                     }},
-                                         GoldenCase{"axis6_full.hal", axis6Full},
+                                         GoldenCase{"axis6_full.hal", everyRowSetConfig},
                                          GoldenCase{"mpg.hal", handWheel},
                                          GoldenCase{"axis7.hal", [] { return withAxisCount("7"); }},
                                          GoldenCase{"axis_space3.hal", [] { return withAxisCount(" 3"); }},

@@ -1,1 +1,0 @@
-#include "halgen/hal_buffer.h"
