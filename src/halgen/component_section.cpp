@@ -22,11 +22,10 @@ constexpr std::array<StepTypeList, 5> kStepTypeTable{{
     {"6", "0,0,0,0,0,0"},
 }};
 
-// Everything after the stepgen line. stepgen.make-pulses goes into base-thread among the
-// loading lines; sum2 and not are loaded for the user's own additions and left unwired.
-// The PWM scale and offset are fixed texts for the spindle's speed range, not computed.
-// spindle-at-speed has a reader and no writer: a HAL net of its own is false by default.
-constexpr std::array<std::string_view, 29> kComponentFragments{
+// Everything after the stepgen line, up to the driver's write. stepgen.make-pulses goes into
+// base-thread among the loading lines; sum2 and not are loaded for the user's own additions
+// and left unwired.
+constexpr std::array<std::string_view, 9> kComponentFragmentsToWrite{
     "\r\n",
     "\r\nloadrt pwmgen output_type=1",
     "\r\naddf stepgen.make-pulses base-thread",
@@ -36,6 +35,20 @@ constexpr std::array<std::string_view, 29> kComponentFragments{
     "\r\naddf hal_gpio.read base-thread",
     "\r\naddf pwmgen.make-pulses base-thread",
     "\r\naddf hal_gpio.write base-thread",
+};
+
+// With step outputs on reset lines: the reset runs right after the write in the same period and
+// ends each step pulse 5 us after it began (the driver clamps this to a quarter of the period),
+// so a step in every base period reaches the line as its own pulse.
+constexpr std::array<std::string_view, 2> kStepResetFragments{
+    "\r\naddf hal_gpio.reset base-thread",
+    "\r\nsetp hal_gpio.reset_ns 5000",
+};
+
+// The servo thread, the spindle and the coolant. The PWM scale and offset are fixed texts for
+// the spindle's speed range, not computed. spindle-at-speed has a reader and no writer: a HAL
+// net of its own is false by default.
+constexpr std::array<std::string_view, 20> kComponentFragmentsAfterWrite{
     "\r\n",
     "\r\naddf stepgen.capture-position servo-thread",
     "\r\naddf motion-command-handler servo-thread",
@@ -58,20 +71,28 @@ constexpr std::array<std::string_view, 29> kComponentFragments{
     "\r\n",
 };
 
-constexpr auto kComponentTextBytes = joinFragments<joinedSize(kComponentFragments)>(kComponentFragments);
+constexpr auto kComponentTextToWrite =
+    joinFragments<joinedSize(kComponentFragmentsToWrite)>(kComponentFragmentsToWrite);
+constexpr auto kStepResetText = joinFragments<joinedSize(kStepResetFragments)>(kStepResetFragments);
+constexpr auto kComponentTextAfterWrite =
+    joinFragments<joinedSize(kComponentFragmentsAfterWrite)>(kComponentFragmentsAfterWrite);
 
 } // namespace
 
-void HalGenerator::appendComponentSection(std::string_view axisCount, HalBuffer& buffer) {
+void HalGenerator::appendComponentSection(const MachineConfig& config, HalBuffer& buffer) {
     buffer.append("\r\nloadrt stepgen step_type=");
     // Any other text, " 3" or "7" among them, leaves the list empty and the section goes on.
     for (const StepTypeList& entry : kStepTypeTable) {
-        if (axisCount == entry.axisCount) {
+        if (config.axisCount == entry.axisCount) {
             buffer.append(entry.stepTypes);
             break;
         }
     }
-    buffer.append(asText(kComponentTextBytes));
+    buffer.append(asText(kComponentTextToWrite));
+    // The same list as the load line's reset=: the function exists only when it is not empty.
+    if (!buildStepResetList(config.outputs).empty())
+        buffer.append(asText(kStepResetText));
+    buffer.append(asText(kComponentTextAfterWrite));
 }
 
 } // namespace halconf

@@ -1,4 +1,5 @@
 #include "halgen/fragments.h"
+#include "halgen/function_use.h"
 #include "halgen/hal_generator.h"
 
 #include <array>
@@ -7,13 +8,18 @@ namespace halconf {
 
 namespace {
 
-// The e-stop loop closes iocontrol on itself; the manual tool change asks the operator; the
-// hand wheel's encoder counts and mux4 increment feed the jog pins of axes x, y, z and a.
-// The wheel's phase and select inputs are wired only by the input rows that name them.
+// iocontrol's enable input (true: the machine may run) reads the external e-stop switch when
+// an input row has one; without one the loop is closed on iocontrol's own user-enable output.
+constexpr std::string_view kEstopOutLine = "\r\nnet estop-out <= iocontrol.0.user-enable-out";
+constexpr std::string_view kEnableFromLoop = "\r\nnet estop-out => iocontrol.0.emc-enable-in";
+constexpr std::string_view kEnableFromSwitch = "\r\nnet estop-ext => iocontrol.0.emc-enable-in";
+
+// The manual tool change asks the operator; the hand wheel's encoder counts and mux4
+// increment feed the jog pins of axes x, y, z and a. mux4 passes in[sel0 + 2 sel1]: no
+// select gives the finest step, 10X ten times it, 100X a hundred times. The wheel's phase and
+// select inputs are wired only by the input rows that name them.
 // The two trailing blanks after "=1" are part of the file users already have.
-constexpr std::array<std::string_view, 41> kEstopToolMpgFragments{
-    "\r\nnet estop-out <= iocontrol.0.user-enable-out",
-    "\r\nnet estop-out => iocontrol.0.emc-enable-in",
+constexpr std::array<std::string_view, 39> kToolMpgFragments{
     "\r\n",
     "\r\nloadusr -W hal_manualtoolchange",
     "\r\nnet tool-change iocontrol.0.tool-change => hal_manualtoolchange.change",
@@ -36,9 +42,9 @@ constexpr std::array<std::string_view, 41> kEstopToolMpgFragments{
     "\r\nsetp axis.a.jog-vel-mode 0",
     "\r\n",
     "\r\n",
-    "\r\nsetp mux4.0.in0 0.1",
+    "\r\nsetp mux4.0.in0 0.001",
     "\r\nsetp mux4.0.in1 0.01",
-    "\r\nsetp mux4.0.in2 0.001",
+    "\r\nsetp mux4.0.in2 0.1",
     "\r\n",
     "\r\nnet mpg-scale <= mux4.0.out",
     "\r\nnet mpg-scale => axis.x.jog-scale",
@@ -55,13 +61,14 @@ constexpr std::array<std::string_view, 41> kEstopToolMpgFragments{
     "\r\n",
 };
 
-constexpr auto kEstopToolMpgTextBytes =
-    joinFragments<joinedSize(kEstopToolMpgFragments)>(kEstopToolMpgFragments);
+constexpr auto kToolMpgText = joinFragments<joinedSize(kToolMpgFragments)>(kToolMpgFragments);
 
 } // namespace
 
-void HalGenerator::appendEstopToolMpgSection(HalBuffer& buffer) {
-    buffer.append(asText(kEstopToolMpgTextBytes));
+void HalGenerator::appendEstopToolMpgSection(const MachineConfig& config, HalBuffer& buffer) {
+    buffer.append(kEstopOutLine);
+    buffer.append(usesFunction(config.inputs, kEstopInLabel) ? kEnableFromSwitch : kEnableFromLoop);
+    buffer.append(asText(kToolMpgText));
 }
 
 } // namespace halconf

@@ -1,3 +1,4 @@
+#include "halgen/function_use.h"
 #include "halgen/hal_generator.h"
 #include "halgen/pin_lists.h"
 
@@ -42,13 +43,27 @@ void appendItems(std::string_view text, std::string& list) {
     endItem(text.size(), text.size());
 }
 
+// An empty list is left out altogether: "inputs=" with nothing after it is one empty line
+// name to the driver, and the machine would not start.
+void appendListArgument(std::string_view argument, const std::string& list, HalBuffer& buffer) {
+    if (list.empty())
+        return;
+    buffer.append(argument);
+    buffer.append(list);
+}
+
 } // namespace
 
-std::string HalGenerator::buildPinList(std::span<const PinRow> rows) {
+std::string HalGenerator::buildPinList(std::span<const PinRow> rows, bool (*selects)(const PinRow&)) {
     std::string list;
     for (const PinRow& row : rows)
-        appendItems(row.gpio, list);
+        if (selects == nullptr || selects(row))
+            appendItems(row.gpio, list);
     return list;
+}
+
+std::string HalGenerator::buildStepResetList(std::span<const PinRow> outputs) {
+    return buildPinList(outputs, isStepPulseRow);
 }
 
 void HalGenerator::appendGpioPinLists(const MachineConfig& config, HalBuffer& buffer) {
@@ -57,16 +72,12 @@ void HalGenerator::appendGpioPinLists(const MachineConfig& config, HalBuffer& bu
 
     buffer.append("\r\n");
     buffer.append("\r\nloadrt hal_gpio");
-    // An empty list is left out altogether: "inputs=" with nothing after it is one empty
-    // line name to the driver, and the machine would not start.
-    if (!inputPinList.empty()) {
-        buffer.append(" inputs=");
-        buffer.append(inputPinList);
-    }
-    if (!outputPinList.empty()) {
-        buffer.append(" outputs=");
-        buffer.append(outputPinList);
-    }
+    appendListArgument(" inputs=", inputPinList, buffer);
+    appendListArgument(" outputs=", outputPinList, buffer);
+    // The driver inverts these output lines itself; an inverted input row reads the driver's
+    // -in-not pin instead (input routing).
+    appendListArgument(" invert=", buildPinList(config.outputs, isInvertedRow), buffer);
+    appendListArgument(" reset=", buildStepResetList(config.outputs), buffer);
     buffer.append("\r\n");
 }
 

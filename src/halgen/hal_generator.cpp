@@ -15,9 +15,9 @@ bool HalGenerator::generate(const MachineConfig& config, HalBuffer& buffer) {
     appendHeader(buffer);
     appendGpioPinLists(config, buffer);
     // The axis-keyed sections compare the untrimmed text: " 3" is no axis count.
-    appendComponentSection(config.axisCount, buffer);
+    appendComponentSection(config, buffer);
     appendJointSection(config.axisCount, buffer);
-    appendEstopToolMpgSection(buffer);
+    appendEstopToolMpgSection(config, buffer);
     appendOutputRouting(config, buffer);
     appendInputRouting(config, buffer);
     return true;

@@ -25,14 +25,18 @@ public:
     // The sections of the file, in the order generate() appends them.
     static void appendHeader(HalBuffer& buffer);
     static void appendGpioPinLists(const MachineConfig& config, HalBuffer& buffer);
-    static void appendComponentSection(std::string_view axisCount, HalBuffer& buffer);
+    static void appendComponentSection(const MachineConfig& config, HalBuffer& buffer);
     static void appendJointSection(std::string_view axisCount, HalBuffer& buffer);
-    static void appendEstopToolMpgSection(HalBuffer& buffer);
+    static void appendEstopToolMpgSection(const MachineConfig& config, HalBuffer& buffer);
     static void appendOutputRouting(const MachineConfig& config, HalBuffer& buffer);
     static void appendInputRouting(const MachineConfig& config, HalBuffer& buffer);
 
-    // Joins one group's GPIO texts, in row order, into a hal_gpio `inputs=`/`outputs=` list.
-    static std::string buildPinList(std::span<const PinRow> rows);
+    // Joins one group's GPIO texts, in row order, into a hal_gpio `inputs=`/`outputs=` list;
+    // with `selects`, only the rows it selects (the `invert=` and `reset=` lists).
+    static std::string buildPinList(std::span<const PinRow> rows, bool (*selects)(const PinRow&) = nullptr);
+
+    // The output lines whose pulses hal_gpio's reset function ends: those of the step outputs.
+    static std::string buildStepResetList(std::span<const PinRow> outputs);
 
 private:
     MessageSink& m_messages;

@@ -9,14 +9,14 @@ namespace {
 struct Joint {
     std::string_view number; // stepgen channel, motion joint and [JOINT_n] section
     std::string_view letter; // prefix of the block's net names
-    bool homeSwitch;         // only x, y and z have a home switch net
+    bool homeSwitch;         // b and c have no home switch function
 };
 
 constexpr std::array<Joint, 6> kJointTable{{
     {"0", "x", true},
     {"1", "y", true},
     {"2", "z", true},
-    {"3", "a", false},
+    {"3", "a", true},
     {"4", "b", false},
     {"5", "c", false},
 }};

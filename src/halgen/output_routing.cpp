@@ -1,11 +1,12 @@
+#include "halgen/function_use.h"
 #include "halgen/hal_generator.h"
 #include "halgen/route_table.h"
 
 namespace halconf {
 
 // Each output row hangs hal_gpio.<name>-out (an IN pin of the driver, written to the line)
-// on a signal that an earlier section drives: stepgen, spindle, iocontrol. charge-pump has
-// no driver in the file, and amplifier enable follows joint 0 alone.
+// on a signal that an earlier section drives: stepgen, spindle, iocontrol, or the charge pump
+// below. Amplifier enable follows joint 0 alone.
 constexpr std::array<Route, 18> OutputRouteTable{{
     {"急停输出", "net estop-out   => hal_gpio."},
     {"X轴脉冲", "net xstep => hal_gpio."},
@@ -28,8 +29,18 @@ constexpr std::array<Route, 18> OutputRouteTable{{
 }};
 static_assert(coversEveryLabel(OutputRouteTable, kOutputFunctionLabels));
 
+// The square wave that some breakout boards need before they enable their drives; it runs
+// while the machine is out of e-stop.
+constexpr std::string_view kChargePumpLines = "loadrt charge_pump\r\n"
+                                              "addf charge-pump base-thread\r\n"
+                                              "net charge-pump <= charge-pump.out\r\n"
+                                              "net estop-out => charge-pump.enable\r\n";
+
 void HalGenerator::appendOutputRouting(const MachineConfig& config, HalBuffer& buffer) {
-    appendRoutes<OutputRouteTable>(config.outputs, "-out\r\n", buffer);
+    // An inverted output line is the driver's business (invert= on the load line): the pin stays.
+    appendRoutes<OutputRouteTable>(config.outputs, "-out\r\n", "-out\r\n", buffer);
+    if (usesFunction(config.outputs, kChargePumpLabel))
+        buffer.append(kChargePumpLines);
     // Closes the section with an empty line before the input routing.
     buffer.append("\r\n");
 }

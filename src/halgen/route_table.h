@@ -30,12 +30,13 @@ constexpr bool coversEveryLabel(const std::array<Route, N>& routes,
 }
 
 // One net line per row whose function is a label of the table, in row order: the fragment, the
-// row's GPIO name as typed and the pin suffix. Any other function text writes nothing; labels
-// compare byte for byte, untrimmed.
+// row's GPIO name as typed and the pin suffix, or `invertedSuffix` for a row whose invert box is
+// set. Any other function text writes nothing; labels compare byte for byte, untrimmed.
 // The table is a template argument so that the label lengths stay compile-time constants: the
 // search over a table then costs little more than its length compares.
 template <const auto& table>
-void appendRoutes(std::span<const PinRow> rows, std::string_view pinSuffix, HalBuffer& buffer) {
+void appendRoutes(std::span<const PinRow> rows, std::string_view pinSuffix, std::string_view invertedSuffix,
+                  HalBuffer& buffer) {
     for (const PinRow& row : rows) {
         const auto route =
             std::find_if(table.begin(), table.end(), [&](const Route& r) { return r.label == row.function; });
@@ -43,7 +44,7 @@ void appendRoutes(std::span<const PinRow> rows, std::string_view pinSuffix, HalB
             continue;
         buffer.append(route->fragment);
         buffer.append(row.gpio);
-        buffer.append(pinSuffix);
+        buffer.append(row.invert ? invertedSuffix : pinSuffix);
     }
 }
 

@@ -83,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(WholeConfigurations, GoldenTest,
                                          GoldenCase{"mpg.hal", handWheel},
                                          GoldenCase{"axis7.hal", [] { return withAxisCount("7"); }},
                                          GoldenCase{"axis_space3.hal", [] { return withAxisCount(" 3"); }},
-                                         GoldenCase{"gaps.hal", gaps}),
+                                         GoldenCase{"gaps.hal", gaps},
+                                         GoldenCase{"axis4_every_function.hal", everyFunctionFourAxesConfig}),
                          [](const testing::TestParamInfo<GoldenCase>& info) {
                              std::string name = info.param.file;
                              return name.substr(0, name.find('.'));
@@ -137,7 +138,7 @@ TEST(Generate, RebuildsFromScratchAndRepeatsByteForByte) {
     EXPECT_EQ(inputPinList, "GPIO5");
 }
 
-TEST(Generate, UnitJitterInvertAndHeaderPinsChangeNoByte) {
+TEST(Generate, NameUnitJitterAndHeaderPinsChangeNoByte) {
     RecordingSink messages;
     HalGenerator generator(messages);
     HalBuffer plain;
@@ -147,10 +148,11 @@ TEST(Generate, UnitJitterInvertAndHeaderPinsChangeNoByte) {
     config.machineName = "CNC1";
     config.unit = "英寸";
     config.periodJitter = "25000";
-    config.outputs[0].invert = true;
     config.outputs[0].headerPin = "40";
     config.inputs[5].headerPin = "3";
+    // An invert box on a row without a GPIO or a function reaches no list and no line.
     config.inputs[5].invert = true;
+    config.outputs[9].invert = true;
     ASSERT_TRUE(generator.generate(config, decorated));
     EXPECT_EQ(plain.text(), decorated.text());
 }

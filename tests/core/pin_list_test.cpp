@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 namespace halconf {
 namespace {
@@ -67,6 +69,54 @@ TEST(AppendGpioPinLists, LeavesOutAnArgumentWithAnEmptyList) {
         HalBuffer buffer;
         HalGenerator::appendGpioPinLists(config, buffer);
         EXPECT_EQ(buffer.text(), c.loadLine);
+    }
+}
+
+// The load line's four lists: inputs=, outputs=, invert= (inverted output rows) and reset=
+// (step output rows), each built in row order like the pin lists and left out when empty.
+TEST(AppendGpioPinLists, WritesInvertAndResetListsOfTheOutputRows) {
+    struct Case {
+        const char* what;
+        std::vector<PinRow> outputs; // rows 1, 2, ...
+        std::vector<PinRow> inputs;
+        const char* loadLine;
+    };
+    const Case cases[] = {
+        {"one step row", {{"X轴脉冲", "", "GPIO17"}}, {}, "loadrt hal_gpio outputs=GPIO17 reset=GPIO17"},
+        {"every step label, not the directions",
+         {{"X轴脉冲", "", "GPIO2"},
+          {"X轴方向", "", "GPIO3"},
+          {"Y轴脉冲", "", "GPIO4"},
+          {"Z轴脉冲", "", "GPIO14"},
+          {"A轴脉冲", "", "GPIO15"},
+          {"B轴脉冲", "", "GPIO18"},
+          {"C轴脉冲", "", "GPIO27"}},
+         {},
+         "loadrt hal_gpio outputs=GPIO2,GPIO3,GPIO4,GPIO14,GPIO15,GPIO18,GPIO27 "
+         "reset=GPIO2,GPIO4,GPIO14,GPIO15,GPIO18,GPIO27"},
+        {"a step label that differs by a blank is no step row", {{"X轴脉冲 ", "", "GPIO17"}}, {},
+         "loadrt hal_gpio outputs=GPIO17"},
+        {"a step row without a GPIO adds no item", {{"X轴脉冲", "", ""}, {"急停输出", "", "GPIO4"}}, {},
+         "loadrt hal_gpio outputs=GPIO4"},
+        {"a step row's items split like the pin list", {{"Y轴脉冲", "", "GPIO5\uFF0C,GPIO6"}}, {},
+         "loadrt hal_gpio outputs=GPIO5,GPIO6 reset=GPIO5,GPIO6"},
+        {"inverted outputs in row order, all four lists",
+         {{"急停输出", "", "GPIO4", true}, {"X轴脉冲", "", "GPIO17", true}, {"", "", "GPIO27", true},
+          {"冷却水", "", "GPIO22", false}},
+         {{"急停信号", "", "GPIO5", true}},
+         "loadrt hal_gpio inputs=GPIO5 outputs=GPIO4,GPIO17,GPIO27,GPIO22 invert=GPIO4,GPIO17,GPIO27 "
+         "reset=GPIO17"},
+        {"an inverted input row stays out of invert=", {}, {{"X轴原点", "", "GPIO5", true}},
+         "loadrt hal_gpio inputs=GPIO5"},
+        {"an inverted row without a GPIO adds nothing", {{"主轴启动", "", "", true}}, {}, "loadrt hal_gpio"},
+    };
+    for (const Case& c : cases) {
+        MachineConfig config;
+        std::copy(c.outputs.begin(), c.outputs.end(), config.outputs.begin());
+        std::copy(c.inputs.begin(), c.inputs.end(), config.inputs.begin());
+        HalBuffer buffer;
+        HalGenerator::appendGpioPinLists(config, buffer);
+        EXPECT_EQ(buffer.text(), "\r\n\r\n" + std::string(c.loadLine) + "\r\n") << c.what;
     }
 }
 

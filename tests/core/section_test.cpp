@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace halconf {
 namespace {
 
 std::string componentSection(std::string_view axisCount) {
+    MachineConfig config;
+    config.axisCount = axisCount;
     HalBuffer buffer;
-    HalGenerator::appendComponentSection(axisCount, buffer);
+    HalGenerator::appendComponentSection(config, buffer);
     return buffer.text();
 }
 
@@ -62,9 +66,9 @@ TEST(ComponentSection, SpindleNetsAreAlignedAndTheSectionEndsItsLastLine) {
     EXPECT_EQ(countOf(text, "\r\n\r\n"), 4u); // the opening empty line and three separators
 }
 
-TEST(JointSection, WritesOneBlockPerAxisWithHomeSwitchesOnXYZ) {
+TEST(JointSection, WritesOneBlockPerAxisWithHomeSwitchesOnXYZA) {
     const std::pair<std::string_view, std::size_t> cases[] = {
-        {"2", 24}, {"3", 36}, {"4", 47}, {"5", 58}, {"6", 69},
+        {"2", 24}, {"3", 36}, {"4", 48}, {"5", 59}, {"6", 70},
     };
     for (const auto& [axisCount, lines] : cases) {
         const std::string text = jointSection(axisCount);
@@ -73,16 +77,18 @@ TEST(JointSection, WritesOneBlockPerAxisWithHomeSwitchesOnXYZ) {
         EXPECT_TRUE(text.starts_with("\r\nsetp stepgen.0.position-scale [JOINT_0]SCALE\r\n"));
         EXPECT_EQ(countOf(text, "\r\n"), 1 + lines + joints) << axisCount;
         EXPECT_EQ(countOf(text, "\r\n\r\n"), joints) << axisCount;
-        EXPECT_EQ(countOf(text, ".home-sw-in\r\n"), std::min<std::size_t>(joints, 3)) << axisCount;
+        EXPECT_EQ(countOf(text, ".home-sw-in\r\n"), std::min<std::size_t>(joints, 4)) << axisCount;
         EXPECT_EQ(countOf(text, "35000\r\n"), 2 * joints);
         EXPECT_EQ(countOf(text, "steplen 1\r\n"), joints);
         EXPECT_EQ(countOf(text, "stepspace 0\r\n"), joints);
     }
     EXPECT_TRUE(jointSection("2").ends_with("net home-y => joint.1.home-sw-in\r\n\r\n"));
     EXPECT_EQ(jointSection("2").find("home-z"), std::string::npos);
-    EXPECT_TRUE(
-        jointSection("4").ends_with("net aenable joint.3.amp-enable-out => stepgen.3.enable\r\n\r\n"));
-    EXPECT_EQ(jointSection("6").find("home-a"), std::string::npos);
+    EXPECT_TRUE(jointSection("4").ends_with("net aenable joint.3.amp-enable-out => stepgen.3.enable\r\n"
+                                            "net home-a => joint.3.home-sw-in\r\n\r\n"));
+    // There is no home function for b and c.
+    EXPECT_EQ(jointSection("6").find("joint.4.home-sw-in"), std::string::npos);
+    EXPECT_EQ(jointSection("6").find("joint.5.home-sw-in"), std::string::npos);
 }
 
 TEST(JointSection, AJointsBlockIsTheSameForEveryAxisCount) {
@@ -97,6 +103,7 @@ TEST(JointSection, AJointsBlockIsTheSameForEveryAxisCount) {
                                "net astep <= stepgen.3.step\r\n"
                                "net adir <= stepgen.3.dir\r\n"
                                "net aenable joint.3.amp-enable-out => stepgen.3.enable\r\n"
+                               "net home-a => joint.3.home-sw-in\r\n"
                                "\r\n";
     for (std::string_view axisCount : {"4", "5", "6"})
         EXPECT_NE(jointSection(axisCount).find("\r\n" + joint3), std::string::npos) << axisCount;
@@ -111,11 +118,11 @@ TEST(JointSection, WritesNothingForAnyOtherText) {
 
 TEST(EstopToolMpgSection, IsFixedTextWithItsBlanksAndEmptyLines) {
     HalBuffer buffer;
-    HalGenerator::appendEstopToolMpgSection(buffer);
+    HalGenerator::appendEstopToolMpgSection(MachineConfig{}, buffer);
     const std::string& text = buffer.text();
     EXPECT_TRUE(text.starts_with("\r\nnet estop-out <= iocontrol.0.user-enable-out\r\n"));
     EXPECT_NE(text.find("\r\nloadrt encoder num_chan=1 \r\nloadrt mux4 count=1 \r\n"), std::string::npos);
-    EXPECT_NE(text.find("\r\nsetp axis.a.jog-vel-mode 0\r\n\r\n\r\nsetp mux4.0.in0 0.1\r\n"),
+    EXPECT_NE(text.find("\r\nsetp axis.a.jog-vel-mode 0\r\n\r\n\r\nsetp mux4.0.in0 0.001\r\n"),
               std::string::npos);
     EXPECT_TRUE(text.ends_with("\r\nnet encoder-counts => axis.a.jog-counts\r\n\r\n"));
     EXPECT_EQ(text.find("axis.b"), std::string::npos);
@@ -183,7 +190,13 @@ TEST(OutputRouting, EveryLabelHasItsNet) {
     for (const auto& [label, net] : nets) {
         MachineConfig config;
         config.outputs[17] = {std::string(label), "", "GPIO9"};
-        EXPECT_EQ(outputRouting(config), std::string(net) + "hal_gpio.GPIO9-out\r\n\r\n") << label;
+        const std::string pumpLines = label == "电荷泵" ? "loadrt charge_pump\r\n"
+                                                         "addf charge-pump base-thread\r\n"
+                                                         "net charge-pump <= charge-pump.out\r\n"
+                                                         "net estop-out => charge-pump.enable\r\n"
+                                                       : "";
+        EXPECT_EQ(outputRouting(config), std::string(net) + "hal_gpio.GPIO9-out\r\n" + pumpLines + "\r\n")
+            << label;
     }
 }
 
@@ -207,14 +220,14 @@ TEST(InputRouting, OneLinePerKnownLabelInRowOrder) {
 TEST(InputRouting, EveryLabelHasItsNet) {
     const std::pair<std::string_view, std::string_view> nets[] = {
         {"急停信号", "net estop-ext       <= "},
-        {"自动运行", "net din-00          <= "},
-        {"对刀信号", "net probe-in        <= "},
+        {"自动运行", "net din-00 motion.digital-in-00 <= "},
+        {"对刀信号", "net probe-in motion.probe-input <= "},
         {"X轴原点", "net home-x <= "},
         {"Y轴原点", "net home-y <= "},
         {"Z轴原点", "net home-z <= "},
         {"A轴原点", "net home-a <= "},
         {"全部回零", "net all-home        <= "},
-        {"暂停", "net din-01          <= "},
+        {"暂停", "net din-01 motion.digital-in-01 <= "},
         {"MPG-A", "net mpg-a encoder.0.phase-A <= "},
         {"MPG-B", "net mpg-b encoder.0.phase-B <= "},
         {"MPG-X轴", "net mpg-x axis.x.jog-enable <= "},
@@ -229,6 +242,77 @@ TEST(InputRouting, EveryLabelHasItsNet) {
         config.inputs[15] = {std::string(label), "", "GPIO21"};
         EXPECT_EQ(inputRouting(config), std::string(net) + "hal_gpio.GPIO21-in\r\n") << label;
     }
+}
+
+// Lines that only the use of a function anywhere in the form brings in; a form without those
+// functions keeps the plain text.
+TEST(ConditionalLines, FollowTheFunctionsTheFormUses) {
+    const std::string resetLines = "\r\naddf hal_gpio.write base-thread\r\naddf hal_gpio.reset base-thread"
+                                   "\r\nsetp hal_gpio.reset_ns 5000\r\n\r\naddf stepgen.capture-position";
+    const std::string noResetLines = "\r\naddf hal_gpio.write base-thread\r\n\r\naddf stepgen.capture-position";
+    const std::string switchEnable = "\r\nnet estop-out <= iocontrol.0.user-enable-out"
+                                     "\r\nnet estop-ext => iocontrol.0.emc-enable-in\r\n\r\n";
+    const std::string loopEnable = "\r\nnet estop-out <= iocontrol.0.user-enable-out"
+                                   "\r\nnet estop-out => iocontrol.0.emc-enable-in\r\n\r\n";
+    const std::string pump = "net charge-pump => hal_gpio.GPIO9-out\r\nloadrt charge_pump\r\n"
+                             "addf charge-pump base-thread\r\nnet charge-pump <= charge-pump.out\r\n"
+                             "net estop-out => charge-pump.enable\r\n\r\n";
+    struct Case {
+        const char* what;
+        std::function<void(MachineConfig&)> fill;
+        bool reset, estopSwitch, chargePump;
+    };
+    const Case cases[] = {
+        {"nothing", [](MachineConfig&) {}, false, false, false},
+        {"a step row", [](MachineConfig& c) { c.outputs[4] = {"C轴脉冲", "", "GPIO2"}; }, true, false, false},
+        {"a step row without a GPIO", [](MachineConfig& c) { c.outputs[4] = {"X轴脉冲", "", ""}; }, false, false,
+         false},
+        {"a direction row", [](MachineConfig& c) { c.outputs[4] = {"X轴方向", "", "GPIO2"}; }, false, false,
+         false},
+        {"an e-stop switch", [](MachineConfig& c) { c.inputs[15] = {"急停信号", "", "GPIO21"}; }, false, true,
+         false},
+        {"an e-stop switch, even without its GPIO", [](MachineConfig& c) { c.inputs[0] = {"急停信号", "", ""}; },
+         false, true, false},
+        {"e-stop out is no switch", [](MachineConfig& c) { c.outputs[0] = {"急停输出", "", "GPIO21"}; }, false,
+         false, false},
+        {"two charge pump rows, the pump once",
+         [](MachineConfig& c) {
+             c.outputs[0] = {"电荷泵", "", "GPIO8"};
+             c.outputs[17] = {"电荷泵", "", "GPIO9"};
+         },
+         false, false, true},
+    };
+    for (const Case& c : cases) {
+        test::RecordingSink messages;
+        HalGenerator generator(messages);
+        HalBuffer buffer;
+        MachineConfig config;
+        config.axisCount = "3";
+        c.fill(config);
+        ASSERT_TRUE(generator.generate(config, buffer));
+        const std::string& text = buffer.text();
+        EXPECT_NE(text.find(c.reset ? resetLines : noResetLines), std::string::npos) << c.what;
+        EXPECT_NE(text.find(c.estopSwitch ? switchEnable : loopEnable), std::string::npos) << c.what;
+        EXPECT_EQ(countOf(text, "loadrt charge_pump"), c.chargePump ? 1u : 0u) << c.what;
+        if (c.chargePump) {
+            // After the last routing line, before the output routing's closing empty line.
+            EXPECT_NE(text.find(pump), std::string::npos) << c.what;
+        }
+    }
+}
+
+TEST(InputRouting, AnInvertedRowReadsTheInvertedPin) {
+    MachineConfig config;
+    config.inputs[0] = {"急停信号", "", "GPIO5", true};
+    config.inputs[1] = {"对刀信号", "", "GPIO6", false};
+    config.inputs[2] = {"MPG-A轴", "", "GPIO7", true};
+    config.inputs[3] = {"no label", "", "GPIO8", true};
+    EXPECT_EQ(inputRouting(config), "net estop-ext       <= hal_gpio.GPIO5-in-not\r\n"
+                                    "net probe-in motion.probe-input <= hal_gpio.GPIO6-in\r\n"
+                                    "net mpg-axis-a axis.a.jog-enable <= hal_gpio.GPIO7-in-not\r\n");
+    // Inverted outputs are inverted by the driver: their pin stays.
+    config.outputs[0] = {"X轴方向", "", "GPIO17", true};
+    EXPECT_EQ(outputRouting(config), "net xdir => hal_gpio.GPIO17-out\r\n\r\n");
 }
 
 TEST(Generate, TheTextEndsWithTheLastInputLineOrTheOutputsEmptyLine) {
@@ -247,7 +331,7 @@ TEST(Generate, TheTextEndsWithTheLastInputLineOrTheOutputsEmptyLine) {
     config.inputs[3] = {"暂停", "", "GPIO4"};
     ASSERT_TRUE(generator.generate(config, buffer));
     EXPECT_TRUE(
-        buffer.text().ends_with("axis.a.jog-counts\r\n\r\n\r\nnet din-01          <= hal_gpio.GPIO4-in\r\n"));
+        buffer.text().ends_with("axis.a.jog-counts\r\n\r\n\r\nnet din-01 motion.digital-in-01 <= hal_gpio.GPIO4-in\r\n"));
 }
 
 } // namespace

@@ -50,7 +50,8 @@ public:
 
 // What an output label's net holds besides the GPIO pin. The writer is a fixed pin ("-" for
 // none) or, for step and direction, an output of one stepgen channel; the nets of an axis the
-// machine lacks have no writer, since no stepgen channel feeds them.
+// machine lacks have no writer, since no stepgen channel feeds them. The e-stop loop's readers
+// depend on the form (estopOutReaders).
 struct OutputWiring {
     std::string_view label;
     std::string_view net;
@@ -60,7 +61,7 @@ struct OutputWiring {
 };
 
 constexpr std::array<OutputWiring, 18> OutputWiringTable{{
-    {"急停输出", "estop-out", "iocontrol.0.user-enable-out", -1, "iocontrol.0.emc-enable-in"},
+    {"急停输出", "estop-out", "iocontrol.0.user-enable-out"},
     {"X轴脉冲", "xstep", "step", 0},
     {"X轴方向", "xdir", "dir", 0},
     {"Y轴脉冲", "ystep", "step", 1},
@@ -77,7 +78,7 @@ constexpr std::array<OutputWiring, 18> OutputWiringTable{{
     {"主轴PWM", "spindle-pwm", "pwmgen.0.pwm"},
     {"冷却水", "coolant-flood", "iocontrol.0.coolant-flood"},
     {"驱动器使能", "xenable", "joint.0.amp-enable-out", -1, "stepgen.0.enable"},
-    {"电荷泵", "charge-pump", "-"},
+    {"电荷泵", "charge-pump", "charge-pump.out"},
 }};
 
 std::string writerPin(const OutputWiring& wiring, int axes) {
@@ -99,15 +100,15 @@ struct InputWiring {
 };
 
 constexpr std::array<InputWiring, 17> InputWiringTable{{
-    {"急停信号", "estop-ext"},
-    {"自动运行", "din-00"},
-    {"对刀信号", "probe-in"},
+    {"急停信号", "estop-ext", "iocontrol.0.emc-enable-in"},
+    {"自动运行", "din-00", "motion.digital-in-00"},
+    {"对刀信号", "probe-in", "motion.probe-input"},
     {"X轴原点", "home-x", "joint.0.home-sw-in"},
     {"Y轴原点", "home-y", "joint.1.home-sw-in"},
     {"Z轴原点", "home-z", "joint.2.home-sw-in", 3},
-    {"A轴原点", "home-a"},
+    {"A轴原点", "home-a", "joint.3.home-sw-in", 4},
     {"全部回零", "all-home"},
-    {"暂停", "din-01"},
+    {"暂停", "din-01", "motion.digital-in-01"},
     {"MPG-A", "mpg-a", "encoder.0.phase-A"},
     {"MPG-B", "mpg-b", "encoder.0.phase-B"},
     {"MPG-X轴", "mpg-x", "axis.x.jog-enable"},
@@ -137,6 +138,7 @@ struct RowFill {
     std::string_view label;
     int headerPin = 0;
     std::string_view rawGpio{};
+    bool invert = false;
 };
 
 struct Case {
@@ -158,6 +160,7 @@ void fillRows(std::span<halconf::PinRow> rows, const std::vector<RowFill>& fills
     for (const RowFill& fill : fills) {
         halconf::PinRow& row = rows[static_cast<std::size_t>(fill.row - 1)];
         row.function = fill.label;
+        row.invert = fill.invert;
         if (fill.headerPin != 0) {
             row.headerPin = std::to_string(fill.headerPin);
             row.gpio = gpioNameOfPin(fill.headerPin);
@@ -182,6 +185,21 @@ std::vector<std::string> usedGpios(std::span<const halconf::PinRow> rows) {
     return names;
 }
 
+bool usesLabel(std::span<const halconf::PinRow> rows, std::string_view label) {
+    return std::any_of(rows.begin(), rows.end(), [&](const halconf::PinRow& row) { return row.function == label; });
+}
+
+// iocontrol's enable input reads the e-stop switch when there is one, else the loop back; the
+// charge pump runs while the machine is out of e-stop.
+std::vector<std::string> estopOutReaders(const halconf::MachineConfig& cfg) {
+    std::vector<std::string> readers;
+    if (!usesLabel(cfg.inputs, "急停信号"))
+        readers.emplace_back("iocontrol.0.emc-enable-in");
+    if (usesLabel(cfg.outputs, "电荷泵"))
+        readers.emplace_back("charge-pump.enable");
+    return readers;
+}
+
 std::string expectations(const Case& c, const halconf::MachineConfig& cfg) {
     const int axes = std::stoi(c.axisCount);
     std::string out = "axes " + c.axisCount + "\n";
@@ -197,6 +215,10 @@ std::string expectations(const Case& c, const halconf::MachineConfig& cfg) {
         std::vector<std::string> readers{"hal_gpio." + row.gpio + "-out"};
         if (!wiring->otherReader.empty())
             readers.emplace_back(wiring->otherReader);
+        if (wiring->net == "estop-out") {
+            const std::vector<std::string> loop = estopOutReaders(cfg);
+            readers.insert(readers.end(), loop.begin(), loop.end());
+        }
         out += joinPins("net " + std::string(wiring->net) + " " + writerPin(*wiring, axes), readers) + "\n";
     }
     for (const halconf::InputRow& row : cfg.inputs) {
@@ -206,7 +228,9 @@ std::string expectations(const Case& c, const halconf::MachineConfig& cfg) {
         std::vector<std::string> readers;
         if (!wiring->reader.empty() && axes >= wiring->readerNeedsAxes)
             readers.emplace_back(wiring->reader);
-        out += joinPins("net " + std::string(wiring->net) + " hal_gpio." + row.gpio + "-in", readers) + "\n";
+        // An inverted row reads the driver's inverted pin.
+        const std::string pin = "hal_gpio." + row.gpio + (row.invert ? "-in-not" : "-in");
+        out += joinPins("net " + std::string(wiring->net) + " " + pin, readers) + "\n";
     }
     return out;
 }
@@ -285,6 +309,20 @@ std::vector<Case> matrix() {
                       {6, "MPG-A轴", 11},
                       {7, "MPG-10X", 12},
                       {8, "MPG-100X", 13}}});
+
+    // Inverted rows: outputs through the driver's invert=, inputs through their -in-not pins; a
+    // charge pump, and an e-stop switch that takes over iocontrol's enable input.
+    cases.push_back({"inverted-rows",
+                     "4",
+                     {{1, "急停输出", 7, {}, true},
+                      {2, "A轴脉冲", 11},
+                      {3, "A轴方向", 12, {}, true},
+                      {4, "电荷泵", 13},
+                      {5, "驱动器使能", 15, {}, true}},
+                     {{1, "急停信号", 29, {}, true},
+                      {2, "对刀信号", 31, {}, true},
+                      {3, "A轴原点", 32},
+                      {4, "MPG-A", 33, {}, true}}});
 
     cases.push_back({"no-rows", "3", {}, {}});
 
