@@ -5,13 +5,7 @@ For each case the check starts a LinuxCNC session the way the `linuxcnc` launche
 server, realtime, the I/O controller, tpmod and homemod), runs `halcmd -i INI -f FILE` on the
 generated file and reads the nets back with `halcmd -s show sig` and `halcmd -s show pin`.
 
-Each session runs in namespaces of its own (mount, IPC, PID and network), so that:
-- the stand-in hal_gpio can take the place of the driver in LinuxCNC's module directory, which
-  is the only place rtapi_app loads modules from, without touching the installed system;
-- HAL's and NML's shared memory, the NML server's TCP port and the realtime socket are the
-  session's own: nothing is left behind for the next session, and a LinuxCNC running on the
-  same machine is neither seen nor disturbed;
-- every process the session starts can be found, and ended by its id, when the session ends.
+Each session runs in namespaces of its own (see lcnc_session.py).
 
 As root, the session runs as root with RTAPI_UID naming an unprivileged uid, as rtapi_app
 demands. As another user, the session first maps that user to root in a user namespace, to
@@ -23,7 +17,6 @@ expected or a net that is not wired as expected makes the check fail.
 
 import argparse
 import os
-import pwd
 import shutil
 import signal
 import subprocess
@@ -31,104 +24,22 @@ import sys
 import tempfile
 import time
 
-MODULE_DIR = "/usr/lib/linuxcnc/modules"
-REALTIME = "/usr/lib/linuxcnc/realtime"
-NML_FILE = "/usr/share/linuxcnc/linuxcnc.nml"
-DEBIAN_PYTHON = "/usr/bin/python3"
-PACKAGES = "linuxcnc-uspace linuxcnc-uspace-dev"
-STEP_TIMEOUT = 60  # seconds for one LinuxCNC command; a hung loadusr -W must not hang the check
+from lcnc_session import (DEBIAN_PYTHON, NML_FILE, REALTIME, CheckFailed, clean_env, end_all_processes,
+                          mount_standin, prepare_linuxcnc, read, read_status, require_namespaces,
+                          require_tools, run_namespaced, run_step, unprivileged_ids, write_status)
+
 SESSION_TIMEOUT = 180
-
-# halcompile builds the stand-in with gcc through make.
-TOOLS = ["halcmd", "halcompile", "halrun", "linuxcncsvr", "io", "rtapi_app", "gcc", "make", "unshare", "mount"]
-
-
-class CheckFailed(Exception):
-    pass
 
 
 # ---------------------------------------------------------------- the session (in namespaces)
 
 
 def session_env(case_dir, bin_dir):
-    env = dict(os.environ)
-    # Nothing of the test build's own tooling goes into LinuxCNC's processes.
-    for name in ("LD_PRELOAD", "ASAN_OPTIONS", "UBSAN_OPTIONS", "PYTHONPATH", "PYTHONHOME"):
-        env.pop(name, None)
-    env["PATH"] = os.pathsep.join([bin_dir, "/usr/bin", "/bin", "/usr/sbin", "/sbin"])
-    env["RTAPI_FIFO_PATH"] = os.path.join(case_dir, "fifo", "rtapi_fifo")
+    env = clean_env(bin_dir, os.path.join(case_dir, "fifo"))
     env["INI_FILE_NAME"] = os.path.join(case_dir, "machine.ini")
-    env["LANG"] = "C"
-    env.pop("LC_ALL", None)
     if os.geteuid() == 0:
         env["RTAPI_UID"] = str(os.stat(os.path.join(case_dir, "fifo")).st_uid)
     return env
-
-
-def run_step(argv, env, cwd, log, stdout=None):
-    """Runs one LinuxCNC command with its output in a file, never a pipe: the programs that
-    `loadusr` starts inherit it and keep it open, and a pipe's reader would wait for them."""
-    log.write("$ " + " ".join(argv) + "\n")
-    log.flush()
-    out = stdout if stdout is not None else log
-    started = time.monotonic()
-    try:
-        result = subprocess.run(argv, env=env, cwd=cwd, stdin=subprocess.DEVNULL, stdout=out,
-                                stderr=subprocess.STDOUT, timeout=STEP_TIMEOUT)
-        code = result.returncode
-    except subprocess.TimeoutExpired:
-        code = "timeout"
-    log.write("[exit %s, %.2f s]\n" % (code, time.monotonic() - started))
-    log.flush()
-    return code
-
-
-def session_pids():
-    """Every process of this PID namespace but the session itself: all were started by it."""
-    me = os.getpid()
-    return [int(entry) for entry in os.listdir("/proc") if entry.isdigit() and int(entry) != me]
-
-
-def reap_children():
-    while True:
-        try:
-            pid, _ = os.waitpid(-1, os.WNOHANG)
-        except ChildProcessError:
-            return
-        if pid == 0:
-            return
-
-
-def is_zombie(pid):
-    try:
-        with open("/proc/%d/stat" % pid) as stat:
-            return stat.read().rsplit(")", 1)[1].split()[0] == "Z"
-    except (FileNotFoundError, ProcessLookupError, IndexError):
-        return True
-
-
-def end_all_processes(log):
-    """Ends what the orderly shutdown left running (the NML server always, anything else only
-    after a failure), each by its id: SIGTERM, a grace period, then SIGKILL."""
-    for sig, grace in ((signal.SIGTERM, 3.0), (signal.SIGKILL, 3.0)):
-        reap_children()
-        alive = [pid for pid in session_pids() if not is_zombie(pid)]
-        if not alive:
-            return []
-        for pid in alive:
-            log.write("ending process %d with %s\n" % (pid, signal.Signals(sig).name))
-            try:
-                os.kill(pid, sig)
-            except ProcessLookupError:
-                pass
-        deadline = time.monotonic() + grace
-        while time.monotonic() < deadline:
-            reap_children()
-            if not [pid for pid in session_pids() if not is_zombie(pid)]:
-                break
-            time.sleep(0.05)
-    reap_children()
-    return [pid for pid in session_pids() if not is_zombie(pid)]
 
 
 def run_session(case_dir, bin_dir):
@@ -166,15 +77,12 @@ def run_session(case_dir, bin_dir):
             left = end_all_processes(log)
             if left:
                 status["teardown"] = "processes %s did not end" % left
-            with open(os.path.join(case_dir, "status.txt"), "w") as out:
-                for key, value in status.items():
-                    out.write("%s %s\n" % (key, value))
+            write_status(case_dir, status)
 
 
 def session_main(args):
     if not args.mounted:
-        # Only this session's mount namespace sees the stand-in in LinuxCNC's module directory.
-        subprocess.run(["mount", "--bind", args.modules, MODULE_DIR], check=True)
+        mount_standin(args.modules)
         if args.as_user:
             uid, gid = args.as_user.split(":")
             # Back to the invoking user for LinuxCNC itself: rtapi_app refuses to run as root.
@@ -186,40 +94,6 @@ def session_main(args):
 
 
 # ---------------------------------------------------------------- the check (outside)
-
-
-def require_tools():
-    path = os.pathsep.join([os.environ.get("PATH", ""), "/usr/bin", "/bin", "/usr/sbin", "/sbin"])
-    missing = [tool for tool in TOOLS if shutil.which(tool, path=path) is None]
-    missing += [f for f in (REALTIME, NML_FILE, os.path.join(MODULE_DIR, "motmod.so")) if not os.path.exists(f)]
-    if missing:
-        raise CheckFailed("LinuxCNC is not installed or incomplete (missing: %s); install the Debian packages %s"
-                          % (", ".join(missing), PACKAGES))
-    probe = subprocess.run([DEBIAN_PYTHON, "-c", "import hal"], stdout=subprocess.DEVNULL,
-                           stderr=subprocess.STDOUT)
-    if probe.returncode != 0:
-        raise CheckFailed("LinuxCNC's Python module 'hal' cannot be imported by %s; install %s"
-                          % (DEBIAN_PYTHON, PACKAGES))
-
-
-def require_namespaces(work):
-    probe = subprocess.run(namespace_prefix() + ["/bin/true"], cwd=work, stdout=subprocess.PIPE,
-                           stderr=subprocess.STDOUT, universal_newlines=True)
-    if probe.returncode != 0:
-        raise CheckFailed("cannot make the mount, IPC, PID and network namespaces that each LinuxCNC session "
-                          "runs in (as root this needs CAP_SYS_ADMIN, as another user unprivileged user "
-                          "namespaces):\n" + probe.stdout)
-
-
-def unprivileged_uid():
-    """The uid that rtapi_app runs as when the check runs as root."""
-    invoking = os.environ.get("SUDO_UID", "")
-    if invoking.isdigit() and int(invoking) != 0:
-        return int(invoking)
-    try:
-        return pwd.getpwnam("nobody").pw_uid
-    except KeyError:
-        return 65534
 
 
 def write_ini(case_dir, axes):
@@ -290,19 +164,11 @@ def parse_pins(text):
     return pins
 
 
-def read(case_dir, name):
-    path = os.path.join(case_dir, name)
-    if not os.path.exists(path):
-        return ""
-    with open(path, errors="replace") as f:
-        return f.read()
-
-
 def judge(case_dir, expect):
     """The problems found in one session's results; none means the case passed."""
     if not os.path.exists(os.path.join(case_dir, "status.txt")):
         return ["the LinuxCNC session did not run to its end"]
-    status = dict(line.split(" ", 1) for line in read(case_dir, "status.txt").splitlines() if " " in line)
+    status = read_status(case_dir)
     problems = []
     if "setup" in status:
         return ["LinuxCNC could not be started: " + status["setup"]]
@@ -364,39 +230,14 @@ def judge(case_dir, expect):
     return problems
 
 
-def namespace_prefix():
-    prefix = ["unshare", "--mount", "--ipc", "--pid", "--net", "--fork", "--kill-child", "--mount-proc",
-              "--propagation", "private"]
-    if os.geteuid() != 0:
-        prefix.insert(1, "--map-root-user")
-    return prefix
-
-
-def prepare(work, source_dir, cases_program):
+def prepare(work, cases_program):
     cases_dir = os.path.join(work, "cases")
     result = subprocess.run([cases_program, cases_dir], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                             universal_newlines=True)
     if result.returncode != 0:
         raise CheckFailed("the case writer failed:\n" + result.stdout)
 
-    standin = os.path.join(work, "standin")
-    os.mkdir(standin)
-    shutil.copy(os.path.join(source_dir, "hal_gpio.c"), standin)
-    result = subprocess.run(["halcompile", "--compile", "hal_gpio.c"], cwd=standin, stdout=subprocess.PIPE,
-                            stderr=subprocess.STDOUT, universal_newlines=True)
-    if result.returncode != 0 or not os.path.exists(os.path.join(standin, "hal_gpio.so")):
-        raise CheckFailed("halcompile could not build the hal_gpio stand-in:\n" + result.stdout)
-
-    # A copy of LinuxCNC's modules with the stand-in among them, bind-mounted over the module
-    # directory inside each session. The stand-in wins over a real hal_gpio, if one is there.
-    modules = os.path.join(work, "modules")
-    shutil.copytree(MODULE_DIR, modules, symlinks=True)
-    shutil.copy(os.path.join(standin, "hal_gpio.so"), os.path.join(modules, "hal_gpio.so"))
-
-    bin_dir = os.path.join(work, "bin")
-    os.mkdir(bin_dir)
-    shutil.copy(os.path.join(source_dir, "hal_manualtoolchange"), bin_dir)
-    os.chmod(os.path.join(bin_dir, "hal_manualtoolchange"), 0o755)
+    modules, bin_dir = prepare_linuxcnc(work)
 
     with open(os.path.join(cases_dir, "cases.txt")) as f:
         names = [line.strip() for line in f if line.strip()]
@@ -413,21 +254,13 @@ def run_case(case_dir, modules, bin_dir, fifo_uid):
     if os.geteuid() == 0:
         # rtapi_app makes its socket as the unprivileged uid.
         os.chown(fifo, fifo_uid, -1)
-    argv = namespace_prefix() + [DEBIAN_PYTHON, os.path.abspath(__file__), "--session", case_dir,
-                                 "--bin", bin_dir, "--modules", modules]
+    argv = [DEBIAN_PYTHON, os.path.abspath(__file__), "--session", case_dir, "--bin", bin_dir,
+            "--modules", modules]
     if os.geteuid() != 0:
         argv += ["--as-user", "%d:%d" % (os.getuid(), os.getgid())]
-    with open(os.path.join(case_dir, "namespace.log"), "w") as log:
-        process = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
-        try:
-            code = process.wait(timeout=SESSION_TIMEOUT)
-        except subprocess.TimeoutExpired:
-            return ["the LinuxCNC session did not end within %d s" % SESSION_TIMEOUT]
-        finally:
-            if process.poll() is None:
-                # unshare --kill-child takes the session's whole PID namespace with it.
-                process.kill()
-                process.wait()
+    code = run_namespaced(argv, os.path.join(case_dir, "namespace.log"), SESSION_TIMEOUT)
+    if code is None:
+        return ["the LinuxCNC session did not end within %d s" % SESSION_TIMEOUT]
     problems = judge(case_dir, expect)
     if code != 0 and not problems:
         problems.append("the LinuxCNC session failed (exit %d)" % code)
@@ -457,7 +290,7 @@ def check_main(args):
         os.chmod(work, 0o755)
         require_tools()
         require_namespaces(work)
-        cases_dir, modules, bin_dir, names = prepare(work, args.source_dir, args.cases_program)
+        cases_dir, modules, bin_dir, names = prepare(work, args.cases_program)
         if args.only:
             unknown = sorted(set(args.only) - set(names))
             if unknown:
@@ -465,7 +298,7 @@ def check_main(args):
             names = [name for name in names if name in args.only]
         if not names:
             raise CheckFailed("the case writer wrote no configuration")
-        fifo_uid = unprivileged_uid()
+        fifo_uid = unprivileged_ids()[0]
         for name in names:
             case_started = time.monotonic()
             problems = run_case(os.path.join(cases_dir, name), modules, bin_dir, fifo_uid)
@@ -491,7 +324,6 @@ def check_main(args):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--cases-program", help="the program that writes the case matrix")
-    parser.add_argument("--source-dir", default=os.path.dirname(os.path.abspath(__file__)))
     parser.add_argument("--only", nargs="*", help="run only these cases")
     parser.add_argument("--keep", action="store_true", help="keep the work directory")
     parser.add_argument("--session", help=argparse.SUPPRESS)
