@@ -1,0 +1,414 @@
+#!/usr/bin/python3
+"""Runs the generated HAL file of a handful of forms as a machine, with the real `linuxcnc` launcher.
+
+For each form of the table below the check generates the HAL file, writes an INI of its own
+(trivkins, one joint per axis, a step rate above half the base thread's rate, home switches where
+the form has them) and starts `linuxcnc` with it, as an unprivileged user, in namespaces of its own
+(see lcnc_session.py) with the stand-in hal_gpio in place of the driver. The INI's display is
+machine_display.py, which drives the machine through LinuxCNC's Python modules (`linuxcnc.command`,
+`linuxcnc.stat`, `hal`), drives the stand-in's input lines, watches its output lines, and writes
+what it saw to results.json; the launcher stops the machine when it exits.
+
+What each form must do comes from this file's tables, written from what each function label means
+on a machine, not from the generator's route tables.
+
+The sessions run side by side. Nothing is skipped: a missing tool, a launcher that fails, a display
+that does not finish or a check that fails makes the check fail.
+"""
+
+import argparse
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+from lcnc_session import (DEBIAN_PYTHON, HERE, MODULE_DIR, NML_FILE, CheckFailed, clean_env, end_all_processes,
+                          mount_standin, prepare_linuxcnc, read, read_status, require_namespaces, require_tools,
+                          run_namespaced, unprivileged_ids, write_status)
+
+SESSION_TIMEOUT = 240  # seconds for one machine, start and shutdown included
+LAUNCHER_TIMEOUT = 200
+WORK_ROOT = "/var/tmp"
+
+# The machine of every form: 1000 steps per mm (or degree) and 30 mm/s give 30,000 steps per
+# second, above the 20,000 that a line without hal_gpio's reset can carry at a 25 us base period.
+BASE_PERIOD = 25000
+SERVO_PERIOD = 1000000
+SCALE = 1000.0
+MAX_VELOCITY = 30.0
+MAX_ACCELERATION = 300.0
+STEPGEN_MAXACCEL = 375.0
+LIMIT = 100.0
+HOME_SWITCH_AT = -5.0  # the switch closes below this position; homing ends at 0 beside it
+HOME_SEARCH_VEL = -20.0
+HOME_LATCH_VEL = -1.0
+PROBE_CONTACT_AT = -3.0  # the plate under the tool, in Z
+JOG_INCREMENTS = {"none": 0.001, "10x": 0.01, "100x": 0.1}  # per hand wheel count
+
+LETTERS = "XYZABC"
+
+# The 40-pin header's GPIO lines (BCM numbers, the RP1's line names on the Pi 5).
+HEADER_GPIO = {
+    3: "GPIO2", 5: "GPIO3", 7: "GPIO4", 8: "GPIO14", 10: "GPIO15", 11: "GPIO17", 12: "GPIO18", 13: "GPIO27",
+    15: "GPIO22", 16: "GPIO23", 18: "GPIO24", 19: "GPIO10", 21: "GPIO9", 22: "GPIO25", 23: "GPIO11",
+    24: "GPIO8", 26: "GPIO7", 27: "GPIO0", 28: "GPIO1", 29: "GPIO5", 31: "GPIO6", 32: "GPIO12", 33: "GPIO13",
+    35: "GPIO19", 36: "GPIO16", 37: "GPIO26", 38: "GPIO20", 40: "GPIO21",
+}
+
+# What each function label is on the machine: the role the display checks it by.
+OUTPUT_ROLES = {
+    "急停输出": "estop-out",
+    "X轴脉冲": "step-x", "X轴方向": "dir-x", "Y轴脉冲": "step-y", "Y轴方向": "dir-y",
+    "Z轴脉冲": "step-z", "Z轴方向": "dir-z", "A轴脉冲": "step-a", "A轴方向": "dir-a",
+    "B轴脉冲": "step-b", "B轴方向": "dir-b", "C轴脉冲": "step-c", "C轴方向": "dir-c",
+    "主轴启动": "spindle-on", "主轴PWM": "spindle-pwm", "冷却水": "coolant", "驱动器使能": "amp-enable",
+    "电荷泵": "charge-pump",
+}
+INPUT_ROLES = {
+    "急停信号": "estop-in", "自动运行": "din-0", "对刀信号": "probe",
+    "X轴原点": "home-x", "Y轴原点": "home-y", "Z轴原点": "home-z", "A轴原点": "home-a", "全部回零": "home-all",
+    "暂停": "din-1", "MPG-A": "mpg-a", "MPG-B": "mpg-b",
+    "MPG-X轴": "select-x", "MPG-Y轴": "select-y", "MPG-Z轴": "select-z", "MPG-A轴": "select-a",
+    "MPG-10X": "mpg-10x", "MPG-100X": "mpg-100x",
+}
+
+
+def row(pin, label, invert=False):
+    return {"pin": pin, "label": label, "invert": invert}
+
+
+# The forms: rows in row order (row 1 first), each a header pin, a function label, the invert box.
+FORMS = [
+    {
+        # The user's first router: X step on header pin 11 and X home on pin 29, grown to three axes.
+        "name": "typical", "axes": 3,
+        "outputs": [row(11, "X轴脉冲"), row(12, "X轴方向"), row(13, "Y轴脉冲"), row(15, "Y轴方向"),
+                    row(16, "Z轴脉冲"), row(18, "Z轴方向"), row(22, "驱动器使能"), row(32, "主轴PWM")],
+        "inputs": [row(29, "X轴原点"), row(31, "Y轴原点"), row(36, "Z轴原点"), row(37, "急停信号"),
+                   row(38, "对刀信号")],
+    },
+    {
+        # Every function a four-axis machine has, on all 28 lines: 12 outputs (Y and Z direction
+        # left out for want of lines) and the 16 input rows (all home left out: only halui reads it).
+        "name": "four-axes-every-function", "axes": 4,
+        "outputs": [row(7, "急停输出"), row(11, "X轴脉冲"), row(12, "X轴方向"), row(13, "Y轴脉冲"),
+                    row(15, "Z轴脉冲"), row(16, "A轴脉冲"), row(18, "A轴方向"), row(22, "主轴启动"),
+                    row(32, "主轴PWM"), row(33, "冷却水"), row(40, "驱动器使能"), row(8, "电荷泵")],
+        "inputs": [row(29, "急停信号"), row(31, "自动运行"), row(35, "对刀信号"), row(36, "X轴原点"),
+                   row(37, "Y轴原点"), row(38, "Z轴原点"), row(3, "A轴原点"), row(5, "暂停"), row(10, "MPG-A"),
+                   row(19, "MPG-B"), row(21, "MPG-X轴"), row(23, "MPG-Y轴"), row(24, "MPG-Z轴"),
+                   row(26, "MPG-A轴"), row(27, "MPG-10X"), row(28, "MPG-100X")],
+    },
+    {
+        "name": "six-axes", "axes": 6,
+        "outputs": [row(3, "X轴脉冲"), row(5, "X轴方向"), row(7, "Y轴脉冲"), row(8, "Y轴方向"), row(10, "Z轴脉冲"),
+                    row(11, "Z轴方向"), row(12, "A轴脉冲"), row(13, "A轴方向"), row(15, "B轴脉冲"),
+                    row(16, "B轴方向"), row(18, "C轴脉冲"), row(19, "C轴方向")],
+        "inputs": [row(21, "X轴原点"), row(22, "Y轴原点"), row(23, "Z轴原点"), row(24, "A轴原点")],
+    },
+    {
+        # Inverted rows beside plain ones. The inverted e-stop is a normally-closed switch that
+        # holds its line low until pressed; the inverted home and probe are normally open
+        # switches that pull their line low when they close.
+        "name": "inverted-rows", "axes": 3,
+        "outputs": [row(11, "X轴脉冲", True), row(12, "X轴方向"), row(7, "急停输出", True), row(13, "冷却水", True),
+                    row(15, "主轴启动"), row(16, "驱动器使能", True)],
+        "inputs": [row(29, "X轴原点", True), row(31, "对刀信号", True), row(36, "急停信号", True),
+                   row(37, "自动运行", True), row(38, "Y轴原点")],
+    },
+    {"name": "no-rows", "axes": 3, "outputs": [], "inputs": []},
+]
+
+
+# ---------------------------------------------------------------- the session (in namespaces)
+
+
+def session_main(args):
+    """Runs one machine: the launcher as the unprivileged user, then whatever is left ended."""
+    case_dir = args.session
+    status = {}
+    with open(os.path.join(case_dir, "session.log"), "a") as log:
+        try:
+            mount_standin(args.modules)
+            # The launcher's lock file and logs, and POSIX shared memory, are this session's own.
+            for private in ("/tmp", "/dev/shm"):
+                if os.path.isdir(private):
+                    subprocess.run(["mount", "-t", "tmpfs", "-o", "mode=1777", "tmpfs", private], check=True)
+            env = clean_env(os.path.join(case_dir, "bin"), os.path.join(case_dir, "fifo"))
+            env["HOME"] = case_dir
+            env.pop("INI_FILE_NAME", None)
+            uid, gid = (int(x) for x in args.as_user.split(":"))
+            if os.geteuid() == 0:
+                # rtapi_app refuses to run as root; it is setuid root itself, for realtime.
+                drop = ["setpriv", "--reuid=%d" % uid, "--regid=%d" % gid, "--clear-groups", "--"]
+            else:
+                # Back to the invoking user: its root in this user namespace may mount, not run LinuxCNC.
+                drop = ["unshare", "--map-user=%d" % uid, "--map-group=%d" % gid, "--"]
+            argv = drop + ["linuxcnc", os.path.join(case_dir, "machine.ini")]
+            log.write("$ " + " ".join(argv) + "\n")
+            log.flush()
+            started = time.monotonic()
+            with open(os.path.join(case_dir, "launcher.log"), "w") as out:
+                launcher = subprocess.Popen(argv, env=env, cwd=case_dir, stdin=subprocess.DEVNULL, stdout=out,
+                                            stderr=subprocess.STDOUT)
+                try:
+                    status["launcher"] = str(launcher.wait(timeout=LAUNCHER_TIMEOUT))
+                except subprocess.TimeoutExpired:
+                    status["launcher"] = "timeout"
+                    launcher.send_signal(signal.SIGTERM)
+                    try:
+                        launcher.wait(timeout=30)
+                    except subprocess.TimeoutExpired:
+                        launcher.kill()
+                        launcher.wait()
+            status["seconds"] = "%.1f" % (time.monotonic() - started)
+        except (OSError, subprocess.CalledProcessError) as error:
+            status["setup"] = str(error)
+        finally:
+            left = end_all_processes(log)
+            if left:
+                status["teardown"] = "processes %s did not end" % left
+            write_status(case_dir, status)
+    return 0
+
+
+# ---------------------------------------------------------------- the check (outside)
+
+
+def lines_of(rows, roles):
+    lines = {}
+    for entry in rows:
+        lines[roles[entry["label"]]] = {"gpio": HEADER_GPIO[entry["pin"]], "invert": entry["invert"]}
+    return lines
+
+
+def plan_of(form):
+    return {
+        "name": form["name"], "axes": form["axes"], "letters": LETTERS[:form["axes"]],
+        "base_period": BASE_PERIOD, "scale": SCALE, "max_velocity": MAX_VELOCITY,
+        "home_switch_at": HOME_SWITCH_AT, "probe_contact_at": PROBE_CONTACT_AT, "jog_increments": JOG_INCREMENTS,
+        "outputs": lines_of(form["outputs"], OUTPUT_ROLES), "inputs": lines_of(form["inputs"], INPUT_ROLES),
+    }
+
+
+def write_form(form, path):
+    records = ["axes\t%d" % form["axes"]]
+    for group in ("outputs", "inputs"):
+        for number, entry in enumerate(form[group], start=1):
+            records.append("\t".join([group[:-1], str(number), entry["label"], str(entry["pin"]),
+                                      HEADER_GPIO[entry["pin"]], "1" if entry["invert"] else "0"]))
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("\n".join(records) + "\n")
+
+
+def write_ini(case_dir, plan, display):
+    axes = plan["axes"]
+    letters = plan["letters"]
+    homed_by_switch = {letter for letter in letters if "home-" + letter.lower() in plan["inputs"]}
+    lines = [
+        "[EMC]", "VERSION = 1.1", "MACHINE = halconf-run-" + plan["name"], "DEBUG = 0", "NML_FILE = " + NML_FILE, "",
+        "[DISPLAY]", "DISPLAY = " + display, "CYCLE_TIME = 0.100", "POSITION_OFFSET = MACHINE", "",
+        "[TASK]", "TASK = milltask", "CYCLE_TIME = 0.010", "",
+        "[RS274NGC]", "PARAMETER_FILE = " + os.path.join(case_dir, "linuxcnc.var"), "",
+        "[EMCMOT]", "EMCMOT = motmod", "COMM_TIMEOUT = 1.0", "BASE_PERIOD = %d" % plan["base_period"],
+        "SERVO_PERIOD = %d" % SERVO_PERIOD, "",
+        "[EMCIO]", "EMCIO = io", "CYCLE_TIME = 0.100", "TOOL_TABLE = " + os.path.join(case_dir, "tool.tbl"), "",
+        "[HAL]", "HALFILE = " + os.path.join(case_dir, "config.hal"), "",
+        "[KINS]", "KINEMATICS = trivkins coordinates=" + letters, "JOINTS = %d" % axes, "",
+        "[TRAJ]", "COORDINATES = " + letters, "LINEAR_UNITS = mm", "ANGULAR_UNITS = degree",
+        "DEFAULT_LINEAR_VELOCITY = 10.0", "MAX_LINEAR_VELOCITY = %.1f" % MAX_VELOCITY,
+        "DEFAULT_ANGULAR_VELOCITY = 10.0", "MAX_ANGULAR_VELOCITY = %.1f" % MAX_VELOCITY,
+        # A joint that misses its switch leaves the others to be checked.
+        "NO_FORCE_HOMING = 1", "",
+    ]
+    for joint, letter in enumerate(letters):
+        switch = letter in homed_by_switch
+        lines += ["[AXIS_%s]" % letter, "MAX_VELOCITY = %.1f" % MAX_VELOCITY,
+                  "MAX_ACCELERATION = %.1f" % MAX_ACCELERATION, "MIN_LIMIT = %.1f" % -LIMIT,
+                  "MAX_LIMIT = %.1f" % LIMIT, ""]
+        lines += ["[JOINT_%d]" % joint, "TYPE = %s" % ("ANGULAR" if letter in "ABC" else "LINEAR"),
+                  "MAX_VELOCITY = %.1f" % MAX_VELOCITY, "MAX_ACCELERATION = %.1f" % MAX_ACCELERATION,
+                  "STEPGEN_MAXACCEL = %.1f" % STEPGEN_MAXACCEL, "SCALE = %.1f" % SCALE,
+                  "FERROR = 10.0", "MIN_FERROR = 10.0", "MIN_LIMIT = %.1f" % -LIMIT, "MAX_LIMIT = %.1f" % LIMIT,
+                  "HOME = 0.0", "HOME_SEQUENCE = 0"]
+        if switch:
+            lines += ["HOME_OFFSET = %.1f" % HOME_SWITCH_AT, "HOME_SEARCH_VEL = %.1f" % HOME_SEARCH_VEL,
+                      "HOME_LATCH_VEL = %.1f" % HOME_LATCH_VEL]
+        else:
+            # No switch: the joint takes its position as home.
+            lines += ["HOME_OFFSET = 0.0", "HOME_SEARCH_VEL = 0.0", "HOME_LATCH_VEL = 0.0"]
+        lines.append("")
+    with open(os.path.join(case_dir, "machine.ini"), "w") as ini:
+        ini.write("\n".join(lines))
+    with open(os.path.join(case_dir, "tool.tbl"), "w") as table:
+        table.write("T1 P1 D0.125000 Z+0.000000 ;1/8 end mill\n")
+
+
+def prepare_case(cases_dir, form, form_program, display, bin_dir, ids):
+    case_dir = os.path.join(cases_dir, form["name"])
+    os.makedirs(os.path.join(case_dir, "fifo"))
+    if len(os.path.join(case_dir, "fifo", "rtapi_fifo")) >= 108:
+        raise CheckFailed("the path of rtapi_app's socket is too long for a UNIX socket: " + case_dir)
+    plan = plan_of(form)
+    with open(os.path.join(case_dir, "plan.json"), "w") as f:
+        json.dump(plan, f, indent=1, ensure_ascii=False)
+    write_form(form, os.path.join(case_dir, "form.txt"))
+    with open(os.path.join(case_dir, "form.txt"), "rb") as stdin:
+        result = subprocess.run([form_program, os.path.join(case_dir, "config.hal")], stdin=stdin,
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, universal_newlines=True)
+    if result.returncode != 0:
+        raise CheckFailed("%s: the form program failed:\n%s" % (form["name"], result.stdout))
+    write_ini(case_dir, plan, display)
+    # The launcher puts the INI directory's bin first on PATH: the stand-in hal_manualtoolchange
+    # there wins over an installed one, which would open a window.
+    shutil.copytree(bin_dir, os.path.join(case_dir, "bin"))
+    if os.geteuid() == 0:
+        # LinuxCNC writes its parameter file, logs and the display's results here.
+        for root, dirs, files in os.walk(case_dir):
+            for name in dirs + files:
+                os.chown(os.path.join(root, name), ids[0], ids[1])
+        os.chown(case_dir, ids[0], ids[1])
+    return case_dir
+
+
+def judge(case_dir, plan):
+    if not os.path.exists(os.path.join(case_dir, "status.txt")):
+        return ["the LinuxCNC session did not run to its end"], None
+    status = read_status(case_dir)
+    problems = []
+    if "setup" in status:
+        return ["the session could not be set up: " + status["setup"]], None
+    if "teardown" in status:
+        problems.append("LinuxCNC did not shut down: " + status["teardown"])
+    results_text = read(case_dir, "results.json")
+    results = json.loads(results_text) if results_text.strip() else None
+    if status.get("launcher") != "0":
+        problems.append("the linuxcnc launcher failed (exit %s)" % status.get("launcher"))
+    if results is None:
+        problems.append("the display program wrote no results")
+        return problems, None
+    if results.get("error"):
+        problems.append("the display program stopped: " + results["error"])
+    if not results.get("complete"):
+        problems.append("the display program did not finish its checks")
+    if not results.get("checks"):
+        problems.append("no check ran")
+    for check in results.get("checks", []):
+        if not check["ok"]:
+            problems.append("%s: %s" % (check["name"], check.get("detail", "failed")))
+    return problems, results
+
+
+def print_figures(name, results, seconds):
+    print("== %s (%s s)" % (name, seconds))
+    for check in results.get("checks", []):
+        figures = ", ".join("%s %s" % (key, value) for key, value in check.get("figures", {}).items())
+        mark = "" if check.get("note") else ("ok" if check["ok"] else "FAIL")
+        print("   %-4s %s%s" % (mark, check["name"], (": " + figures) if figures else ""))
+
+
+def report_logs(case_dir):
+    for log in ("display.log", "launcher.log", "linuxcnc_print.txt", "linuxcnc_debug.txt", "session.log",
+                "namespace.log"):
+        text = read(case_dir, log).rstrip()
+        if text:
+            print("     --- %s" % log)
+            for line in text.splitlines()[-40:]:
+                print("     | " + line)
+
+
+def check_main(args):
+    started = time.monotonic()
+    signal.signal(signal.SIGTERM, lambda signum, frame: sys.exit(1))
+    # Not under /tmp: each session mounts a /tmp of its own.
+    work = tempfile.mkdtemp(prefix="halconf-run-", dir=WORK_ROOT)
+    failures = 0
+    try:
+        os.chmod(work, 0o755)
+        require_tools(["linuxcnc", "milltask", "setpriv" if os.geteuid() == 0 else "unshare"])
+        require_namespaces(work)
+        forms = FORMS
+        if args.only:
+            unknown = sorted(set(args.only) - {form["name"] for form in FORMS})
+            if unknown:
+                raise CheckFailed("no such configuration: " + ", ".join(unknown))
+            forms = [form for form in FORMS if form["name"] in args.only]
+        modules, bin_dir = prepare_linuxcnc(work)
+        display = os.path.join(work, "machine_display.py")
+        shutil.copy(os.path.join(HERE, "machine_display.py"), display)
+        os.chmod(display, 0o755)
+        ids = unprivileged_ids() if os.geteuid() == 0 else (os.getuid(), os.getgid())
+        cases_dir = os.path.join(work, "cases")
+        os.mkdir(cases_dir)
+        os.chmod(cases_dir, 0o755)
+        case_dirs = [prepare_case(cases_dir, form, args.form_program, display, bin_dir, ids) for form in forms]
+
+        codes = {}
+
+        def run(form, case_dir):
+            argv = [DEBIAN_PYTHON, os.path.abspath(__file__), "--session", case_dir, "--modules", modules,
+                    "--as-user", "%d:%d" % ids]
+            codes[form["name"]] = run_namespaced(argv, os.path.join(case_dir, "namespace.log"), SESSION_TIMEOUT)
+
+        # Every session has namespaces of its own: they run side by side.
+        threads = [threading.Thread(target=run, args=(form, case_dir)) for form, case_dir in zip(forms, case_dirs)]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join()
+
+        for form, case_dir in zip(forms, case_dirs):
+            plan = plan_of(form)
+            if codes[form["name"]] is None:
+                problems, results = ["the LinuxCNC session did not end within %d s" % SESSION_TIMEOUT], None
+            else:
+                problems, results = judge(case_dir, plan)
+            seconds = read_status(case_dir).get("seconds", "?") if os.path.exists(
+                os.path.join(case_dir, "status.txt")) else "?"
+            if results is not None:
+                print_figures(form["name"], results, seconds)
+            if problems:
+                failures += 1
+                print("FAIL %s" % form["name"])
+                for problem in problems:
+                    print("     " + problem)
+                report_logs(case_dir)
+            else:
+                print("ok   %s" % form["name"])
+            sys.stdout.flush()
+        print("%d of %d machines ran as expected, %.1f s in all (wall time)" % (len(forms) - failures, len(forms),
+                                                                               time.monotonic() - started))
+    except CheckFailed as error:
+        print("FAIL " + str(error))
+        return 1
+    finally:
+        if args.keep:
+            print("kept " + work)
+        else:
+            shutil.rmtree(work, ignore_errors=True)
+    return 1 if failures else 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--form-program", help="the program that generates the HAL file of a form")
+    parser.add_argument("--only", nargs="*", help="run only these configurations")
+    parser.add_argument("--keep", action="store_true", help="keep the work directory")
+    parser.add_argument("--session", help=argparse.SUPPRESS)
+    parser.add_argument("--modules", help=argparse.SUPPRESS)
+    parser.add_argument("--as-user", help=argparse.SUPPRESS)
+    args = parser.parse_args()
+    if args.session:
+        return session_main(args)
+    if not args.form_program:
+        parser.error("--form-program is required")
+    return check_main(args)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,551 @@
+#!/usr/bin/python3
+"""The display of the machine run check: the `linuxcnc` launcher starts it as [DISPLAY]DISPLAY,
+once the generated HAL file is loaded and the threads run, and stops the machine when it exits.
+
+It drives the machine as an operator and its wiring as the world would: through
+`linuxcnc.command` and `linuxcnc.stat`, and through the stand-in hal_gpio's simulated lines
+(`hal_gpio.NAME-sim-level` of an input line sets what the line reads; of an output line it is
+what the line carries, `hal_gpio.NAME-sim-edges` its rising edges). What each line is comes from
+plan.json beside the INI, which the check writes from its own tables. Every check and its figures
+go to results.json; a check that cannot finish within its time fails, and the program goes on
+with the next, so that one fault does not hide the others.
+"""
+
+import json
+import os
+import sys
+import time
+import traceback
+
+import hal
+import linuxcnc
+
+STATE_TIMEOUT = 5.0
+MOVE_TIMEOUT = 20.0
+HOME_TIMEOUT = 20.0
+POLL = 0.002
+
+
+class Timeout(Exception):
+    pass
+
+
+class Display:
+    def __init__(self, plan, log):
+        self.plan = plan
+        self.log = log
+        self.command = linuxcnc.command()
+        self.stat = linuxcnc.stat()
+        self.errors = linuxcnc.error_channel()
+        self.messages = []
+        self.checks = []
+        self.outputs = plan["outputs"]
+        self.inputs = plan["inputs"]
+        self.scale = plan["scale"]
+
+    # ------------------------------------------------------------ recording
+
+    def record(self, name, ok, detail="", **figures):
+        self.checks.append({"name": name, "ok": bool(ok), "detail": detail, "figures": figures})
+        self.log.write("%s %s %s %s\n" % ("ok  " if ok else "FAIL", name, detail, figures))
+        self.log.flush()
+
+    def note(self, text):
+        self.log.write(text + "\n")
+        self.log.flush()
+
+    def drain_errors(self):
+        while True:
+            message = self.errors.poll()
+            if not message:
+                return
+            self.messages.append(message[1])
+            self.note("message: %s" % message[1])
+
+    # ------------------------------------------------------------ lines
+
+    def has(self, role):
+        return role in self.outputs or role in self.inputs
+
+    def level(self, role):
+        return bool(hal.get_value("hal_gpio.%s-sim-level" % self.outputs[role]["gpio"]))
+
+    def expected_level(self, role, value):
+        """The level an output line carries when its function is `value`."""
+        return bool(value) != self.outputs[role]["invert"]
+
+    def edges(self, role):
+        return int(hal.get_value("hal_gpio.%s-sim-edges" % self.outputs[role]["gpio"]))
+
+    def set_input(self, role, value):
+        """Makes input line `role` read so that its function is `value`: an inverted row's line
+        is low when its function is true."""
+        line = self.inputs[role]
+        level = bool(value) != line["invert"]
+        hal.set_p("hal_gpio.%s-sim-level" % line["gpio"], "1" if level else "0")
+
+    def rest_inputs(self):
+        """Every switch at rest: e-stop released (its signal true: may run), everything else off."""
+        for role in self.inputs:
+            self.set_input(role, role == "estop-in")
+
+    def edge_rate(self, role, seconds):
+        before = self.edges(role)
+        time.sleep(seconds)
+        return (self.edges(role) - before) / seconds
+
+    # ------------------------------------------------------------ machine
+
+    def poll(self):
+        self.stat.poll()
+        return self.stat
+
+    def wait_for(self, condition, timeout, during=None, what="the machine"):
+        deadline = time.monotonic() + timeout
+        while True:
+            if during is not None:
+                during()
+            if condition(self.poll()):
+                return
+            if time.monotonic() > deadline:
+                raise Timeout("%s did not happen within %.0f s (task state %d, mode %d, interp %d)"
+                              % (what, timeout, self.stat.task_state, self.stat.task_mode, self.stat.interp_state))
+            time.sleep(POLL)
+
+    def set_state(self, state):
+        self.command.state(state)
+        self.command.wait_complete(STATE_TIMEOUT)
+        # The task reports a machine that is off, and out of e-stop, as e-stop reset.
+        reported = linuxcnc.STATE_ESTOP_RESET if state == linuxcnc.STATE_OFF else state
+        self.wait_for(lambda s: s.task_state == reported, STATE_TIMEOUT, what="task state %d" % state)
+
+    def set_mode(self, mode):
+        if self.poll().task_mode != mode:
+            self.command.mode(mode)
+            self.command.wait_complete(STATE_TIMEOUT)
+            self.wait_for(lambda s: s.task_mode == mode, STATE_TIMEOUT, what="task mode %d" % mode)
+
+    def idle(self, s):
+        return s.interp_state == linuxcnc.INTERP_IDLE and s.queue == 0 and s.inpos
+
+    def mdi(self, text, timeout=MOVE_TIMEOUT, during=None):
+        self.set_mode(linuxcnc.MODE_MDI)
+        self.note("MDI " + text)
+        self.command.mdi(text)
+        # Not wait_complete: it returns only when the move is done, and the move needs the
+        # switches and the plate of `during` on the way.
+        serial = self.command.serial
+        self.wait_for(lambda s: s.echo_serial_number >= serial and s.state != linuxcnc.RCS_EXEC and self.idle(s),
+                      timeout, during=during, what="MDI %s to finish" % text)
+        self.drain_errors()
+
+    def counts(self, joint):
+        return int(hal.get_value("stepgen.%d.counts" % joint))
+
+    def settle(self, joint, timeout=STATE_TIMEOUT):
+        """Waits until stepgen has put out its last step: its count still for 50 ms."""
+        deadline = time.monotonic() + timeout
+        last, since = self.counts(joint), time.monotonic()
+        while time.monotonic() - since < 0.05:
+            time.sleep(POLL)
+            now = self.counts(joint)
+            if now != last:
+                last, since = now, time.monotonic()
+            if time.monotonic() > deadline:
+                raise Timeout("stepgen %d did not come to rest" % joint)
+        return last
+
+    # ------------------------------------------------------------ checks
+
+    def commanded_estop(self):
+        """The operator's e-stop. Without a switch, iocontrol's enable input is looped from its
+        user enable output and the machine goes to e-stop. With a switch, that input is the
+        switch alone: the e-stop command drops the user enable output (ESTOP Out) and turns the
+        machine off, and the task reports e-stop reset while the switch is released."""
+        self.command.state(linuxcnc.STATE_ESTOP)
+        self.command.wait_complete(STATE_TIMEOUT)
+        expected = linuxcnc.STATE_ESTOP_RESET if "estop-in" in self.inputs else linuxcnc.STATE_ESTOP
+        self.wait_for(lambda s: s.task_state == expected, STATE_TIMEOUT, what="task state %d" % expected)
+
+    def check_outputs_follow(self, when, values):
+        """ESTOP Out, amplifier enable and their inverted rows against the machine's state."""
+        for role, value in values.items():
+            if role in self.outputs:
+                level = self.level(role)
+                expected = self.expected_level(role, value)
+                inverted = " (inverted row)" if self.outputs[role]["invert"] else ""
+                self.record("%s %s%s" % (role, when, inverted), level == expected,
+                            "" if level == expected else "line is %d, expected %d" % (level, expected),
+                            line=int(level))
+
+    def check_charge_pump(self, when, running):
+        if "charge-pump" not in self.outputs:
+            return
+        rate = self.edge_rate("charge-pump", 0.25)
+        ok = rate > 0 if running else rate == 0
+        self.record("charge pump %s" % when, ok,
+                    "" if ok else ("no edges" if running else "edges while the machine is off"),
+                    edges_per_s=round(rate))
+
+    def reapply_step_timing(self):
+        """LinuxCNC 2.9's stepgen rounds steplen, stepspace, dirhold and dirsetup up to whole base
+        periods in place, in its servo-thread function. In uspace without realtime, the servo
+        thread sometimes does that before it knows the base period, and steplen 1 ns ends as two
+        periods: half the step rate, and two reset pulses per step. The file's own values, set
+        again once the threads run, are rounded right; what was found is recorded."""
+        found = {}
+        with open(os.path.join(self.plan["case_dir"], "config.hal"), encoding="utf-8", errors="replace") as f:
+            for line in f:
+                fields = line.split()
+                if len(fields) == 3 and fields[0] == "setp" and fields[1].startswith("stepgen.") and \
+                        fields[1].rsplit(".", 1)[1] in ("steplen", "stepspace", "dirhold", "dirsetup"):
+                    found[fields[1]] = int(hal.get_value(fields[1]))
+                    hal.set_p(fields[1], fields[2])
+        time.sleep(0.01)
+        period = self.plan["base_period"]
+        return sorted({v // period for k, v in found.items() if k.endswith(".steplen")})
+
+    def start_machine(self):
+        steplen_periods = self.reapply_step_timing()
+        self.rest_inputs()
+        time.sleep(0.1)
+        self.note("task state at start %d" % self.poll().task_state)
+        self.commanded_estop()
+        self.check_outputs_follow("in e-stop", {"estop-out": False, "amp-enable": False})
+        self.check_charge_pump("in e-stop", False)
+        self.set_state(linuxcnc.STATE_ESTOP_RESET)
+        self.set_state(linuxcnc.STATE_ON)
+        time.sleep(0.05)
+        self.record("e-stop reset and machine on", True, state=self.poll().task_state,
+                    steplen_periods_found=steplen_periods)
+        self.check_outputs_follow("with the machine on", {"estop-out": True, "amp-enable": True})
+        self.check_charge_pump("with the machine on", True)
+
+    def check_homing(self):
+        letters = self.plan["letters"]
+        switch_at = self.plan["home_switch_at"]
+        switched = [j for j, letter in enumerate(letters) if "home-" + letter.lower() in self.inputs]
+        tripped_at = {}
+
+        def switches():
+            # Each switch is a fixed place on the machine: stepgen's own count tells where the
+            # joint is, whatever motion thinks before homing.
+            for joint in switched:
+                place = self.counts(joint) / self.scale
+                pressed = place <= switch_at
+                if pressed and joint not in tripped_at:
+                    tripped_at[joint] = place
+                self.set_input("home-" + letters[joint].lower(), pressed)
+
+        self.set_mode(linuxcnc.MODE_MANUAL)
+        started = time.monotonic()
+        self.command.home(-1)
+        self.command.wait_complete(STATE_TIMEOUT)
+        try:
+            self.wait_for(lambda s: all(s.homed[j] for j in range(len(letters))), HOME_TIMEOUT, during=switches,
+                          what="homing of every joint")
+        except Timeout:
+            self.command.abort()
+            self.command.wait_complete(STATE_TIMEOUT)
+        seconds = time.monotonic() - started
+        s = self.poll()
+        for joint, letter in enumerate(letters):
+            place = self.settle(joint) / self.scale
+            homed = bool(s.homed[joint])
+            if joint in switched:
+                row = self.inputs["home-" + letter.lower()]
+                label = "home %s switch%s ends the search" % (letter, " (inverted row)" if row["invert"] else "")
+                # Homing latches on the switch at HOME_SWITCH_AT and goes on to 0.
+                ok = homed and joint in tripped_at and abs(place) < 0.2
+                detail = "" if ok else ("not homed after %.1f s, at %.3f" % (seconds, place) if not homed
+                                        else "homed at %.3f" % place)
+                self.record(label, ok, detail, switch_closed_at=round(tripped_at.get(joint, float("nan")), 3),
+                            homed_at=round(s.joint_actual_position[joint], 4), place=round(place, 4),
+                            seconds=round(seconds, 2))
+            else:
+                self.record("home %s without a switch" % letter, homed and abs(place) < 1e-9,
+                            "" if homed else "not homed", homed_at=round(s.joint_actual_position[joint], 4))
+        for joint in switched:
+            self.set_input("home-" + letters[joint].lower(), False)
+
+    def check_moves(self):
+        half_rate = 1e9 / (2 * self.plan["base_period"])
+        for joint, letter in enumerate(self.plan["letters"]):
+            step, direction = "step-" + letter.lower(), "dir-" + letter.lower()
+            self.settle(joint)
+            start_counts = self.counts(joint)
+            start_edges = self.edges(step) if step in self.outputs else 0
+            peak = [0.0]
+
+            def watch():
+                peak[0] = max(peak[0], abs(hal.get_value("stepgen.%d.frequency" % joint)))
+
+            steps = 0
+            dir_levels = []
+            for target in (10, 0):
+                before = self.counts(joint)
+                self.mdi("G0 %s%d" % (letter, target), during=watch)
+                steps += abs(self.settle(joint) - before)
+                if direction in self.outputs:
+                    dir_levels.append(self.level(direction) == (bool(hal.get_value("stepgen.%d.dir" % joint))
+                                                                != self.outputs[direction]["invert"]))
+            moved = self.counts(joint) - start_counts
+            figures = {"steps": steps, "peak_step_rate": round(peak[0])}
+            problems = []
+            if steps != 2 * 10 * self.scale:
+                problems.append("stepgen counted %d steps for 2 x 10 units" % steps)
+            if moved != 0:
+                problems.append("came back %d steps off" % moved)
+            if peak[0] <= half_rate:
+                problems.append("peak rate %.0f not above %.0f" % (peak[0], half_rate))
+            if step in self.outputs:
+                edges = self.edges(step) - start_edges
+                figures["edges"] = edges
+                if edges != steps:
+                    problems.append("%d rising edges on the step line for %d steps" % (edges, steps))
+            if direction in self.outputs:
+                figures["dir_line_follows"] = all(dir_levels)
+                if not all(dir_levels):
+                    problems.append("the direction line does not carry stepgen's direction")
+            label = "G0 %s%s" % (letter, "" if step in self.outputs else " (no step line)")
+            if step in self.outputs and self.outputs[step]["invert"]:
+                label += " (inverted step line)"
+            self.record(label, not problems, "; ".join(problems), **figures)
+
+    def check_spindle_and_coolant(self):
+        if "spindle-on" in self.outputs or "spindle-pwm" in self.outputs:
+            pwm_before = self.edge_rate("spindle-pwm", 0.2) if "spindle-pwm" in self.outputs else None
+            self.mdi("M3 S1000")
+            time.sleep(0.05)
+            figures, problems = {}, []
+            if "spindle-on" in self.outputs:
+                figures["on_line"] = int(self.level("spindle-on"))
+                if self.level("spindle-on") != self.expected_level("spindle-on", True):
+                    problems.append("the spindle-on line did not follow M3")
+            if "spindle-pwm" in self.outputs:
+                figures["pwm_edges_per_s"] = round(self.edge_rate("spindle-pwm", 0.5))
+                if pwm_before != 0:
+                    problems.append("PWM edges before M3")
+                if figures["pwm_edges_per_s"] == 0:
+                    problems.append("no PWM edges after M3")
+            self.record("spindle M3", not problems, "; ".join(problems), **figures)
+            self.mdi("M5")
+            time.sleep(0.05)
+            figures, problems = {}, []
+            if "spindle-on" in self.outputs:
+                figures["on_line"] = int(self.level("spindle-on"))
+                if self.level("spindle-on") != self.expected_level("spindle-on", False):
+                    problems.append("the spindle-on line did not follow M5")
+            if "spindle-pwm" in self.outputs:
+                figures["pwm_edges_per_s"] = round(self.edge_rate("spindle-pwm", 0.3))
+                if figures["pwm_edges_per_s"] != 0:
+                    problems.append("PWM edges after M5")
+            self.record("spindle M5", not problems, "; ".join(problems), **figures)
+        if "coolant" in self.outputs:
+            inverted = " (inverted row)" if self.outputs["coolant"]["invert"] else ""
+            for code, value in (("M8", True), ("M9", False)):
+                self.mdi(code)
+                time.sleep(0.05)
+                level = self.level("coolant")
+                self.record("coolant %s%s" % (code, inverted), level == self.expected_level("coolant", value),
+                            line=int(level))
+
+    def read_digital_input(self, number):
+        self.mdi("M66 P%d L0" % number)
+        self.mdi("(DEBUG,din %d = #5399)" % number)
+        for message in reversed(self.messages):
+            if message.startswith("din %d = " % number):
+                return float(message.split("=")[1])
+        raise Timeout("M66 P%d gave no answer" % number)
+
+    def check_digital_inputs(self):
+        for number in (0, 1):
+            role = "din-%d" % number
+            if role not in self.inputs:
+                continue
+            readings = {}
+            for value in (True, False):
+                self.set_input(role, value)
+                time.sleep(0.02)
+                readings[int(value)] = (self.read_digital_input(0), self.read_digital_input(1))
+            other = 1 - number
+            ok = readings[1][number] == 1 and readings[0][number] == 0 and readings[1][other] == 0
+            inverted = " (inverted row)" if self.inputs[role]["invert"] else ""
+            self.record("M66 P%d reads its input%s" % (number, inverted), ok,
+                        "" if ok else "P0/P1 read %s with the line on, %s off" % (readings[1], readings[0]),
+                        on=readings[1][number], off=readings[0][number], other_input=readings[1][other])
+
+    def check_probe(self):
+        if "probe" not in self.inputs or "Z" not in self.plan["letters"]:
+            return
+        contact = self.plan["probe_contact_at"]
+        z = self.plan["letters"].index("Z")
+
+        def plate():
+            self.set_input("probe", self.counts(z) / self.scale <= contact)
+
+        self.messages.clear()
+        self.mdi("G38.2 Z-10 F120", during=plate)
+        s = self.poll()
+        place = self.counts(z) / self.scale
+        probed = s.probed_position[z]
+        ok = bool(s.probe_tripped) and abs(probed - contact) < 0.2 and place > contact - 0.5
+        inverted = " (inverted row)" if self.inputs["probe"]["invert"] else ""
+        self.record("G38.2 stops on the probe%s" % inverted, ok,
+                    "" if ok else "tripped %s, stopped at %.3f; %s" % (s.probe_tripped, place,
+                                                                      "; ".join(self.messages)),
+                    probed_z=round(probed, 4), stopped_at=round(place, 4))
+        self.set_input("probe", False)
+        self.mdi("G0 Z0")
+
+    def check_hand_wheel(self):
+        if "mpg-a" not in self.inputs or "mpg-b" not in self.inputs:
+            return
+        increments = self.plan["jog_increments"]
+        selects = [letter for letter in self.plan["letters"] if "select-" + letter.lower() in self.inputs]
+        settings = ["none"] + [name for name in ("10x", "100x") if "mpg-" + name in self.inputs]
+        # Every scale on the first selected axis, then one each on the others.
+        runs = [(selects[0], setting) for setting in settings] if selects else []
+        runs += [(letter, settings[i % len(settings)]) for i, letter in enumerate(selects[1:], start=1)]
+        self.set_mode(linuxcnc.MODE_MANUAL)
+        self.command.teleop_enable(1)
+        self.command.wait_complete(STATE_TIMEOUT)
+        self.wait_for(lambda s: s.motion_mode == linuxcnc.TRAJ_MODE_TELEOP, STATE_TIMEOUT, what="teleop mode")
+        cycles = 3
+        phases = [(0, 0), (1, 0), (1, 1), (0, 1)]
+        for letter, setting in runs:
+            axis = "XYZABC".index(letter)
+            for other in selects:
+                self.set_input("select-" + other.lower(), other == letter)
+            for name in ("10x", "100x"):
+                if "mpg-" + name in self.inputs:
+                    self.set_input("mpg-" + name, name == setting)
+            time.sleep(0.05)
+            start = list(self.poll().actual_position)
+            counts_before = int(hal.get_value("encoder.0.counts"))
+            for _ in range(cycles):
+                for a, b in phases[1:] + phases[:1]:
+                    self.set_input("mpg-a", a)
+                    self.set_input("mpg-b", b)
+                    time.sleep(0.005)
+            counts = int(hal.get_value("encoder.0.counts")) - counts_before
+            time.sleep(0.1)
+            self.wait_for(lambda s: s.inpos, MOVE_TIMEOUT, what="the wheel jog to end")
+            end = list(self.poll().actual_position)
+            moved = end[axis] - start[axis]
+            others = max(abs(end[i] - start[i]) for i in range(len(end)) if i != axis)
+            per_count = moved / counts if counts else 0.0
+            expected = increments[setting]
+            ok = abs(counts) == cycles and abs(abs(per_count) - expected) < 1e-6 and others < 1e-9
+            self.record("hand wheel on %s, %s" % (letter, setting), ok,
+                        "" if ok else "%d counts for %d cycles moved %s by %.6f (others %.6f)"
+                        % (counts, cycles, letter, moved, others),
+                        counts_per_cycle=counts / cycles, per_count=round(per_count, 6), expected=expected)
+        for other in selects:
+            self.set_input("select-" + other.lower(), False)
+
+    def check_inverted_lines(self):
+        """An inverted output row's line carries the opposite of its pin."""
+        for role, line in self.outputs.items():
+            if line["invert"]:
+                pin = bool(hal.get_value("hal_gpio.%s-out" % line["gpio"]))
+                level = self.level(role)
+                if role.startswith("step-"):
+                    continue  # a step line's pin is back low by the end of each period
+                self.record("inverted %s line reads the opposite level" % role, level != pin,
+                            pin=int(pin), line=int(level))
+
+    def check_estop_in(self):
+        if "estop-in" in self.inputs:
+            inverted = " (inverted row, normally closed switch)" if self.inputs["estop-in"]["invert"] else ""
+            started = time.monotonic()
+            self.set_input("estop-in", False)
+            try:
+                self.wait_for(lambda s: s.task_state == linuxcnc.STATE_ESTOP, STATE_TIMEOUT,
+                              what="e-stop from the switch")
+                self.record("ESTOP in drops the machine%s" % inverted, True,
+                            seconds=round(time.monotonic() - started, 3))
+            except Timeout as error:
+                self.record("ESTOP in drops the machine%s" % inverted, False, str(error),
+                            state=self.poll().task_state)
+                self.command.state(linuxcnc.STATE_ESTOP)
+                self.command.wait_complete(STATE_TIMEOUT)
+            time.sleep(0.1)
+            self.check_outputs_follow("after the e-stop switch", {"amp-enable": False})
+            # iocontrol leaves its user enable output (ESTOP Out, and the charge pump's enable)
+            # as the operator set it when the switch opens: recorded, for the note.
+            figures = {}
+            if "estop-out" in self.outputs:
+                figures["estop_out_pin"] = int(hal.get_value("iocontrol.0.user-enable-out"))
+                figures["estop_out_line"] = int(self.level("estop-out"))
+            if "charge-pump" in self.outputs:
+                figures["charge_pump_edges_per_s"] = round(self.edge_rate("charge-pump", 0.25))
+            if figures:
+                self.checks.append({"name": "NOTE while the e-stop switch is open", "ok": True, "detail": "",
+                                    "figures": figures, "note": True})
+            # Held, the switch keeps the machine from being reset; released, it lets it.
+            self.command.state(linuxcnc.STATE_ESTOP_RESET)
+            self.command.wait_complete(STATE_TIMEOUT)
+            time.sleep(0.2)
+            held = self.poll().task_state
+            self.set_input("estop-in", True)
+            time.sleep(0.05)
+            self.set_state(linuxcnc.STATE_ESTOP_RESET)
+            self.record("ESTOP in held blocks the reset, released allows it", held == linuxcnc.STATE_ESTOP,
+                        state_while_held=held)
+            self.set_state(linuxcnc.STATE_ON)
+        self.set_state(linuxcnc.STATE_OFF)
+        self.check_outputs_follow("with the machine off", {"estop-out": True, "amp-enable": False})
+        self.commanded_estop()
+        self.check_outputs_follow("after e-stop", {"estop-out": False, "amp-enable": False})
+
+    def run(self):
+        steps = [self.start_machine, self.check_homing, self.check_moves, self.check_spindle_and_coolant,
+                 self.check_digital_inputs, self.check_probe, self.check_hand_wheel, self.check_inverted_lines,
+                 self.check_estop_in]
+        for step in steps:
+            try:
+                step()
+            except Exception as error:  # a broken step is a failed check; the next one still runs
+                self.record(step.__name__.replace("_", " "), False, "%s: %s" % (type(error).__name__, error))
+                self.note(traceback.format_exc())
+                if step == self.start_machine:
+                    return
+                try:
+                    self.command.abort()
+                    self.command.wait_complete(STATE_TIMEOUT)
+                    if self.poll().task_state != linuxcnc.STATE_ON:
+                        self.set_state(linuxcnc.STATE_ESTOP_RESET)
+                        self.set_state(linuxcnc.STATE_ON)
+                except Exception:
+                    self.note(traceback.format_exc())
+
+
+def main():
+    ini = sys.argv[sys.argv.index("-ini") + 1]
+    case_dir = os.path.dirname(os.path.abspath(ini))
+    results = {"complete": False, "checks": []}
+    with open(os.path.join(case_dir, "display.log"), "w") as log:
+        try:
+            with open(os.path.join(case_dir, "plan.json"), encoding="utf-8") as f:
+                plan = json.load(f)
+            plan["case_dir"] = case_dir
+            # hal's functions need a component of this process.
+            component = hal.component("halconf-display")
+            component.ready()
+            display = Display(plan, log)
+            try:
+                display.run()
+            finally:
+                results["checks"] = display.checks
+            results["complete"] = True
+        except Exception:
+            results["error"] = traceback.format_exc().strip().splitlines()[-1]
+            log.write(traceback.format_exc())
+    with open(os.path.join(case_dir, "results.json"), "w") as out:
+        json.dump(results, out, indent=1)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
