@@ -27,7 +27,7 @@ import tempfile
 import threading
 import time
 
-from lcnc_session import (DEBIAN_PYTHON, HERE, MODULE_DIR, NML_FILE, CheckFailed, clean_env, end_all_processes,
+from lcnc_session import (DEBIAN_PYTHON, HERE, NML_FILE, CheckFailed, clean_env, end_all_processes,
                           mount_standin, prepare_linuxcnc, read, read_status, require_namespaces, require_tools,
                           run_namespaced, unprivileged_ids, write_status)
 
@@ -338,7 +338,7 @@ def check_main(args):
             if unknown:
                 raise CheckFailed("no such configuration: " + ", ".join(unknown))
             forms = [form for form in FORMS if form["name"] in args.only]
-        modules, bin_dir = prepare_linuxcnc(work)
+        modules, bin_dir = prepare_linuxcnc(work, ("hal_gpio.c", "stepcheck.comp"))
         display = os.path.join(work, "machine_display.py")
         shutil.copy(os.path.join(HERE, "machine_display.py"), display)
         os.chmod(display, 0o755)

@@ -190,22 +190,24 @@ def read(case_dir, name):
         return f.read()
 
 
-def prepare_linuxcnc(work):
-    """Builds the stand-in hal_gpio and returns (modules, bin_dir): a copy of LinuxCNC's modules
-    with the stand-in among them, and a directory with the stand-in hal_manualtoolchange."""
-    standin = os.path.join(work, "standin")
-    os.mkdir(standin)
-    shutil.copy(os.path.join(HERE, "hal_gpio.c"), standin)
-    result = subprocess.run(["halcompile", "--compile", "hal_gpio.c"], cwd=standin, stdout=subprocess.PIPE,
-                            stderr=subprocess.STDOUT, universal_newlines=True)
-    if result.returncode != 0 or not os.path.exists(os.path.join(standin, "hal_gpio.so")):
-        raise CheckFailed("halcompile could not build the hal_gpio stand-in:\n" + result.stdout)
-
+def prepare_linuxcnc(work, components=("hal_gpio.c",)):
+    """Builds the stand-in hal_gpio (and any other of the tests' own components) and returns
+    (modules, bin_dir): a copy of LinuxCNC's modules with them among them, and a directory with
+    the stand-in hal_manualtoolchange."""
+    built = os.path.join(work, "components")
+    os.mkdir(built)
     # Bind-mounted over the module directory inside each session. The stand-in wins over a
     # real hal_gpio, if one is there.
     modules = os.path.join(work, "modules")
     shutil.copytree(MODULE_DIR, modules, symlinks=True)
-    shutil.copy(os.path.join(standin, "hal_gpio.so"), os.path.join(modules, "hal_gpio.so"))
+    for source in components:
+        module = os.path.splitext(source)[0] + ".so"
+        shutil.copy(os.path.join(HERE, source), built)
+        result = subprocess.run(["halcompile", "--compile", source], cwd=built, stdout=subprocess.PIPE,
+                                stderr=subprocess.STDOUT, universal_newlines=True)
+        if result.returncode != 0 or not os.path.exists(os.path.join(built, module)):
+            raise CheckFailed("halcompile could not build %s:\n%s" % (source, result.stdout))
+        shutil.copy(os.path.join(built, module), os.path.join(modules, module))
 
     bin_dir = os.path.join(work, "bin")
     os.mkdir(bin_dir)

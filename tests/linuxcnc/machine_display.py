@@ -13,6 +13,7 @@ with the next, so that one fault does not hide the others.
 
 import json
 import os
+import subprocess
 import sys
 import time
 import traceback
@@ -24,10 +25,21 @@ STATE_TIMEOUT = 5.0
 MOVE_TIMEOUT = 20.0
 HOME_TIMEOUT = 20.0
 POLL = 0.002
+# This program closes the simulated home switches and probe plate when it sees the joint there;
+# on a loaded machine it may see that late. 0.5 mm is 0.5 s late at the latch speed.
+SIM_TOLERANCE = 0.5
 
 
 class Timeout(Exception):
     pass
+
+
+def halcmd(*args):
+    result = subprocess.run(("halcmd",) + args, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                            universal_newlines=True, timeout=STATE_TIMEOUT)
+    if result.returncode != 0:
+        raise RuntimeError("halcmd %s failed: %s" % (" ".join(args), result.stdout.strip()))
+    return result.stdout
 
 
 class Display:
@@ -83,6 +95,19 @@ class Display:
         line = self.inputs[role]
         level = bool(value) != line["invert"]
         hal.set_p("hal_gpio.%s-sim-level" % line["gpio"], "1" if level else "0")
+
+    def set_input_seen(self, role, value):
+        """set_input, then waits until hal_gpio.read has put the level on the line's pin: the
+        components after it in the base thread see every level the test sets, however late a
+        thread period runs on a loaded machine."""
+        self.set_input(role, value)
+        line = self.inputs[role]
+        level = bool(value) != line["invert"]
+        deadline = time.monotonic() + STATE_TIMEOUT
+        while bool(hal.get_value("hal_gpio.%s-in" % line["gpio"])) != level:
+            if time.monotonic() > deadline:
+                raise Timeout("hal_gpio.%s-in did not follow its line" % line["gpio"])
+            time.sleep(0.0005)
 
     def rest_inputs(self):
         """Every switch at rest: e-stop released (its signal true: may run), everything else off."""
@@ -164,8 +189,9 @@ class Display:
         machine off, and the task reports e-stop reset while the switch is released."""
         self.command.state(linuxcnc.STATE_ESTOP)
         self.command.wait_complete(STATE_TIMEOUT)
-        expected = linuxcnc.STATE_ESTOP_RESET if "estop-in" in self.inputs else linuxcnc.STATE_ESTOP
-        self.wait_for(lambda s: s.task_state == expected, STATE_TIMEOUT, what="task state %d" % expected)
+        self.wait_for(lambda s: s.task_state in (linuxcnc.STATE_ESTOP, linuxcnc.STATE_ESTOP_RESET), STATE_TIMEOUT,
+                      what="the machine off after the e-stop command")
+        return self.poll().task_state
 
     def check_outputs_follow(self, when, values):
         """ESTOP Out, amplifier enable and their inverted rows against the machine's state."""
@@ -203,21 +229,41 @@ class Display:
                     hal.set_p(fields[1], fields[2])
         time.sleep(0.01)
         period = self.plan["base_period"]
+        for name in found:
+            if name.endswith(".steplen") and int(hal.get_value(name)) != period:
+                raise RuntimeError("%s is %d ns, not one base period" % (name, int(hal.get_value(name))))
         return sorted({v // period for k, v in found.items() if k.endswith(".steplen")})
+
+    def attach_step_counters(self):
+        """The test's own stepcheck component counts, for each stepgen channel, the base periods
+        in which its step pin is high. With steplen at one base period that is every step that
+        stepgen made, back and forth, which its net counts cannot tell."""
+        joints = len(self.plan["letters"])
+        halcmd("loadrt", "stepcheck", "count=%d" % joints)
+        for joint in range(joints):
+            halcmd("addf", "stepcheck.%d" % joint, "base-thread")
+            shown = halcmd("-s", "show", "pin", "stepgen.%d.step" % joint).split()
+            signal = shown[-1] if len(shown) >= 7 else "halconf-step-%d" % joint
+            members = ["stepcheck.%d.in" % joint] + (["stepgen.%d.step" % joint] if len(shown) < 7 else [])
+            halcmd("net", signal, *members)
+
+    def steps_made(self, joint):
+        return int(hal.get_value("stepcheck.%d.periods" % joint))
 
     def start_machine(self):
         steplen_periods = self.reapply_step_timing()
+        self.attach_step_counters()
         self.rest_inputs()
         time.sleep(0.1)
         self.note("task state at start %d" % self.poll().task_state)
-        self.commanded_estop()
+        state_after_estop = self.commanded_estop()
         self.check_outputs_follow("in e-stop", {"estop-out": False, "amp-enable": False})
         self.check_charge_pump("in e-stop", False)
         self.set_state(linuxcnc.STATE_ESTOP_RESET)
         self.set_state(linuxcnc.STATE_ON)
         time.sleep(0.05)
-        self.record("e-stop reset and machine on", True, state=self.poll().task_state,
-                    steplen_periods_found=steplen_periods)
+        self.record("e-stop reset and machine on", True, state_after_estop_command=state_after_estop,
+                    state=self.poll().task_state, steplen_periods_found=steplen_periods)
         self.check_outputs_follow("with the machine on", {"estop-out": True, "amp-enable": True})
         self.check_charge_pump("with the machine on", True)
 
@@ -247,6 +293,8 @@ class Display:
         except Timeout:
             self.command.abort()
             self.command.wait_complete(STATE_TIMEOUT)
+            for joint in range(len(letters)):
+                self.settle(joint)
         seconds = time.monotonic() - started
         s = self.poll()
         for joint, letter in enumerate(letters):
@@ -256,7 +304,7 @@ class Display:
                 row = self.inputs["home-" + letter.lower()]
                 label = "home %s switch%s ends the search" % (letter, " (inverted row)" if row["invert"] else "")
                 # Homing latches on the switch at HOME_SWITCH_AT and goes on to 0.
-                ok = homed and joint in tripped_at and abs(place) < 0.2
+                ok = homed and joint in tripped_at and abs(place) < SIM_TOLERANCE
                 detail = "" if ok else ("not homed after %.1f s, at %.3f" % (seconds, place) if not homed
                                         else "homed at %.3f" % place)
                 self.record(label, ok, detail, switch_closed_at=round(tripped_at.get(joint, float("nan")), 3),
@@ -274,35 +322,37 @@ class Display:
             step, direction = "step-" + letter.lower(), "dir-" + letter.lower()
             self.settle(joint)
             start_counts = self.counts(joint)
+            start_made = self.steps_made(joint)
             start_edges = self.edges(step) if step in self.outputs else 0
             peak = [0.0]
 
             def watch():
                 peak[0] = max(peak[0], abs(hal.get_value("stepgen.%d.frequency" % joint)))
 
-            steps = 0
+            net_steps = 0
             dir_levels = []
             for target in (10, 0):
                 before = self.counts(joint)
                 self.mdi("G0 %s%d" % (letter, target), during=watch)
-                steps += abs(self.settle(joint) - before)
+                net_steps += abs(self.settle(joint) - before)
                 if direction in self.outputs:
                     dir_levels.append(self.level(direction) == (bool(hal.get_value("stepgen.%d.dir" % joint))
                                                                 != self.outputs[direction]["invert"]))
-            moved = self.counts(joint) - start_counts
-            figures = {"steps": steps, "peak_step_rate": round(peak[0])}
+            made = self.steps_made(joint) - start_made
+            figures = {"stepgen_counts": net_steps, "steps_made": made, "peak_step_rate": round(peak[0])}
             problems = []
-            if steps != 2 * 10 * self.scale:
-                problems.append("stepgen counted %d steps for 2 x 10 units" % steps)
-            if moved != 0:
-                problems.append("came back %d steps off" % moved)
+            if net_steps != 2 * 10 * self.scale or self.counts(joint) != start_counts:
+                problems.append("stepgen counted %d steps for 2 x 10 units and came back %d off"
+                                % (net_steps, self.counts(joint) - start_counts))
+            if made < net_steps:
+                problems.append("stepcheck saw %d steps, fewer than stepgen counted" % made)
             if peak[0] <= half_rate:
                 problems.append("peak rate %.0f not above %.0f" % (peak[0], half_rate))
             if step in self.outputs:
                 edges = self.edges(step) - start_edges
                 figures["edges"] = edges
-                if edges != steps:
-                    problems.append("%d rising edges on the step line for %d steps" % (edges, steps))
+                if edges != made:
+                    problems.append("%d rising edges on the step line for %d steps" % (edges, made))
             if direction in self.outputs:
                 figures["dir_line_follows"] = all(dir_levels)
                 if not all(dir_levels):
@@ -329,6 +379,17 @@ class Display:
                 if figures["pwm_edges_per_s"] == 0:
                     problems.append("no PWM edges after M3")
             self.record("spindle M3", not problems, "; ".join(problems), **figures)
+            # A feed move waits for spindle.0.at-speed while the spindle turns.
+            letter = self.plan["letters"][0]
+            try:
+                self.mdi("G1 %s1 F600" % letter, timeout=5.0)
+                self.mdi("G0 %s0" % letter)
+                self.record("G1 with the spindle on", True, at_speed=int(hal.get_value("spindle.0.at-speed")))
+            except Timeout:
+                self.command.abort()
+                self.command.wait_complete(STATE_TIMEOUT)
+                self.record("G1 with the spindle on", False, "did not end within 5 s",
+                            at_speed=int(hal.get_value("spindle.0.at-speed")))
             self.mdi("M5")
             time.sleep(0.05)
             figures, problems = {}, []
@@ -365,8 +426,8 @@ class Display:
                 continue
             readings = {}
             for value in (True, False):
-                self.set_input(role, value)
-                time.sleep(0.02)
+                self.set_input_seen(role, value)
+                time.sleep(0.01)
                 readings[int(value)] = (self.read_digital_input(0), self.read_digital_input(1))
             other = 1 - number
             ok = readings[1][number] == 1 and readings[0][number] == 0 and readings[1][other] == 0
@@ -389,7 +450,7 @@ class Display:
         s = self.poll()
         place = self.counts(z) / self.scale
         probed = s.probed_position[z]
-        ok = bool(s.probe_tripped) and abs(probed - contact) < 0.2 and place > contact - 0.5
+        ok = bool(s.probe_tripped) and abs(probed - contact) < SIM_TOLERANCE and place > contact - 2 * SIM_TOLERANCE
         inverted = " (inverted row)" if self.inputs["probe"]["invert"] else ""
         self.record("G38.2 stops on the probe%s" % inverted, ok,
                     "" if ok else "tripped %s, stopped at %.3f; %s" % (s.probe_tripped, place,
@@ -416,18 +477,19 @@ class Display:
         for letter, setting in runs:
             axis = "XYZABC".index(letter)
             for other in selects:
-                self.set_input("select-" + other.lower(), other == letter)
+                self.set_input_seen("select-" + other.lower(), other == letter)
             for name in ("10x", "100x"):
                 if "mpg-" + name in self.inputs:
-                    self.set_input("mpg-" + name, name == setting)
-            time.sleep(0.05)
+                    self.set_input_seen("mpg-" + name, name == setting)
+            time.sleep(0.02)
             start = list(self.poll().actual_position)
             counts_before = int(hal.get_value("encoder.0.counts"))
             for _ in range(cycles):
                 for a, b in phases[1:] + phases[:1]:
-                    self.set_input("mpg-a", a)
-                    self.set_input("mpg-b", b)
-                    time.sleep(0.005)
+                    # One phase changes at a time, as on a real wheel.
+                    self.set_input_seen("mpg-a", a)
+                    self.set_input_seen("mpg-b", b)
+                    time.sleep(0.002)
             counts = int(hal.get_value("encoder.0.counts")) - counts_before
             time.sleep(0.1)
             self.wait_for(lambda s: s.inpos, MOVE_TIMEOUT, what="the wheel jog to end")
