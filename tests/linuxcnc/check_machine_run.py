@@ -258,9 +258,12 @@ def prepare_case(cases_dir, form, form_program, display, bin_dir, ids):
     with open(os.path.join(case_dir, "plan.json"), "w") as f:
         json.dump(plan, f, indent=1, ensure_ascii=False)
     write_form(form, os.path.join(case_dir, "form.txt"))
-    with open(os.path.join(case_dir, "form.txt"), "rb") as stdin:
-        result = subprocess.run([form_program, os.path.join(case_dir, "config.hal")], stdin=stdin,
-                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, universal_newlines=True)
+    try:
+        with open(os.path.join(case_dir, "form.txt"), "rb") as stdin:
+            result = subprocess.run([form_program, os.path.join(case_dir, "config.hal")], stdin=stdin,
+                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT, universal_newlines=True)
+    except OSError as error:
+        raise CheckFailed("cannot run the form program %s: %s" % (form_program, error))
     if result.returncode != 0:
         raise CheckFailed("%s: the form program failed:\n%s" % (form["name"], result.stdout))
     write_ini(case_dir, plan, display)
