@@ -191,7 +191,13 @@ class Display:
         self.command.wait_complete(STATE_TIMEOUT)
         self.wait_for(lambda s: s.task_state in (linuxcnc.STATE_ESTOP, linuxcnc.STATE_ESTOP_RESET), STATE_TIMEOUT,
                       what="the machine off after the e-stop command")
-        return self.poll().task_state
+        state = self.poll().task_state
+        expected = linuxcnc.STATE_ESTOP_RESET if "estop-in" in self.inputs else linuxcnc.STATE_ESTOP
+        names = {linuxcnc.STATE_ESTOP: "e-stop", linuxcnc.STATE_ESTOP_RESET: "e-stop reset"}
+        self.record("e-stop command", state == expected,
+                    "" if state == expected else "the task reports %s, as if iocontrol's enable input %s"
+                    % (names[state], "were looped" if "estop-in" in self.inputs else "came from elsewhere"),
+                    task_state=names[state])
 
     def check_outputs_follow(self, when, values):
         """ESTOP Out, amplifier enable and their inverted rows against the machine's state."""
@@ -256,14 +262,16 @@ class Display:
         self.rest_inputs()
         time.sleep(0.1)
         self.note("task state at start %d" % self.poll().task_state)
-        state_after_estop = self.commanded_estop()
+        self.commanded_estop()
         self.check_outputs_follow("in e-stop", {"estop-out": False, "amp-enable": False})
         self.check_charge_pump("in e-stop", False)
         self.set_state(linuxcnc.STATE_ESTOP_RESET)
         self.set_state(linuxcnc.STATE_ON)
         time.sleep(0.05)
-        self.record("e-stop reset and machine on", True, state_after_estop_command=state_after_estop,
-                    state=self.poll().task_state, steplen_periods_found=steplen_periods)
+        figures = {"steplen_periods_found": steplen_periods}
+        if "hal_gpio.reset" in halcmd("-s", "show", "funct", "hal_gpio.reset"):
+            figures["reset_ns"] = int(hal.get_value("hal_gpio.reset_ns"))
+        self.record("e-stop reset and machine on", True, **figures)
         self.check_outputs_follow("with the machine on", {"estop-out": True, "amp-enable": True})
         self.check_charge_pump("with the machine on", True)
 
@@ -308,11 +316,11 @@ class Display:
                 detail = "" if ok else ("not homed after %.1f s, at %.3f" % (seconds, place) if not homed
                                         else "homed at %.3f" % place)
                 self.record(label, ok, detail, switch_closed_at=round(tripped_at.get(joint, float("nan")), 3),
-                            homed_at=round(s.joint_actual_position[joint], 4), place=round(place, 4),
+                            homed_at=round(s.joint_actual_position[joint], 4) + 0.0, place=round(place, 4) + 0.0,
                             seconds=round(seconds, 2))
             else:
                 self.record("home %s without a switch" % letter, homed and abs(place) < 1e-9,
-                            "" if homed else "not homed", homed_at=round(s.joint_actual_position[joint], 4))
+                            "" if homed else "not homed", homed_at=round(s.joint_actual_position[joint], 4) + 0.0)
         for joint in switched:
             self.set_input("home-" + letters[joint].lower(), False)
 
