@@ -143,7 +143,8 @@ def session_main(args):
             env["HOME"] = case_dir
             env.pop("INI_FILE_NAME", None)
             uid, gid = (int(x) for x in args.as_user.split(":"))
-            if os.geteuid() == 0:
+            # Inside the namespaces everyone is root; the check outside knows who it is.
+            if args.drop == "setpriv":
                 # rtapi_app refuses to run as root; it is setuid root itself, for realtime.
                 drop = ["setpriv", "--reuid=%d" % uid, "--regid=%d" % gid, "--clear-groups", "--"]
             else:
@@ -355,7 +356,7 @@ def check_main(args):
 
         def run(form, case_dir):
             argv = [DEBIAN_PYTHON, os.path.abspath(__file__), "--session", case_dir, "--modules", modules,
-                    "--as-user", "%d:%d" % ids]
+                    "--as-user", "%d:%d" % ids, "--drop", "setpriv" if os.geteuid() == 0 else "unshare"]
             codes[form["name"]] = run_namespaced(argv, os.path.join(case_dir, "namespace.log"), SESSION_TIMEOUT)
 
         # Every session has namespaces of its own: they run side by side.
@@ -405,6 +406,7 @@ def main():
     parser.add_argument("--session", help=argparse.SUPPRESS)
     parser.add_argument("--modules", help=argparse.SUPPRESS)
     parser.add_argument("--as-user", help=argparse.SUPPRESS)
+    parser.add_argument("--drop", choices=("setpriv", "unshare"), help=argparse.SUPPRESS)
     args = parser.parse_args()
     if args.session:
         return session_main(args)
