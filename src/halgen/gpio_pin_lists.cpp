@@ -1,4 +1,5 @@
 #include "halgen/function_use.h"
+#include "halgen/gpio_items.h"
 #include "halgen/hal_generator.h"
 #include "halgen/pin_lists.h"
 
@@ -9,38 +10,16 @@ std::string inputPinList;
 
 namespace {
 
-constexpr std::string_view kFullWidthComma = "\uFF0C";
-
-// Appends the items of one row's text. The module loader splits hal_gpio's list at every
-// comma and hands each item to the driver as a line name, empty items included, and the
-// driver refuses to load on a name it cannot find. So an empty item is never written:
-// neither an empty row nor the empty text between two commas. A full-width comma splits
-// like the ASCII one; UTF-8 never has one character's bytes inside another's, so its three
-// bytes cannot match across two characters.
+// Appends the items of one row's text. The module loader hands each list item to the driver
+// as a line name, empty items included, and the driver refuses to load on a name it cannot
+// find. So an empty item is never written: neither an empty row nor the empty text between two
+// commas.
 void appendItems(std::string_view text, std::string& list) {
-    std::size_t itemStart = 0;
-    auto endItem = [&](std::size_t itemEnd, std::size_t next) {
-        if (itemEnd > itemStart) {
-            if (!list.empty())
-                list.push_back(',');
-            list.append(text.substr(itemStart, itemEnd - itemStart));
-        }
-        itemStart = next;
-    };
-    std::size_t at = 0;
-    while (at < text.size()) {
-        if (text[at] == ',') {
-            endItem(at, at + 1);
-            at += 1;
-        } else if (text[at] == kFullWidthComma[0] &&
-                   text.compare(at, kFullWidthComma.size(), kFullWidthComma) == 0) {
-            endItem(at, at + kFullWidthComma.size());
-            at += kFullWidthComma.size();
-        } else {
-            ++at;
-        }
-    }
-    endItem(text.size(), text.size());
+    forEachGpioItem(text, [&list](std::string_view item) {
+        if (!list.empty())
+            list.push_back(',');
+        list.append(item);
+    });
 }
 
 // An empty list is left out altogether: "inputs=" with nothing after it is one empty line
