@@ -19,47 +19,48 @@ namespace {
 struct FindingText {
     FindingKind kind;
     FindingSeverity severity;
+    FindingField field;
     // Chinese, then English; "{0}" and "{1}" stand for the finding's values.
     std::string_view text;
 };
 
 // What LinuxCNC does with each case (measured with its own loader) and what the user can do.
 constexpr std::array<FindingText, 9> kFindingTable{{
-    {FindingKind::SharedGpioLine, FindingSeverity::RefusedByLinuxCnc,
+    {FindingKind::SharedGpioLine, FindingSeverity::RefusedByLinuxCnc, FindingField::Gpio,
      "{0} 用在了多行，LinuxCNC 不能两次打开同一条 GPIO 线：请换一个 GPIO。"
      "{0} is used in more than one row, and LinuxCNC cannot open one GPIO line twice: pick another GPIO！"},
-    {FindingKind::UnknownGpioLine, FindingSeverity::RefusedByLinuxCnc,
+    {FindingKind::UnknownGpioLine, FindingSeverity::RefusedByLinuxCnc, FindingField::Gpio,
      "“{0}”不是树莓派 5 的 GPIO 线名（GPIO0 到 "
      "GPIO27，大小写、空格和前导零都必须一致）：请选一个排针引脚，或改正名字。"
      "\"{0}\" is no GPIO line of the Raspberry Pi 5 (GPIO0 to GPIO27, written exactly so: letter case, "
      "blanks "
      "and leading zeros count): pick a header pin or correct the name！"},
-    {FindingKind::FunctionWithoutGpio, FindingSeverity::RefusedByLinuxCnc,
+    {FindingKind::FunctionWithoutGpio, FindingSeverity::RefusedByLinuxCnc, FindingField::Gpio,
      "这一行有功能但没有 GPIO，LinuxCNC 找不到引脚 {0}：请选一个排针引脚，或清除功能。"
      "The row has a function but no GPIO, so LinuxCNC finds no pin {0}: pick a header pin or clear the "
      "function！"},
-    {FindingKind::GpioWithoutFunction, FindingSeverity::HasNoEffect,
+    {FindingKind::GpioWithoutFunction, FindingSeverity::HasNoEffect, FindingField::Function,
      "这一行有 GPIO 但没有列表中的功能，这条线打开后不接任何信号：请选一个功能，或清除 GPIO。"
      "The row has a GPIO but no function from the list, so its line is opened and joined to nothing: pick a "
      "function or clear the GPIO！"},
-    {FindingKind::SeveralItemsInRoutedRow, FindingSeverity::RefusedByLinuxCnc,
+    {FindingKind::SeveralItemsInRoutedRow, FindingSeverity::RefusedByLinuxCnc, FindingField::Gpio,
      "一行只能接一条 GPIO 线，“{0}”会让 LinuxCNC 找不到引脚 {1}：每行只填一个 GPIO。"
      "One row drives one GPIO line: with \"{0}\" LinuxCNC finds no pin {1}: put one GPIO in each row！"},
-    {FindingKind::InputFunctionRepeated, FindingSeverity::RefusedByLinuxCnc,
+    {FindingKind::InputFunctionRepeated, FindingSeverity::RefusedByLinuxCnc, FindingField::Function,
      "输入功能“{0}”用在了多行，一个 HAL 信号只能有一个来源：每个输入功能只用一行。"
      "The input function \"{0}\" is used in more than one row, and a HAL signal can have only one writer: "
      "use "
      "each input function in one row only！"},
-    {FindingKind::AxisNotConfigured, FindingSeverity::HasNoEffect,
+    {FindingKind::AxisNotConfigured, FindingSeverity::HasNoEffect, FindingField::Function,
      "功能“{0}”需要 {1} 轴，轴数配置里没有这个轴：请增加轴数，或换一个功能。"
      "The function \"{0}\" needs axis {1}, which the axis configuration does not have: raise the axis count "
      "or "
      "pick another function！"},
-    {FindingKind::UnknownAxisCount, FindingSeverity::HasNoEffect,
+    {FindingKind::UnknownAxisCount, FindingSeverity::HasNoEffect, FindingField::AxisCount,
      "轴数配置“{0}”不是 2 到 6 之一，不会生成步进发生器和关节：请从列表中选择轴数。"
      "The axis configuration \"{0}\" is none of 2 to 6, so no step generator and no joint is written: pick "
      "the axis count from the list！"},
-    {FindingKind::AllHomeNeedsHalui, FindingSeverity::HasNoEffect,
+    {FindingKind::AllHomeNeedsHalui, FindingSeverity::HasNoEffect, FindingField::Function,
      "“全部回零”只有 halui 能执行：请在 INI 的 [HAL] 段加入 HALUI = halui 和 "
      "HALCMD = net all-home => halui.home-all。"
      "All home works only through halui: add HALUI = halui and HALCMD = net all-home => halui.home-all to "
@@ -145,7 +146,7 @@ std::string fillIn(std::string_view text, std::string_view value0, std::string_v
 Finding makeFinding(FindingKind kind, std::vector<RowRef> rows, std::string_view value0 = {},
                     std::string_view value1 = {}) {
     const FindingText& entry = textOf(kind);
-    return {kind, entry.severity, std::move(rows), fillIn(entry.text, value0, value1)};
+    return {kind, entry.severity, entry.field, std::move(rows), fillIn(entry.text, value0, value1)};
 }
 
 // The joints the axis count writes, or nothing for a text that is none of the choices.

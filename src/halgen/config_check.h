@@ -24,6 +24,9 @@ enum class FindingKind {
     AllHomeNeedsHalui,       // all-home has no reader unless the INI starts halui
 };
 
+// The field that the user changes to mend a finding, and that the window marks.
+enum class FindingField { AxisCount, Function, Gpio };
+
 struct RowRef {
     RowGroup group;
     int row; // from 1, as the window numbers its rows
@@ -34,6 +37,7 @@ struct RowRef {
 struct Finding {
     FindingKind kind;
     FindingSeverity severity;
+    FindingField field;
     std::vector<RowRef> rows; // empty for a finding about the whole machine (the axis count)
     std::string text;         // Chinese, then English, saying what to do
 };

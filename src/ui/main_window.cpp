@@ -58,6 +58,8 @@ constexpr std::string_view kDocsLinkCaption = "hal_gpio 文档 Docs";
 constexpr std::string_view kDocsLinkTarget = "https://linuxcnc.org/docs/html/drivers/hal_gpio.html";
 
 constexpr int kHalTextPixelSize = 16;
+// The frame of a field that a finding of the configuration check concerns.
+constexpr std::string_view kFindingMarkStyle = "border: 2px solid #d00000;";
 constexpr int kSmallestCaptionPixelSize = 9;
 
 // The names under which the fields of a row are known, in objectName and accessible name alike.
@@ -283,10 +285,50 @@ MachineConfig MainWindow::readConfig() const {
 }
 
 void MainWindow::generate() {
+    const MachineConfig config = readConfig();
     HalBuffer buffer;
-    if (!m_generator.generate(readConfig(), buffer))
+    if (!m_generator.generate(config, buffer))
         return;
     showGeneratedText(buffer.text());
+    // The check never changes the text: the user sees it first, then what stands in its way.
+    const std::vector<Finding> findings = checkConfig(config);
+    markFindings(findings);
+    if (!findings.empty())
+        m_messages.showMessage(MessageIcon::Warning, kMessageCaption, findingsMessage(findings));
+}
+
+QWidget* MainWindow::fieldOf(const Finding& finding, const RowRef& row) {
+    RowControls& controls = rowControls(row.group, row.row);
+    return finding.field == FindingField::Gpio ? static_cast<QWidget*>(controls.gpio) : controls.function;
+}
+
+// A red frame on each field to mend, with the finding as its tooltip, so that the user finds
+// the rows among the 34.
+void MainWindow::markFindings(const std::vector<Finding>& findings) {
+    clearFindingMarks();
+    auto mark = [this](QWidget* field, const std::string& text) {
+        if (std::find(m_markedFields.begin(), m_markedFields.end(), field) != m_markedFields.end()) {
+            field->setToolTip(field->toolTip() + QLatin1Char('\n') + toQString(text));
+            return;
+        }
+        field->setStyleSheet(toQString(kFindingMarkStyle));
+        field->setToolTip(toQString(text));
+        m_markedFields.push_back(field);
+    };
+    for (const Finding& finding : findings) {
+        if (finding.field == FindingField::AxisCount)
+            mark(m_axisCount, finding.text);
+        for (const RowRef& row : finding.rows)
+            mark(fieldOf(finding, row), finding.text);
+    }
+}
+
+void MainWindow::clearFindingMarks() {
+    for (QWidget* field : m_markedFields) {
+        field->setStyleSheet(QString());
+        field->setToolTip(QString());
+    }
+    m_markedFields.clear();
 }
 
 void MainWindow::showGeneratedText(const std::string& text) {

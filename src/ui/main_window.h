@@ -3,6 +3,7 @@
 #include "config/machine_config.h"
 #include "config/message_sink.h"
 #include "export/config_exporter.h"
+#include "halgen/config_check.h"
 #include "halgen/hal_generator.h"
 
 #include <QWidget>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <vector>
 
 class QCheckBox;
 class QGroupBox;
@@ -35,7 +37,8 @@ public:
     // Every field of the form, as the controls show it now.
     MachineConfig readConfig() const;
 
-    // The Generate button: rebuilds the output box's text from the form.
+    // The Generate button: rebuilds the output box's text from the form, then shows what
+    // LinuxCNC would refuse or ignore in it and marks those fields until the next Generate.
     void generate();
     // The Export button: saves the output box's text on the desktop under the machine name.
     void exportToDesktop();
@@ -61,6 +64,9 @@ private:
     void buildActions();
     RowControls& rowControls(RowGroup group, int rowNumber);
     void showGeneratedText(const std::string& text);
+    QWidget* fieldOf(const Finding& finding, const RowRef& row);
+    void markFindings(const std::vector<Finding>& findings);
+    void clearFindingMarks();
 
     std::unique_ptr<MessageSink> m_ownMessages;
     MessageSink& m_messages;
@@ -74,6 +80,7 @@ private:
     std::array<RowControls, kOutputRowCount> m_outputRows{};
     std::array<RowControls, kInputRowCount> m_inputRows{};
     QPlainTextEdit* m_halText = nullptr;
+    std::vector<QWidget*> m_markedFields;
     bool m_placedOnScreen = false;
 };
 
