@@ -23,6 +23,13 @@ namespace halconf {
 
 class ChoiceBox;
 
+// The longest text a row's function, header pin or GPIO field takes; a paste is cut there. A GPIO
+// field holds one GPIO line name: the kernel keeps line names under 32 bytes, and a HAL pin name
+// built from one is at most 47 characters long, so no real entry comes near this. Without a
+// limit, a few fields of tens of thousands of characters make lines that the output box takes
+// a minute to lay out after Generate.
+inline constexpr int kRowFieldMaxLength = 255;
+
 // The program's only window. Its controls are the machine configuration: nothing else holds it,
 // and Generate and Export read it from the controls when they are pressed. The output box holds
 // the HAL text, which the user may edit before exporting it.
@@ -48,6 +55,9 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Asks first when the output box holds hand edits that neither Export nor Generate has
+    // dealt with since: closing is the only way the window can lose the user's work.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     struct RowControls {
@@ -67,6 +77,7 @@ private:
     QWidget* fieldOf(const Finding& finding, const RowRef& row);
     void markFindings(const std::vector<Finding>& findings);
     void clearFindingMarks();
+    bool confirmDiscardHandEdits();
 
     std::unique_ptr<MessageSink> m_ownMessages;
     MessageSink& m_messages;
