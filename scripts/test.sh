@@ -7,6 +7,8 @@ cd "$(dirname "$0")/.."
 
 # halcompile builds the stand-in hal_gpio with gcc and make; the check runs on Debian's python3.
 ensure_packages "${HALCONF_BUILD_PACKAGES[@]}" linuxcnc-uspace linuxcnc-uspace-dev gcc make python3 util-linux
+# The package check: cpack builds the .deb (dpkg-dev, file), lintian and desktop-file-validate check it.
+ensure_packages dpkg-dev file lintian desktop-file-utils
 ensure_cjk_font
 
 jobs=$(build_jobs)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/version.h"
+
 #include <string_view>
 
 namespace halconf {
@@ -15,8 +17,9 @@ inline constexpr std::string_view AboutNote =
     "它生成的 HAL 文件与您自己的 INI 文件一起，可让 LinuxCNC 通过 hal_gpio 驱动在树莓派5上运行，"
     "并方便地把树莓派的 GPIO 端口分配给接口板。"
     "本工具是业余爱好项目，功能尚不完善，仅供参考，以后可能会修改。\n"
-    "                                        rpi5-halconf，2026-12\n"
+    "                                        rpi5-halconf " HALCONF_VERSION "，2026-12\n"
     "    联系方式：问题和建议请提交到 rpi5-halconf 项目的问题跟踪器（issue tracker）。\n"
+    "    许可证：GPL-2.0-or-later（GNU 通用公共许可证第 2 版或更高版本），无任何担保。\n"
     "\n"
     "\n"
     "                         describe\n"
@@ -28,7 +31,8 @@ inline constexpr std::string_view AboutNote =
     "Raspberry Pi 5 through the hal_gpio driver, and makes it easy to assign the Pi's GPIO ports to "
     "an interface board. This is a hobby project, not complete, offered for reference only, and it "
     "may be revised later.\n"
-    "                                        rpi5-halconf, 2026-12\n"
-    "    Contact: please report problems and suggestions on the rpi5-halconf project's issue tracker.\n";
+    "                                        rpi5-halconf " HALCONF_VERSION ", 2026-12\n"
+    "    Contact: please report problems and suggestions on the rpi5-halconf project's issue tracker.\n"
+    "    Licence: GPL-2.0-or-later (GNU General Public License, version 2 or later), no warranty.\n";
 
 } // namespace halconf
