@@ -2,6 +2,7 @@
 
 #include "config/choice_lists.h"
 #include "export/config_exporter.h"
+#include "halgen/config_check.h"
 #include "ui/about_note.h"
 #include "ui/choice_box.h"
 #include "ui/pictures.h"
@@ -186,6 +187,7 @@ private slots:
     void closeAsksOnlyForUnexportedHandEdits_data();
     void closeAsksOnlyForUnexportedHandEdits();
     void windowLargerThanTheScreenStartsAtItsTopLeft();
+    void findingsFollowTheTextAndMarkTheirFields();
     void screenshot();
 
 private:
@@ -856,6 +858,58 @@ void MainWindowTest::windowLargerThanTheScreenStartsAtItsTopLeft() {
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QCOMPARE(m_window->screen(), scaled);
     QCOMPARE(m_window->frameGeometry().topLeft(), available.topLeft());
+}
+
+// Remembers what the output box held when each message was shown.
+class BoxWatchingSink : public RecordingSink {
+public:
+    void showMessage(MessageIcon icon, std::string_view caption, std::string_view text) override {
+        boxTexts << (box ? box->toPlainText() : QString());
+        RecordingSink::showMessage(icon, caption, text);
+    }
+    QPlainTextEdit* box = nullptr;
+    QStringList boxTexts;
+};
+
+void MainWindowTest::findingsFollowTheTextAndMarkTheirFields() {
+    BoxWatchingSink messages;
+    MainWindow window(&messages);
+    messages.box = window.findChild<QPlainTextEdit*>(QStringLiteral("halText"));
+    auto field = [&window](const char* name) { return window.findChild<QWidget*>(QLatin1String(name)); };
+    window.findChild<ChoiceBox*>(QStringLiteral("axisCount"))->setEditText(QStringLiteral("2"));
+    window.findChild<ChoiceBox*>(QStringLiteral("outputs.3.function"))->setEditText(q("Z轴脉冲"));
+    window.findChild<QLineEdit*>(QStringLiteral("outputs.3.gpio"))->setText(QStringLiteral("GPIO17"));
+    window.findChild<ChoiceBox*>(QStringLiteral("inputs.2.function"))->setEditText(q("X轴原点"));
+    window.findChild<QLineEdit*>(QStringLiteral("inputs.2.gpio"))->setText(QStringLiteral("GPIO28"));
+
+    window.generate();
+    // One box, after the text is in place, with what the check says of the form.
+    QCOMPARE(messages.shown.size(), std::size_t{1});
+    QCOMPARE(messages.shown[0].icon, MessageIcon::Warning);
+    QCOMPARE(messages.shown[0].caption, std::string("信息："));
+    QCOMPARE(messages.shown[0].text, findingsMessage(checkConfig(window.readConfig())));
+    QVERIFY(messages.shown[0].text.starts_with("LinuxCNC 会拒绝载入这个文件："));
+    QVERIFY(messages.boxTexts[0].contains(QStringLiteral("net zstep => hal_gpio.GPIO17-out")));
+    QCOMPARE(messages.boxTexts[0], messages.box->toPlainText());
+    // The field to mend in each of the two rows is framed and explains itself; no other is.
+    const QStringList marked{QStringLiteral("outputs.3.function"), QStringLiteral("inputs.2.gpio")};
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        const bool expected = marked.contains(widget->objectName());
+        QCOMPARE(!widget->styleSheet().isEmpty(), expected);
+        QCOMPARE(!widget->toolTip().isEmpty() && widget->objectName().contains(u'.'), expected);
+    }
+    QVERIFY(field("inputs.2.gpio")->toolTip().contains(QStringLiteral("GPIO28")));
+    // Kept to look at: the framed fields among the 34 rows.
+    QVERIFY(QDir().mkpath(QStringLiteral(HALCONF_ARTIFACT_DIR)));
+    QVERIFY(window.grab().save(QStringLiteral(HALCONF_ARTIFACT_DIR "/main_window_findings.png")));
+
+    // Mended, the next Generate says nothing and clears the marks.
+    window.findChild<ChoiceBox*>(QStringLiteral("axisCount"))->setEditText(QStringLiteral("3"));
+    window.findChild<QLineEdit*>(QStringLiteral("inputs.2.gpio"))->setText(QStringLiteral("GPIO5"));
+    window.generate();
+    QCOMPARE(messages.shown.size(), std::size_t{1});
+    QVERIFY(field("outputs.3.function")->styleSheet().isEmpty());
+    QVERIFY(field("inputs.2.gpio")->toolTip().isEmpty());
 }
 
 void MainWindowTest::screenshot() {
