@@ -46,8 +46,4 @@ inline bool isStepPulseRow(const PinRow& row) {
            kStepPulseLabels.end();
 }
 
-inline bool isInvertedRow(const PinRow& row) {
-    return row.invert;
-}
-
 } // namespace halconf

@@ -3,6 +3,8 @@
 #include "halgen/hal_generator.h"
 #include "halgen/pin_lists.h"
 
+#include <algorithm>
+
 namespace halconf {
 
 std::string outputPinList;
@@ -10,16 +12,14 @@ std::string inputPinList;
 
 namespace {
 
-// Appends the items of one row's text. The module loader hands each list item to the driver
-// as a line name, empty items included, and the driver refuses to load on a name it cannot
-// find. So an empty item is never written: neither an empty row nor the empty text between two
-// commas.
-void appendItems(std::string_view text, std::string& list) {
-    forEachGpioItem(text, [&list](std::string_view item) {
-        if (!list.empty())
-            list.push_back(',');
-        list.append(item);
-    });
+// Appends one item to a list. The module loader hands each list item to the driver as a line
+// name, empty items included, and the driver refuses to load on a name it cannot find. So an
+// empty item is never written: neither an empty row nor the empty text between two commas
+// (forEachGpioItem never yields one).
+inline void appendItem(std::string_view item, std::string& list) {
+    if (!list.empty())
+        list.push_back(',');
+    list.append(item);
 }
 
 // An empty list is left out altogether: "inputs=" with nothing after it is one empty line
@@ -33,30 +33,47 @@ void appendListArgument(std::string_view argument, const std::string& list, HalB
 
 } // namespace
 
-std::string HalGenerator::buildPinList(std::span<const PinRow> rows, bool (*selects)(const PinRow&)) {
+std::string HalGenerator::buildPinList(std::span<const PinRow> rows) {
     std::string list;
     for (const PinRow& row : rows)
-        if (selects == nullptr || selects(row))
-            appendItems(row.gpio, list);
+        forEachGpioItem(row.gpio, [&list](std::string_view item) { appendItem(item, list); });
     return list;
 }
 
-std::string HalGenerator::buildStepResetList(std::span<const PinRow> outputs) {
-    return buildPinList(outputs, isStepPulseRow);
+bool HalGenerator::hasStepResetLines(std::span<const PinRow> outputs) {
+    return std::any_of(outputs.begin(), outputs.end(), [](const PinRow& row) {
+        bool hasItem = false;
+        if (isStepPulseRow(row))
+            forEachGpioItem(row.gpio, [&hasItem](std::string_view) { hasItem = true; });
+        return hasItem;
+    });
 }
 
 void HalGenerator::appendGpioPinLists(const MachineConfig& config, HalBuffer& buffer) {
-    outputPinList = buildPinList(config.outputs);
+    // One pass over the output rows builds all three of their lists: the driver inverts the
+    // lines of the invert boxes itself (an inverted input row reads the driver's -in-not pin
+    // instead), and its reset function ends the pulses of the step outputs.
+    outputPinList.clear();
+    std::string inverted;
+    std::string resets;
+    for (const PinRow& row : config.outputs) {
+        const bool stepPulses = isStepPulseRow(row);
+        forEachGpioItem(row.gpio, [&](std::string_view item) {
+            appendItem(item, outputPinList);
+            if (row.invert)
+                appendItem(item, inverted);
+            if (stepPulses)
+                appendItem(item, resets);
+        });
+    }
     inputPinList = buildPinList(config.inputs);
 
     buffer.append("\r\n");
     buffer.append("\r\nloadrt hal_gpio");
     appendListArgument(" inputs=", inputPinList, buffer);
     appendListArgument(" outputs=", outputPinList, buffer);
-    // The driver inverts these output lines itself; an inverted input row reads the driver's
-    // -in-not pin instead (input routing).
-    appendListArgument(" invert=", buildPinList(config.outputs, isInvertedRow), buffer);
-    appendListArgument(" reset=", buildStepResetList(config.outputs), buffer);
+    appendListArgument(" invert=", inverted, buffer);
+    appendListArgument(" reset=", resets, buffer);
     buffer.append("\r\n");
 }
 
