@@ -33,7 +33,9 @@ toolchain=$source_dir/tests/windows/mingw-w64-x86_64.cmake
 # compiled into the tests, sit under these names.
 checkout=$work/用户/张工/rpi5-halconf
 mkdir -p "$checkout"
-tar -C "$source_dir" --exclude=./.git --exclude='./build*' --exclude=./.cache -cf - . | tar -C "$checkout" -xf -
+# The whole tree but Git's folder and the build folders (each holds a CMakeCache.txt), this
+# check's own work folder among them.
+tar -C "$source_dir" --exclude=./.git --exclude-tag-all=CMakeCache.txt -cf - . | tar -C "$checkout" -xf -
 
 echo "== GoogleTest for MinGW-w64"
 cmake -S /usr/src/googletest -B "$work/googletest-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
