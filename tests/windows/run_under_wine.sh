@@ -56,9 +56,12 @@ x86_64-w64-mingw32-windres -I "$checkout/packaging/windows" -O coff \
     -i "$checkout/packaging/windows/rpi5-halconf.rc" -o "$work/rpi5-halconf-rc.o"
 
 # Wine takes its ANSI code page from the locale: zh_CN.UTF-8 gives 936. Made in a private folder
-# when the system does not have it. A private prefix, no debug noise, no display, and no offer to
-# install Mono or Gecko.
-wine_env=(LC_ALL=zh_CN.UTF-8 WINEPREFIX="$work/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=')
+# when the system does not have it. A private prefix and home, so that Wine writes nothing outside
+# WORK_DIR; no debug noise, no display, no offer to install Mono or Gecko, no menu entries.
+mkdir -p "$work/home"
+wine_env=(LC_ALL=zh_CN.UTF-8 HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
+    XDG_DATA_HOME="$work/home/.local/share" XDG_CACHE_HOME="$work/home/.cache" WINEPREFIX="$work/wineprefix"
+    WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d')
 if ! locale -a 2>/dev/null | grep -qix 'zh_CN\.utf-\?8'; then
     mkdir -p "$work/locale"
     localedef -i zh_CN -f UTF-8 "$work/locale/zh_CN.UTF-8" || fail "localedef cannot make zh_CN.UTF-8"
