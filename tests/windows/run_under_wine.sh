@@ -16,7 +16,7 @@ fail() {
 [ $# -eq 2 ] || fail "usage: run_under_wine.sh SOURCE_DIR WORK_DIR"
 source_dir=$(cd "$1" && pwd)
 work=$2
-jobs=${HALCONF_WINDOWS_JOBS:-4}
+jobs=4
 
 for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-gcc-posix x86_64-w64-mingw32-windres \
     wine wineboot wineserver iconv localedef locale cmake ninja tar; do
@@ -27,7 +27,6 @@ done
 rm -rf "$work"
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
-toolchain=$source_dir/tests/windows/mingw-w64-x86_64.cmake
 
 # A user's checkout: C:\用户\张工\rpi5-halconf on Windows. The sources, and so the test data folder
 # compiled into the tests, sit under these names.
@@ -36,6 +35,7 @@ mkdir -p "$checkout"
 # The whole tree but Git's folder and the build folders (each holds a CMakeCache.txt), this
 # check's own work folder among them.
 tar -C "$source_dir" --exclude=./.git --exclude-tag-all=CMakeCache.txt -cf - . | tar -C "$checkout" -xf -
+toolchain=$checkout/tests/windows/mingw-w64-x86_64.cmake
 
 echo "== GoogleTest for MinGW-w64"
 cmake -S /usr/src/googletest -B "$work/googletest-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
