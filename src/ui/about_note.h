@@ -12,7 +12,7 @@ namespace halconf {
 inline constexpr std::string_view AboutNote =
     "                         说明\n"
     "    本工具为树莓派5上的 LinuxCNC 生成 HAL 配置文件。在 Windows 上无需安装："
-    "用 windeployqt 整理出的程序文件夹可直接运行；在 Linux 上，可从源代码构建后直接运行，"
+    "用 windeployqt 整理并带上编译器运行库的程序文件夹可直接运行；在 Linux 上，可从源代码构建后直接运行，"
     "或安装 .deb 软件包。程序完全由可以审阅的源代码构建，不访问网络，不保存任何设置。"
     "它生成的 HAL 文件与您自己的 INI 文件一起，可让 LinuxCNC 通过 hal_gpio 驱动在树莓派5上运行，"
     "并方便地把树莓派的 GPIO 端口分配给接口板。"
@@ -24,7 +24,8 @@ inline constexpr std::string_view AboutNote =
     "\n"
     "                         describe\n"
     "    This tool generates a HAL configuration file for LinuxCNC on a Raspberry Pi 5. On Windows "
-    "it needs no installation: the program folder prepared with windeployqt runs as it is. On Linux, "
+    "it needs no installation: the program folder prepared with windeployqt, with the compiler's "
+    "run-time libraries copied in, runs as it is. On Linux, "
     "build it from source and run it, or install the .deb package. The program is built "
     "entirely from source code that can be reviewed, does not access the network and keeps no settings. "
     "Together with an INI file of your own, the HAL file it generates lets LinuxCNC run on a "
