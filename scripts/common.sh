@@ -2,6 +2,9 @@
 
 # Build tools and libraries for the program, its tests and its benchmarks.
 HALCONF_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libgtest-dev libbenchmark-dev fontconfig)
+# The Windows check: the MinGW-w64 cross compiler, GoogleTest's sources to build with it, Wine to run
+# the programs, and localedef for the Chinese locale that gives Wine code page 936.
+HALCONF_WINDOWS_CHECK_PACKAGES=(g++-mingw-w64-x86-64 googletest wine wine64 locales)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test twice: a normal build, then one with
-# AddressSanitizer and UndefinedBehaviorSanitizer. The LinuxCNC load check is part of both.
+# AddressSanitizer and UndefinedBehaviorSanitizer. The LinuxCNC load check is part of both; the
+# Windows check (MinGW-w64 and Wine) of the normal build only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/common.sh
 
 # halcompile builds the stand-in hal_gpio with gcc and make; the check runs on Debian's python3.
-ensure_packages "${HALCONF_BUILD_PACKAGES[@]}" linuxcnc-uspace linuxcnc-uspace-dev gcc make python3 util-linux
+# The package check: cpack builds the .deb (dpkg-dev, file), lintian and desktop-file-validate check it.
+ensure_packages "${HALCONF_BUILD_PACKAGES[@]}" "${HALCONF_WINDOWS_CHECK_PACKAGES[@]}" \
+    linuxcnc-uspace linuxcnc-uspace-dev gcc make python3 util-linux \
+    dpkg-dev file lintian desktop-file-utils
 ensure_cjk_font
 
 jobs=$(build_jobs)

@@ -4,7 +4,7 @@
 
 namespace halconf {
 
-enum class MessageIcon { Error, Information };
+enum class MessageIcon { Error, Warning, Information };
 
 // Caption of every message the program shows.
 inline constexpr std::string_view kMessageCaption = "信息：";

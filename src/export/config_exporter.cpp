@@ -7,7 +7,10 @@
 #include <QStandardPaths>
 #include <QStringEncoder>
 
+#include <algorithm>
+#include <array>
 #include <string>
+#include <string_view>
 
 #ifdef Q_OS_WIN
 #include "export/ansi_code_page_win.h"
@@ -48,6 +51,35 @@ std::optional<QByteArray> encodeWith(const QString& text, const QByteArray& code
     return bytes;
 }
 
+// Windows opens a device, not a file, for these names, whatever the extension after them
+// ("NUL.txt" too), in any letter case, and with blanks before the dot, which it drops.
+constexpr std::array<std::u16string_view, 4> kDeviceNames{u"CON", u"PRN", u"AUX", u"NUL"};
+constexpr std::array<std::u16string_view, 2> kNumberedDeviceNames{u"COM", u"LPT"};
+constexpr std::u16string_view kDeviceNumbers = u"123456789";
+
+// The separators of both systems and the characters that Windows and FAT keep out of a name.
+constexpr std::u16string_view kReservedCharacters = u"/\\:*?\"<>|";
+
+bool isControlCharacter(QChar c) {
+    return c.unicode() < 0x20 || c.unicode() == 0x7F;
+}
+
+bool isDeviceName(const QString& name) {
+    QStringView stem = QStringView(name).left(name.indexOf(u'.'));
+    while (stem.endsWith(u' '))
+        stem.chop(1);
+    const auto is = [&](std::u16string_view device) {
+        return stem.compare(QStringView(device.data(), static_cast<qsizetype>(device.size())),
+                            Qt::CaseInsensitive) == 0;
+    };
+    if (std::any_of(kDeviceNames.begin(), kDeviceNames.end(), is))
+        return true;
+    if (stem.size() != 4 || kDeviceNumbers.find(stem.at(3).unicode()) == std::u16string_view::npos)
+        return false;
+    stem.chop(1);
+    return std::any_of(kNumberedDeviceNames.begin(), kNumberedDeviceNames.end(), is);
+}
+
 void show(MessageSink& messages, MessageIcon icon, std::string_view text) {
     messages.showMessage(icon, kMessageCaption, text);
 }
@@ -71,6 +103,15 @@ QString buildExportPath(const QString& folder, const QString& machineName, QChar
 bool isBlankMachineName(const QString& machineName) {
     const QByteArray utf8 = machineName.toUtf8();
     return trimBlanks(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()))).empty();
+}
+
+bool isPlainFileName(const QString& machineName) {
+    if (machineName == u"." || machineName == u"..")
+        return false;
+    const bool hasReserved = std::any_of(machineName.begin(), machineName.end(), [](QChar c) {
+        return isControlCharacter(c) || kReservedCharacters.find(c.unicode()) != std::u16string_view::npos;
+    });
+    return !hasReserved && !isDeviceName(machineName);
 }
 
 std::optional<QByteArray> encodeExportText(const QString& text, QByteArrayView encoding) {
@@ -110,6 +151,12 @@ bool ConfigExporter::exportToDesktop(const QString& machineName, const QString& 
 
     if (isBlankMachineName(machineName)) {
         show(m_messages, MessageIcon::Error, kMachineNameEmptyMessage);
+        return false;
+    }
+    // Checked before anything is written: "../.bashrc" would otherwise replace a file outside
+    // the desktop, and a name cut short at a NUL would be saved under another name.
+    if (!isPlainFileName(machineName)) {
+        show(m_messages, MessageIcon::Error, kMachineNameNotPlainMessage);
         return false;
     }
 

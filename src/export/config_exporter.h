@@ -15,6 +15,8 @@ namespace halconf {
 
 inline constexpr std::string_view kMachineNameEmptyMessage =
     "设备名称不能为空The device name cannot be empty！";
+inline constexpr std::string_view kMachineNameNotPlainMessage =
+    "设备名称不能包含路径或特殊字符The machine name cannot contain a path or special characters！";
 // Shown with the path of the written file after it.
 inline constexpr std::string_view kExportSavedMessage = "文件已保存到桌面：\r\n";
 inline constexpr std::string_view kExportFailedMessage = "保存失败，请检查文件名合法性！";
@@ -22,8 +24,8 @@ inline constexpr std::string_view kExportFailedMessage = "保存失败，请检�
 // The path that the last Export built, refused names included; emptied by the exit routine.
 extern QString exportPath;
 
-// What stands between the desktop folder and the machine name. A separator inside the name
-// therefore names a sub-folder of the desktop.
+// What stands between the desktop folder and the machine name. A name that holds a separator
+// is built into a path like any other, and refused before anything is written.
 #ifdef Q_OS_WIN
 inline constexpr QChar kNativeSeparator = u'\\';
 #else
@@ -45,6 +47,13 @@ QString buildExportPath(const QString& folder, const QString& machineName,
 
 // The blank test before Export: only the ASCII space and the ideographic space count as blanks.
 bool isBlankMachineName(const QString& machineName);
+
+// Whether the machine name can stand as one file name on every system the file travels to:
+// the Windows desktop it is saved on, and the FAT-formatted stick that often carries it to the Pi.
+// Refused alike everywhere: a path separator of either system, the characters FAT and NTFS
+// reserve, control characters, "." and "..", and the Windows device names (CON, NUL, COM1 ...)
+// with or without an extension.
+bool isPlainFileName(const QString& machineName);
 
 // The bytes of the exported file: every line end as CR LF (the text box hands lines back with
 // LF only), no byte order mark, nothing added at the end. Nothing when a character has no code

@@ -89,8 +89,8 @@ void HalGenerator::appendComponentSection(const MachineConfig& config, HalBuffer
         }
     }
     buffer.append(asText(kComponentTextToWrite));
-    // The same list as the load line's reset=: the function exists only when it is not empty.
-    if (!buildStepResetList(config.outputs).empty())
+    // hal_gpio.reset exists only when the load line has a reset= list.
+    if (hasStepResetLines(config.outputs))
         buffer.append(asText(kStepResetText));
     buffer.append(asText(kComponentTextAfterWrite));
 }

@@ -27,7 +27,8 @@ inline constexpr std::array<std::string_view, 6> kStepPulseLabels{
 
 template <std::size_t N>
 constexpr bool isLabelOf(std::string_view label, const std::array<FunctionLabel, N>& labels) {
-    return std::any_of(labels.begin(), labels.end(), [&](const FunctionLabel& l) { return l.label == label; });
+    return std::any_of(labels.begin(), labels.end(),
+                       [&](const FunctionLabel& l) { return l.label == label; });
 }
 
 static_assert(isLabelOf(kEstopInLabel, kInputFunctionLabels));
@@ -41,11 +42,8 @@ inline bool usesFunction(std::span<const PinRow> rows, std::string_view label) {
 }
 
 inline bool isStepPulseRow(const PinRow& row) {
-    return std::find(kStepPulseLabels.begin(), kStepPulseLabels.end(), row.function) != kStepPulseLabels.end();
-}
-
-inline bool isInvertedRow(const PinRow& row) {
-    return row.invert;
+    return std::find(kStepPulseLabels.begin(), kStepPulseLabels.end(), row.function) !=
+           kStepPulseLabels.end();
 }
 
 } // namespace halconf

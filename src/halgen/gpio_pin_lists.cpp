@@ -1,6 +1,9 @@
 #include "halgen/function_use.h"
+#include "halgen/gpio_items.h"
 #include "halgen/hal_generator.h"
 #include "halgen/pin_lists.h"
+
+#include <algorithm>
 
 namespace halconf {
 
@@ -9,38 +12,14 @@ std::string inputPinList;
 
 namespace {
 
-constexpr std::string_view kFullWidthComma = "\uFF0C";
-
-// Appends the items of one row's text. The module loader splits hal_gpio's list at every
-// comma and hands each item to the driver as a line name, empty items included, and the
-// driver refuses to load on a name it cannot find. So an empty item is never written:
-// neither an empty row nor the empty text between two commas. A full-width comma splits
-// like the ASCII one; UTF-8 never has one character's bytes inside another's, so its three
-// bytes cannot match across two characters.
-void appendItems(std::string_view text, std::string& list) {
-    std::size_t itemStart = 0;
-    auto endItem = [&](std::size_t itemEnd, std::size_t next) {
-        if (itemEnd > itemStart) {
-            if (!list.empty())
-                list.push_back(',');
-            list.append(text.substr(itemStart, itemEnd - itemStart));
-        }
-        itemStart = next;
-    };
-    std::size_t at = 0;
-    while (at < text.size()) {
-        if (text[at] == ',') {
-            endItem(at, at + 1);
-            at += 1;
-        } else if (text[at] == kFullWidthComma[0] &&
-                   text.compare(at, kFullWidthComma.size(), kFullWidthComma) == 0) {
-            endItem(at, at + kFullWidthComma.size());
-            at += kFullWidthComma.size();
-        } else {
-            ++at;
-        }
-    }
-    endItem(text.size(), text.size());
+// Appends one item to a list. The module loader hands each list item to the driver as a line
+// name, empty items included, and the driver refuses to load on a name it cannot find. So an
+// empty item is never written: neither an empty row nor the empty text between two commas
+// (forEachGpioItem never yields one).
+inline void appendItem(std::string_view item, std::string& list) {
+    if (!list.empty())
+        list.push_back(',');
+    list.append(item);
 }
 
 // An empty list is left out altogether: "inputs=" with nothing after it is one empty line
@@ -54,30 +33,47 @@ void appendListArgument(std::string_view argument, const std::string& list, HalB
 
 } // namespace
 
-std::string HalGenerator::buildPinList(std::span<const PinRow> rows, bool (*selects)(const PinRow&)) {
+std::string HalGenerator::buildPinList(std::span<const PinRow> rows) {
     std::string list;
     for (const PinRow& row : rows)
-        if (selects == nullptr || selects(row))
-            appendItems(row.gpio, list);
+        forEachGpioItem(row.gpio, [&list](std::string_view item) { appendItem(item, list); });
     return list;
 }
 
-std::string HalGenerator::buildStepResetList(std::span<const PinRow> outputs) {
-    return buildPinList(outputs, isStepPulseRow);
+bool HalGenerator::hasStepResetLines(std::span<const PinRow> outputs) {
+    return std::any_of(outputs.begin(), outputs.end(), [](const PinRow& row) {
+        bool hasItem = false;
+        if (isStepPulseRow(row))
+            forEachGpioItem(row.gpio, [&hasItem](std::string_view) { hasItem = true; });
+        return hasItem;
+    });
 }
 
 void HalGenerator::appendGpioPinLists(const MachineConfig& config, HalBuffer& buffer) {
-    outputPinList = buildPinList(config.outputs);
+    // One pass over the output rows builds all three of their lists: the driver inverts the
+    // lines of the invert boxes itself (an inverted input row reads the driver's -in-not pin
+    // instead), and its reset function ends the pulses of the step outputs.
+    outputPinList.clear();
+    std::string inverted;
+    std::string resets;
+    for (const PinRow& row : config.outputs) {
+        const bool stepPulses = isStepPulseRow(row);
+        forEachGpioItem(row.gpio, [&](std::string_view item) {
+            appendItem(item, outputPinList);
+            if (row.invert)
+                appendItem(item, inverted);
+            if (stepPulses)
+                appendItem(item, resets);
+        });
+    }
     inputPinList = buildPinList(config.inputs);
 
     buffer.append("\r\n");
     buffer.append("\r\nloadrt hal_gpio");
     appendListArgument(" inputs=", inputPinList, buffer);
     appendListArgument(" outputs=", outputPinList, buffer);
-    // The driver inverts these output lines itself; an inverted input row reads the driver's
-    // -in-not pin instead (input routing).
-    appendListArgument(" invert=", buildPinList(config.outputs, isInvertedRow), buffer);
-    appendListArgument(" reset=", buildStepResetList(config.outputs), buffer);
+    appendListArgument(" invert=", inverted, buffer);
+    appendListArgument(" reset=", resets, buffer);
     buffer.append("\r\n");
 }
 

@@ -31,12 +31,11 @@ public:
     static void appendOutputRouting(const MachineConfig& config, HalBuffer& buffer);
     static void appendInputRouting(const MachineConfig& config, HalBuffer& buffer);
 
-    // Joins one group's GPIO texts, in row order, into a hal_gpio `inputs=`/`outputs=` list;
-    // with `selects`, only the rows it selects (the `invert=` and `reset=` lists).
-    static std::string buildPinList(std::span<const PinRow> rows, bool (*selects)(const PinRow&) = nullptr);
+    // Joins one group's GPIO texts, in row order, into a hal_gpio `inputs=`/`outputs=` list.
+    static std::string buildPinList(std::span<const PinRow> rows);
 
-    // The output lines whose pulses hal_gpio's reset function ends: those of the step outputs.
-    static std::string buildStepResetList(std::span<const PinRow> outputs);
+    // Whether the load line has a `reset=` list: a step output row with a line name.
+    static bool hasStepResetLines(std::span<const PinRow> outputs);
 
 private:
     MessageSink& m_messages;

@@ -2,9 +2,12 @@
 
 #include "ui/qt_text.h"
 
+#include <QAbstractItemView>
 #include <QCompleter>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 namespace halconf {
 
@@ -41,6 +44,9 @@ ChoiceBox::ChoiceBox(std::span<const std::string_view> entries, QWidget* parent)
     setCurrentIndex(-1);
     lineEdit()->clear();
 
+    // Click and Tab, not the wheel (QComboBox's own WheelFocus).
+    setFocusPolicy(Qt::StrongFocus);
+
     connect(this, &QComboBox::activated, this, [this] {
         if (!m_finishingTypedText)
             emit picked();
@@ -60,6 +66,26 @@ void ChoiceBox::keyPressEvent(QKeyEvent* event) {
 void ChoiceBox::focusOutEvent(QFocusEvent* event) {
     TypedTextScope scope(m_finishingTypedText);
     QComboBox::focusOutEvent(event);
+}
+
+void ChoiceBox::wheelEvent(QWheelEvent* event) {
+    if (!hasFocus()) {
+        // Left to the parent, as over any other part of the form.
+        event->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(event);
+}
+
+void ChoiceBox::showPopup() {
+    // Measured at each opening, with the font and style the list has by then. The entries are
+    // short labels, so the list still fits on any screen; the closed field keeps its width.
+    QAbstractItemView* list = view();
+    int widest = list->sizeHintForColumn(0) + 2 * list->frameWidth();
+    if (count() > maxVisibleItems())
+        widest += list->verticalScrollBar()->sizeHint().width();
+    list->setMinimumWidth(widest);
+    QComboBox::showPopup();
 }
 
 } // namespace halconf

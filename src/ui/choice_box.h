@@ -13,13 +13,19 @@ namespace halconf {
 //
 // `picked` tells a real pick apart from typing: choosing an entry in the open list with the
 // mouse or the keyboard, or stepping through the closed list with the arrow keys (or the
-// wheel), picking the entry already shown included. Enter after typed text, and leaving the
-// field, are not picks, even when the typed text equals an entry.
+// wheel, once the list has the focus), picking the entry already shown included. Enter after
+// typed text, and leaving the field, are not picks, even when the typed text equals an entry.
+//
+// The wheel over a list that does not have the focus scrolls past it and changes nothing, and
+// the wheel never gives a list the focus: a pointer crossing the form must not pick a pin.
+// The open list is as wide as its widest entry, however narrow the closed field is.
 class ChoiceBox : public QComboBox {
     Q_OBJECT
 
 public:
     ChoiceBox(std::span<const std::string_view> entries, QWidget* parent);
+
+    void showPopup() override;
 
 signals:
     void picked();
@@ -27,6 +33,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     // Set while the edit part finishes typed text: QComboBox then selects a matching entry

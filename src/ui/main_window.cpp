@@ -16,7 +16,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QWindow>
@@ -57,7 +59,17 @@ constexpr int kYearLabelBlue = 128;
 constexpr std::string_view kDocsLinkCaption = "hal_gpio 文档 Docs";
 constexpr std::string_view kDocsLinkTarget = "https://linuxcnc.org/docs/html/drivers/hal_gpio.html";
 
+// Asked before the window closes on hand edits of the output box that were not exported.
+constexpr std::string_view kDiscardHandEditsQuestion =
+    "输出框中的手动修改尚未导出，关闭窗口将丢失这些修改。确定关闭吗？"
+    "The hand edits in the output box have not been exported and are lost when the window closes. "
+    "Close anyway？";
+constexpr std::string_view kDiscardHandEditsButton = "关闭并放弃修改 Close and discard";
+constexpr std::string_view kKeepHandEditsButton = "不关闭 Do not close";
+
 constexpr int kHalTextPixelSize = 16;
+// The frame of a field that a finding of the configuration check concerns.
+constexpr std::string_view kFindingMarkStyle = "border: 2px solid #d00000;";
 constexpr int kSmallestCaptionPixelSize = 9;
 
 // The names under which the fields of a row are known, in objectName and accessible name alike.
@@ -103,6 +115,16 @@ QLabel* addPicture(QWidget* parent, const QRect& where, const QPixmap& picture, 
     box->setAlignment(Qt::AlignCenter);
     box->setPixmap(picture);
     return box;
+}
+
+// The box's characters as they are, with '\n' between its lines. QPlainTextEdit::toPlainText()
+// would turn a no-break space into a plain space and a line separator U+2028 into a line break,
+// so a line pasted in from elsewhere would not reach the file as the box shows it. The raw text
+// has U+2029 only between the box's lines.
+QString textAsShown(const QPlainTextEdit* box) {
+    QString text = box->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    return text;
 }
 
 void setRowNames(QWidget* widget, std::string_view groupKey, std::string_view groupEnglish, int rowNumber,
@@ -193,16 +215,19 @@ void MainWindow::buildRowGroup(const RowGroupDescription& description, std::span
 
         row.function = new ChoiceBox(description.functions, group);
         row.function->setGeometry(layout::rowCell(columns.function, top));
+        row.function->lineEdit()->setMaxLength(kRowFieldMaxLength);
         setRowNames(row.function, description.key, description.english, rowNumber, kFunctionField);
 
         row.headerPin = new ChoiceBox(HeaderPinChoice, group);
         row.headerPin->setGeometry(layout::rowCell(columns.headerPin, top));
+        row.headerPin->lineEdit()->setMaxLength(kRowFieldMaxLength);
         setRowNames(row.headerPin, description.key, description.english, rowNumber, kHeaderPinField);
         connect(row.headerPin, &ChoiceBox::picked, this,
                 [this, group = description.group, rowNumber] { applyHeaderPin(group, rowNumber); });
 
         row.gpio = new QLineEdit(group);
         row.gpio->setGeometry(layout::rowCell(columns.gpio, top));
+        row.gpio->setMaxLength(kRowFieldMaxLength);
         setRowNames(row.gpio, description.key, description.english, rowNumber, kGpioField);
 
         row.invert = new QCheckBox(group);
@@ -259,6 +284,7 @@ void MainWindow::buildActions() {
     // follows the work: Generate, read or edit the text, Export.
     m_halText->setTabChangesFocus(true);
     m_halText->setPlainText(toQString(AboutNote));
+    m_halText->document()->setModified(false);
     setTabOrder(generateButton, m_halText);
     setTabOrder(m_halText, exportButton);
 }
@@ -283,10 +309,50 @@ MachineConfig MainWindow::readConfig() const {
 }
 
 void MainWindow::generate() {
+    const MachineConfig config = readConfig();
     HalBuffer buffer;
-    if (!m_generator.generate(readConfig(), buffer))
+    if (!m_generator.generate(config, buffer))
         return;
     showGeneratedText(buffer.text());
+    // The check never changes the text: the user sees it first, then what stands in its way.
+    const std::vector<Finding> findings = checkConfig(config);
+    markFindings(findings);
+    if (!findings.empty())
+        m_messages.showMessage(MessageIcon::Warning, kMessageCaption, findingsMessage(findings));
+}
+
+QWidget* MainWindow::fieldOf(const Finding& finding, const RowRef& row) {
+    RowControls& controls = rowControls(row.group, row.row);
+    return finding.field == FindingField::Gpio ? static_cast<QWidget*>(controls.gpio) : controls.function;
+}
+
+// A red frame on each field to mend, with the finding as its tooltip, so that the user finds
+// the rows among the 34.
+void MainWindow::markFindings(const std::vector<Finding>& findings) {
+    clearFindingMarks();
+    auto mark = [this](QWidget* field, const std::string& text) {
+        if (std::find(m_markedFields.begin(), m_markedFields.end(), field) != m_markedFields.end()) {
+            field->setToolTip(field->toolTip() + QLatin1Char('\n') + toQString(text));
+            return;
+        }
+        field->setStyleSheet(toQString(kFindingMarkStyle));
+        field->setToolTip(toQString(text));
+        m_markedFields.push_back(field);
+    };
+    for (const Finding& finding : findings) {
+        if (finding.field == FindingField::AxisCount)
+            mark(m_axisCount, finding.text);
+        for (const RowRef& row : finding.rows)
+            mark(fieldOf(finding, row), finding.text);
+    }
+}
+
+void MainWindow::clearFindingMarks() {
+    for (QWidget* field : m_markedFields) {
+        field->setStyleSheet(QString());
+        field->setToolTip(QString());
+    }
+    m_markedFields.clear();
 }
 
 void MainWindow::showGeneratedText(const std::string& text) {
@@ -296,13 +362,16 @@ void MainWindow::showGeneratedText(const std::string& text) {
     QString shown = toQString(text);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     m_halText->setPlainText(shown);
+    m_halText->document()->setModified(false);
     m_halText->moveCursor(QTextCursor::End);
     m_halText->ensureCursorVisible();
 }
 
 void MainWindow::exportToDesktop() {
     const MachineConfig config = readConfig();
-    m_exporter.exportToDesktop(toQString(config.machineName), m_halText->toPlainText());
+    // Once saved, the edits are no longer the window's to lose.
+    if (m_exporter.exportToDesktop(toQString(config.machineName), textAsShown(m_halText)))
+        m_halText->document()->setModified(false);
 }
 
 MainWindow::RowControls& MainWindow::rowControls(RowGroup group, int rowNumber) {
@@ -340,8 +409,33 @@ void MainWindow::showEvent(QShowEvent* event) {
     if (const QWindow* native = windowHandle())
         frame = native->frameMargins();
     const QSize outer = size().grownBy(frame);
-    move(
-        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, outer, shownOn->availableGeometry()).topLeft());
+    const QRect available = shownOn->availableGeometry();
+    // A window larger than the screen (the fixed size at 200 % on a 1920 x 1080 screen) would be
+    // centred with its title bar above the screen, out of reach; it starts at the top-left.
+    const bool fits = outer.width() <= available.width() && outer.height() <= available.height();
+    move(fits ? QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, outer, available).topLeft()
+              : available.topLeft());
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (m_halText->document()->isModified() && !confirmDiscardHandEdits()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+bool MainWindow::confirmDiscardHandEdits() {
+    QMessageBox box(QMessageBox::Warning, toQString(kMessageCaption), toQString(kDiscardHandEditsQuestion),
+                    QMessageBox::NoButton, this);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* discard = box.addButton(toQString(kDiscardHandEditsButton), QMessageBox::DestructiveRole);
+    QPushButton* keep = box.addButton(toQString(kKeepHandEditsButton), QMessageBox::RejectRole);
+    // Enter and Esc alike keep the window open; only a deliberate choice discards.
+    box.setDefaultButton(keep);
+    box.setEscapeButton(keep);
+    box.exec();
+    return box.clickedButton() == discard;
 }
 
 } // namespace halconf

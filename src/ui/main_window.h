@@ -3,6 +3,7 @@
 #include "config/machine_config.h"
 #include "config/message_sink.h"
 #include "export/config_exporter.h"
+#include "halgen/config_check.h"
 #include "halgen/hal_generator.h"
 
 #include <QWidget>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <vector>
 
 class QCheckBox;
 class QGroupBox;
@@ -20,6 +22,13 @@ class QPlainTextEdit;
 namespace halconf {
 
 class ChoiceBox;
+
+// The longest text a row's function, header pin or GPIO field takes; a paste is cut there. A GPIO
+// field holds one GPIO line name: the kernel keeps line names under 32 bytes, and a HAL pin name
+// built from one is at most 47 characters long, so no real entry comes near this. Without a
+// limit, a few fields of tens of thousands of characters make lines that the output box takes
+// a minute to lay out after Generate.
+inline constexpr int kRowFieldMaxLength = 255;
 
 // The program's only window. Its controls are the machine configuration: nothing else holds it,
 // and Generate and Export read it from the controls when they are pressed. The output box holds
@@ -35,7 +44,8 @@ public:
     // Every field of the form, as the controls show it now.
     MachineConfig readConfig() const;
 
-    // The Generate button: rebuilds the output box's text from the form.
+    // The Generate button: rebuilds the output box's text from the form, then shows what
+    // LinuxCNC would refuse or ignore in it and marks those fields until the next Generate.
     void generate();
     // The Export button: saves the output box's text on the desktop under the machine name.
     void exportToDesktop();
@@ -45,6 +55,9 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Asks first when the output box holds hand edits that neither Export nor Generate has
+    // dealt with since: closing is the only way the window can lose the user's work.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     struct RowControls {
@@ -61,6 +74,10 @@ private:
     void buildActions();
     RowControls& rowControls(RowGroup group, int rowNumber);
     void showGeneratedText(const std::string& text);
+    QWidget* fieldOf(const Finding& finding, const RowRef& row);
+    void markFindings(const std::vector<Finding>& findings);
+    void clearFindingMarks();
+    bool confirmDiscardHandEdits();
 
     std::unique_ptr<MessageSink> m_ownMessages;
     MessageSink& m_messages;
@@ -74,6 +91,7 @@ private:
     std::array<RowControls, kOutputRowCount> m_outputRows{};
     std::array<RowControls, kInputRowCount> m_inputRows{};
     QPlainTextEdit* m_halText = nullptr;
+    std::vector<QWidget*> m_markedFields;
     bool m_placedOnScreen = false;
 };
 

@@ -11,8 +11,18 @@ void MessageBoxSink::showMessage(MessageIcon icon, std::string_view caption, std
     QString shownText = toQString(text);
     shownText.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 
-    QMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::Information,
-                    toQString(caption), shownText, QMessageBox::Ok);
+    QMessageBox::Icon shownIcon = QMessageBox::Information;
+    switch (icon) {
+    case MessageIcon::Error:
+        shownIcon = QMessageBox::Critical;
+        break;
+    case MessageIcon::Warning:
+        shownIcon = QMessageBox::Warning;
+        break;
+    case MessageIcon::Information:
+        break;
+    }
+    QMessageBox box(shownIcon, toQString(caption), shownText, QMessageBox::Ok);
     // A machine name in the success message is shown as typed, never read as markup.
     box.setTextFormat(Qt::PlainText);
     box.exec();

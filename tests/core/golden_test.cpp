@@ -3,18 +3,28 @@
 #include "halgen/hal_generator.h"
 #include "halgen/pin_lists.h"
 #include "support/full_config.h"
+#include "test_data_dir.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 
 namespace halconf::test {
 
+std::filesystem::path testDataPath(std::string_view name) {
+    // The folder comes from the build as UTF-8. A narrow path would be read in the local code page
+    // on Windows and miss a checkout under a folder named in Chinese at code page 936.
+    std::filesystem::path path(std::u8string(HALCONF_TEST_DATA_DIR));
+    path /= std::u8string(name.begin(), name.end());
+    return path;
+}
+
 std::string readGolden(const std::string& name) {
-    std::ifstream in(std::string(HALCONF_TEST_DATA_DIR) + "/" + name, std::ios::binary);
+    std::ifstream in(testDataPath(name), std::ios::binary);
     EXPECT_TRUE(in) << "missing golden file " << name;
     std::ostringstream bytes;
     bytes << in.rdbuf();

@@ -3,7 +3,9 @@
 #include "config/machine_config.h"
 #include "support/recording_sink.h"
 
+#include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace halconf::test {
 
@@ -16,6 +18,8 @@ inline MachineConfig typicalConfig() {
     return config;
 }
 
+// A file of tests/data, `name` in UTF-8.
+std::filesystem::path testDataPath(std::string_view name);
 std::string readGolden(const std::string& name);
 
 } // namespace halconf::test

@@ -33,9 +33,13 @@ namespace {
 using test::RecordingSink;
 using test::ShownMessage;
 
-enum class Outcome { Written, Refused, Failed };
+enum class Outcome { Written, Refused, NotPlain, Failed };
 
-// The desktop that QStandardPaths reports: set up by main() through the user-dirs file.
+// The desktop that QStandardPaths reports: set up by main() through the user-dirs file, in a
+// home folder inside a sandbox folder of the test's own, so that a name that leads out of the
+// desktop, or out of the home, still lands where the test looks.
+QString g_sandbox;
+QString g_home;
 QString g_desktop;
 
 const QByteArray kEarlierBytes = "# the user's earlier file\r\nloadrt hal_gpio outputs=GPIO17\r\n";
@@ -60,6 +64,21 @@ QStringList entriesUnder(const QString& folder) {
                     QDirIterator::Subdirectories);
     while (it.hasNext())
         entries << QDir(folder).relativeFilePath(it.next());
+    entries.sort();
+    return entries;
+}
+
+// Every folder and file under `root`, hidden ones too, each file with its bytes.
+QStringList treeSnapshot(const QString& root) {
+    QStringList entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = QDir(root).relativeFilePath(path);
+        entries << (QFileInfo(path).isDir() ? relative + '/'
+                                            : relative + " = " + QString::fromUtf8(fileBytes(path)));
+    }
     entries.sort();
     return entries;
 }
@@ -100,6 +119,8 @@ private slots:
     void pathRule();
     void nameRule_data();
     void nameRule();
+    void plainFileNameRule_data();
+    void plainFileNameRule();
     void exportPathReplacedBeforeNameCheck();
 
     void encodedBytes_data();
@@ -187,15 +208,16 @@ void ConfigExporterTest::nameRule_data() {
 
     QTest::newRow("plain name") << "CNC1" << Outcome::Written;
     QTest::newRow("blanks around the name") << " CNC1\u3000" << Outcome::Written;
-    QTest::newRow("single tab") << "\t" << Outcome::Written;
+    // A tab is no blank: the name passes the blank test and is refused as a control character.
+    QTest::newRow("single tab") << "\t" << Outcome::NotPlain;
     QTest::newRow("empty") << "" << Outcome::Refused;
     QTest::newRow("only spaces") << "   " << Outcome::Refused;
     QTest::newRow("only ideographic spaces") << "\u3000\u3000" << Outcome::Refused;
     QTest::newRow("both blanks") << " \u3000 " << Outcome::Refused;
     QTest::newRow("into an existing sub-folder")
-        << QString("sub") + kNativeSeparator + "CNC1" << Outcome::Written;
+        << QString("sub") + kNativeSeparator + "CNC1" << Outcome::NotPlain;
     QTest::newRow("into a missing sub-folder")
-        << QString("missing") + kNativeSeparator + "CNC1" << Outcome::Failed;
+        << QString("missing") + kNativeSeparator + "CNC1" << Outcome::NotPlain;
 }
 
 void ConfigExporterTest::nameRule() {
@@ -224,12 +246,80 @@ void ConfigExporterTest::nameRule() {
         QCOMPARE(m_sink.shown[0].icon, MessageIcon::Error);
         QCOMPARE(m_sink.shown[0].text, std::string(kMachineNameEmptyMessage));
         break;
+    case Outcome::NotPlain:
+        QCOMPARE(m_sink.shown[0].icon, MessageIcon::Error);
+        QCOMPARE(m_sink.shown[0].text, std::string(kMachineNameNotPlainMessage));
+        break;
     case Outcome::Failed:
         verifyFailureMessage();
         break;
     }
     expectedEntries.sort();
     QCOMPARE(entriesUnder(g_desktop), expectedEntries);
+}
+
+// Each kind of name that is no plain file name once, and the names that stay plain ones. A refused
+// name writes nothing anywhere in the sandbox: not on the desktop, not in the home folder above
+// it (where "../.bashrc" points), not beside the home; the earlier files keep their bytes.
+void ConfigExporterTest::plainFileNameRule_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("plain");
+
+    QTest::newRow("up out of the desktop") << "../.bashrc" << false;
+    QTest::newRow("through a sub-folder out of the home") << "sub/../../../victim" << false;
+    QTest::newRow("backslash") << "..\\.bashrc" << false;
+    QTest::newRow("colon") << "C:CNC1" << false;
+    QTest::newRow("asterisk") << "CNC*" << false;
+    QTest::newRow("question mark") << "CNC1?" << false;
+    QTest::newRow("double quote") << "\"CNC1\"" << false;
+    QTest::newRow("less-than") << "<CNC1" << false;
+    QTest::newRow("greater-than") << "CNC1>" << false;
+    QTest::newRow("vertical bar") << "CNC|1" << false;
+    QTest::newRow("U+0000 inside") << QString("CNC") + QChar(0) + "2" << false;
+    QTest::newRow("U+001F") << "CNC\x1f" << false;
+    QTest::newRow("U+007F") << "CNC\x7f" << false;
+    QTest::newRow("dot") << "." << false;
+    QTest::newRow("dot dot") << ".." << false;
+    QTest::newRow("CON") << "CON" << false;
+    QTest::newRow("prn with an extension") << "prn.txt" << false;
+    QTest::newRow("Aux, mixed case") << "Aux" << false;
+    QTest::newRow("NUL with two extensions") << "NUL.tar.gz" << false;
+    QTest::newRow("COM1") << "COM1" << false;
+    QTest::newRow("lpt9 with an extension") << "lpt9.hal" << false;
+    QTest::newRow("device name, blank before the dot") << "con .hal" << false;
+
+    QTest::newRow("Chinese") << "数控铣床" << true;
+    QTest::newRow("blank inside") << "my mill" << true;
+    QTest::newRow("dots inside") << "mill.v2..hal" << true;
+    QTest::newRow("starts like a device") << "CONSOLE" << true;
+    QTest::newRow("COM10") << "COM10" << true;
+    QTest::newRow("255 characters") << QString(255, u'x') << true;
+}
+
+void ConfigExporterTest::plainFileNameRule() {
+    QFETCH(QString, name);
+    QFETCH(bool, plain);
+    QVERIFY(QDir(g_desktop).mkdir("sub"));
+    writeBytes(g_desktop + "/CNC1", kEarlierBytes);
+    writeBytes(g_home + "/.bashrc", kEarlierBytes);
+    QStringList expected = treeSnapshot(g_sandbox);
+
+    ConfigExporter exporter(m_sink);
+    QCOMPARE(exporter.exportToDesktop(name, "net estop\n"), plain);
+
+    QCOMPARE(exportPath, g_desktop + kNativeSeparator + name);
+    QCOMPARE(m_sink.shown.size(), std::size_t{1});
+    QCOMPARE(m_sink.shown[0].caption, std::string(kMessageCaption));
+    if (plain) {
+        QCOMPARE(m_sink.shown[0].icon, MessageIcon::Information);
+        expected << QDir(g_sandbox).relativeFilePath(g_desktop + kNativeSeparator + name) +
+                        " = net estop\r\n";
+        expected.sort();
+    } else {
+        QCOMPARE(m_sink.shown[0].icon, MessageIcon::Error);
+        QCOMPARE(m_sink.shown[0].text, std::string(kMachineNameNotPlainMessage));
+    }
+    QCOMPARE(treeSnapshot(g_sandbox), expected);
 }
 
 void ConfigExporterTest::exportPathReplacedBeforeNameCheck() {
@@ -440,10 +530,12 @@ void ConfigExporterTest::readOnlyTargetFails() {
 int main(int argc, char** argv) {
     // Point the real desktop lookup at a folder of our own: on Linux QStandardPaths reads the
     // desktop from $XDG_CONFIG_HOME/user-dirs.dirs, with $HOME expanded. Set before Qt starts.
-    QTemporaryDir home(QDir::tempPath() + "/halconf-export-test-XXXXXX");
-    if (!home.isValid())
+    QTemporaryDir sandbox(QDir::tempPath() + "/halconf-export-test-XXXXXX");
+    if (!sandbox.isValid())
         return EXIT_FAILURE;
-    const QString config = home.path() + "/config";
+    g_sandbox = sandbox.path();
+    g_home = g_sandbox + "/home";
+    const QString config = g_home + "/config";
     if (!QDir().mkpath(config))
         return EXIT_FAILURE;
     {
@@ -452,9 +544,9 @@ int main(int argc, char** argv) {
             return EXIT_FAILURE;
         userDirs.write("XDG_DESKTOP_DIR=\"$HOME/\xe6\xa1\x8c\xe9\x9d\xa2\"\n"); // $HOME/桌面
     }
-    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("HOME", QFile::encodeName(g_home));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
-    g_desktop = home.path() + QString::fromUtf8("/桌面");
+    g_desktop = g_home + QString::fromUtf8("/桌面");
 
     QCoreApplication app(argc, argv);
     if (QDir::toNativeSeparators(desktopFolder()) != QDir::toNativeSeparators(g_desktop)) {

@@ -114,7 +114,7 @@ def write_ini(case_dir, axes):
 
 def read_expectations(case_dir):
     expect = {"nets": [], "gpio-in": [], "gpio-out": []}
-    with open(os.path.join(case_dir, "expect.txt")) as f:
+    with open(os.path.join(case_dir, "expect.txt"), encoding="utf-8") as f:
         for line in f:
             fields = line.split()
             if not fields:
@@ -183,10 +183,8 @@ def judge(case_dir, expect):
         reasons = log + read(case_dir, "session.log")
         if status["halcmd"] == "0":
             problems.append("halcmd accepted a file that must not load")
-        elif "insmod for hal_gpio failed" not in log:
-            problems.append("halcmd failed, but not on the hal_gpio load line")
         elif expect["refusal"] not in reasons:
-            problems.append("hal_gpio refused to load, but not with \"%s\"" % expect["refusal"])
+            problems.append("halcmd refused the file, but not with \"%s\"" % expect["refusal"])
         return problems
     if status["halcmd"] != "0":
         return problems + ["halcmd -f failed (exit %s)" % status["halcmd"]]

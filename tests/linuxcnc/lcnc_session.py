@@ -186,7 +186,7 @@ def read(case_dir, name):
     path = os.path.join(case_dir, name)
     if not os.path.exists(path):
         return ""
-    with open(path, errors="replace") as f:
+    with open(path, encoding="utf-8", errors="replace") as f:
         return f.read()
 
 

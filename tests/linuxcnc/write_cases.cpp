@@ -23,6 +23,7 @@
 #include "config/message_sink.h"
 #include "halgen/hal_buffer.h"
 #include "halgen/hal_generator.h"
+#include "support/check_forms.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -346,32 +347,58 @@ bool writeFile(const fs::path& path, const std::string& bytes) {
     return static_cast<bool>(file);
 }
 
+// A form of the configuration check: LinuxCNC must refuse it, with the words the table gives,
+// exactly when the check finds a refusal, and load it otherwise. Its nets are the business of
+// the matrix above; here only the outcome and the opened lines count.
+std::string checkFormExpectations(const halconf::test::CheckForm& form, const halconf::MachineConfig& cfg) {
+    // An axis count that is none of the choices still needs an INI: three joints.
+    const bool choice = cfg.axisCount.size() == 1 && cfg.axisCount[0] >= '2' && cfg.axisCount[0] <= '6';
+    std::string out = "axes " + (choice ? cfg.axisCount : std::string("3")) + "\n";
+    if (!form.linuxcncSays.empty())
+        return out + "outcome refuse " + std::string(form.linuxcncSays) + "\n";
+    out += "outcome load\n";
+    out += joinPins("gpio-in", usedGpios(cfg.inputs)) + "\n";
+    out += joinPins("gpio-out", usedGpios(cfg.outputs)) + "\n";
+    return out;
+}
+
+bool writeCase(const fs::path& root, const std::string& name, const halconf::MachineConfig& cfg,
+               const std::string& expected) {
+    RecordingSink sink;
+    halconf::HalGenerator generator(sink);
+    halconf::HalBuffer buffer;
+    if (!generator.generate(cfg, buffer) || !sink.messages.empty()) {
+        std::cerr << name << ": the generator refused the configuration\n";
+        return false;
+    }
+    const fs::path dir = root / name;
+    fs::create_directories(dir);
+    if (!writeFile(dir / "config.hal", buffer.text()) || !writeFile(dir / "expect.txt", expected)) {
+        std::cerr << name << ": cannot write into " << dir << "\n";
+        return false;
+    }
+    return true;
+}
+
 int writeCases(const fs::path& root) {
     fs::create_directories(root);
     std::string names;
     for (const Case& c : matrix()) {
-        names += c.name + "\n";
         halconf::MachineConfig cfg;
         cfg.machineName = "halconf-" + c.name;
         cfg.axisCount = c.axisCount;
         fillRows(cfg.outputs, c.outputs);
         fillRows(cfg.inputs, c.inputs);
-
-        RecordingSink sink;
-        halconf::HalGenerator generator(sink);
-        halconf::HalBuffer buffer;
-        if (!generator.generate(cfg, buffer) || !sink.messages.empty()) {
-            std::cerr << c.name << ": the generator refused the configuration\n";
+        if (!writeCase(root, c.name, cfg, expectations(c, cfg)))
             return 1;
-        }
-
-        const fs::path dir = root / c.name;
-        fs::create_directories(dir);
-        if (!writeFile(dir / "config.hal", buffer.text()) ||
-            !writeFile(dir / "expect.txt", expectations(c, cfg))) {
-            std::cerr << c.name << ": cannot write into " << dir << "\n";
+        names += c.name + "\n";
+    }
+    for (const halconf::test::CheckForm& form : halconf::test::checkForms()) {
+        const std::string name = "check-" + std::string(form.name);
+        const halconf::MachineConfig cfg = form.make();
+        if (!writeCase(root, name, cfg, checkFormExpectations(form, cfg)))
             return 1;
-        }
+        names += name + "\n";
     }
     if (!writeFile(root / "cases.txt", names)) {
         std::cerr << "cannot write into " << root << "\n";

@@ -8,6 +8,7 @@
 // runs after it and must find them empty.
 
 #include "export/config_exporter.h"
+#include "halgen/config_check.h"
 #include "halgen/hal_generator.h"
 #include "halgen/pin_lists.h"
 #include "ui/application.h"
@@ -86,6 +87,14 @@ void useAndClose() {
     check(axisCount->currentText() == QStringLiteral("6"), "the arrow keys pick axis count 6");
     window->findChild<QLineEdit*>(QStringLiteral("outputs.1.gpio"))->setText(QStringLiteral("GPIO17"));
     window->findChild<QLineEdit*>(QStringLiteral("inputs.1.gpio"))->setText(QStringLiteral("GPIO5"));
+    // Two lines without a function: the text is written, then the check's warning follows.
+    MachineConfig checked;
+    checked.axisCount = "6";
+    checked.outputs[0].gpio = "GPIO17";
+    checked.inputs[0].gpio = "GPIO5";
+    const std::string findings = findingsMessage(checkConfig(checked));
+    answerMessageBox(QString::fromStdString(findings).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+                     QMessageBox::Warning);
     window->findChild<QPushButton*>(QStringLiteral("generateButton"))->click();
     check(outputPinList == "GPIO17" && inputPinList == "GPIO5", "Generate keeps the two pin lists");
 

@@ -2,6 +2,7 @@
 
 #include "config/choice_lists.h"
 #include "export/config_exporter.h"
+#include "halgen/config_check.h"
 #include "ui/about_note.h"
 #include "ui/choice_box.h"
 #include "ui/pictures.h"
@@ -11,19 +12,26 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QWindow>
 
 #include <memory>
 #include <string>
@@ -81,9 +89,59 @@ public:
     QList<QUrl> opened;
 };
 
+// One notch of the mouse wheel with the pointer over `point` of the window. As the toolkit does
+// with the wheel, the control under the pointer gets it first, then each parent in turn while
+// none has taken it.
+void wheelOver(QWidget* window, QPoint point, int notches) {
+    for (QWidget* widget = window->childAt(point); widget; widget = widget->parentWidget()) {
+        const QPointF local = widget->mapFrom(window, QPointF(point));
+        QWheelEvent event(local, widget->mapToGlobal(local), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(widget, &event);
+        if (event.isAccepted() || widget->isWindow())
+            return;
+    }
+}
+
+// How the window is closed.
+enum class CloseWay { EscKey, CloseButton };
+
+// What the box that closing the window shows said; filled in once the box's modal loop runs.
+struct CloseQuestion {
+    bool shown = false;
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+};
+
+// Answers the question that the next close may ask: Enter takes the default answer, otherwise
+// the discarding button is clicked. Without a question nothing is recorded.
+void answerCloseQuestion(CloseQuestion& seen, bool withEnter) {
+    QTimer::singleShot(0, [&seen, withEnter] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seen.shown = true;
+        seen.caption = box->windowTitle();
+        seen.text = box->text();
+        seen.icon = box->icon();
+        for (QAbstractButton* button : box->buttons())
+            seen.buttons << button->text();
+        if (withEnter) {
+            QTest::keyClick(box, Qt::Key_Return);
+            return;
+        }
+        for (QAbstractButton* button : box->buttons())
+            if (box->buttonRole(button) == QMessageBox::DestructiveRole)
+                button->click();
+    });
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(PickWay)
+Q_DECLARE_METATYPE(CloseWay)
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -121,6 +179,15 @@ private slots:
     void escClosesTheWindow();
     void escClosesAnOpenListFirst();
     void tabLeavesTheTextBoxForExport();
+    void exportWritesTheBoxCharactersAsShown();
+    void rowFieldsStopAtTheLimit();
+    void wheelChangesOnlyAFocusedList();
+    void openListShowsEveryEntryInFull_data();
+    void openListShowsEveryEntryInFull();
+    void closeAsksOnlyForUnexportedHandEdits_data();
+    void closeAsksOnlyForUnexportedHandEdits();
+    void windowLargerThanTheScreenStartsAtItsTopLeft();
+    void findingsFollowTheTextAndMarkTheirFields();
     void screenshot();
 
 private:
@@ -139,6 +206,7 @@ private:
     }
     QStringList allGpioTexts() const;
     void typicalUse();
+    void close(CloseWay way);
 
     RecordingSink m_messages;
     std::unique_ptr<MainWindow> m_window;
@@ -608,6 +676,242 @@ void MainWindowTest::escClosesAnOpenListFirst() {
     QVERIFY(!m_window->isVisible());
 }
 
+// A no-break space and a line separator U+2028, as a text pasted from a web page may hold them,
+// reach the file as they stand in the box; only the line ends become CR LF.
+void MainWindowTest::exportWritesTheBoxCharactersAsShown() {
+    QTest::keyClicks(edit(QStringLiteral("machineName")), QStringLiteral("CNC1"));
+    halText()->setPlainText(QStringLiteral("net\u00A0spare <= hal_gpio.GPIO6-in\n# X\u2028Y\n"));
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("exportButton")), Qt::LeftButton);
+    QCOMPARE(m_messages.shown.size(), std::size_t{1});
+    QCOMPARE(m_messages.shown[0].icon, MessageIcon::Information);
+    QCOMPARE(fileBytes(desktopPath(QStringLiteral("CNC1"))),
+             QByteArray("net\xc2\xa0spare <= hal_gpio.GPIO6-in\r\n# X\xe2\x80\xa8Y\r\n"));
+}
+
+void MainWindowTest::rowFieldsStopAtTheLimit() {
+    // Inserted as a paste inserts the clipboard's text.
+    const QString pasted(kRowFieldMaxLength + 45, u'7');
+    for (ChoiceBox* box : m_window->findChildren<ChoiceBox*>())
+        box->lineEdit()->insert(pasted);
+    for (QLineEdit* gpio : m_window->findChildren<QLineEdit*>(QRegularExpression(QStringLiteral("gpio$"))))
+        gpio->insert(pasted);
+
+    const MachineConfig config = m_window->readConfig();
+    const std::string cut(kRowFieldMaxLength, '7');
+    auto expectCut = [&](std::span<const PinRow> rows) {
+        for (const PinRow& row : rows) {
+            QCOMPARE(row.function, cut);
+            QCOMPARE(row.headerPin, cut);
+            QCOMPARE(row.gpio, cut);
+        }
+    };
+    expectCut(config.outputs);
+    expectCut(config.inputs);
+}
+
+void MainWindowTest::wheelChangesOnlyAFocusedList() {
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    ChoiceBox* pin = choice(QStringLiteral("outputs.5.headerPin"));
+    ChoiceBox* axisCount = choice(QStringLiteral("axisCount"));
+    QLineEdit* gpio = edit(QStringLiteral("outputs.5.gpio"));
+    pick(pin, QStringLiteral("11"));
+    pick(axisCount, QStringLiteral("3"));
+    gpio->setText(QStringLiteral("HAND"));
+    QLineEdit* machineName = edit(QStringLiteral("machineName"));
+    machineName->setFocus();
+
+    // The pointer crosses the form and the wheel turns over each list on the way.
+    for (ChoiceBox* box : {pin, axisCount, choice(QStringLiteral("inputs.2.function"))}) {
+        const QString before = box->currentText();
+        wheelOver(m_window.get(), box->mapTo(m_window.get(), box->rect().center()), 1);
+        wheelOver(m_window.get(), box->mapTo(m_window.get(), box->rect().center()), -1);
+        QCOMPARE(box->currentText(), before);
+        QCOMPARE(QApplication::focusWidget(), machineName);
+    }
+    QCOMPARE(gpio->text(), QStringLiteral("HAND"));
+    QCOMPARE(m_window->readConfig().axisCount, std::string("3"));
+
+    // A list that has the focus steps on, and in a pin list that is a pick.
+    pin->setFocus();
+    wheelOver(m_window.get(), pin->mapTo(m_window.get(), pin->rect().center()), -1);
+    QCOMPARE(pin->currentText(), QStringLiteral("12"));
+    QCOMPARE(gpio->text(), QStringLiteral("GPIO18"));
+}
+
+void MainWindowTest::openListShowsEveryEntryInFull_data() {
+    QTest::addColumn<QString>("list");
+    // 驱动器使能 and the two MPG scales are the longest labels of their lists.
+    QTest::newRow("output function") << QStringLiteral("outputs.9.function");
+    QTest::newRow("input function") << QStringLiteral("inputs.16.function");
+    QTest::newRow("header pin") << QStringLiteral("inputs.1.headerPin");
+}
+
+void MainWindowTest::openListShowsEveryEntryInFull() {
+    QFETCH(QString, list);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    ChoiceBox* box = choice(list);
+    const QRect closed = box->geometry();
+    box->showPopup();
+    QAbstractItemView* view = box->view();
+    QVERIFY(view->isVisible());
+    // An entry is drawn in full when the width it asks for fits beside the scroll bar.
+    for (int i = 0; i < box->count(); ++i)
+        QVERIFY2(view->sizeHintForIndex(box->model()->index(i, 0)).width() <= view->viewport()->width(),
+                 qPrintable(box->itemText(i)));
+    QCOMPARE(box->geometry(), closed);
+    box->hidePopup();
+    QCOMPARE(box->geometry(), closed);
+}
+
+void MainWindowTest::close(CloseWay way) {
+    if (way == CloseWay::EscKey)
+        QTest::keyClick(halText(), Qt::Key_Escape);
+    else
+        m_window->windowHandle()->close(); // what the title bar's button asks for
+}
+
+void MainWindowTest::closeAsksOnlyForUnexportedHandEdits_data() {
+    QTest::addColumn<bool>("editAfterGenerate");
+    QTest::addColumn<bool>("exported");
+    QTest::addColumn<bool>("editAfterExport");
+    QTest::addColumn<CloseWay>("way");
+    QTest::addColumn<bool>("asks");
+
+    QTest::newRow("generated only, Esc") << false << false << false << CloseWay::EscKey << false;
+    QTest::newRow("generated and exported, close button")
+        << false << true << false << CloseWay::CloseButton << false;
+    QTest::newRow("hand edit, Esc") << true << false << false << CloseWay::EscKey << true;
+    QTest::newRow("hand edit, close button") << true << false << false << CloseWay::CloseButton << true;
+    QTest::newRow("hand edit exported, Esc") << true << true << false << CloseWay::EscKey << false;
+    QTest::newRow("hand edit after the export, close button")
+        << false << true << true << CloseWay::CloseButton << true;
+}
+
+void MainWindowTest::closeAsksOnlyForUnexportedHandEdits() {
+    QFETCH(bool, editAfterGenerate);
+    QFETCH(bool, exported);
+    QFETCH(bool, editAfterExport);
+    QFETCH(CloseWay, way);
+    QFETCH(bool, asks);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    typicalUse();
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("generateButton")), Qt::LeftButton);
+    halText()->setFocus();
+    auto typeLine = [&] {
+        halText()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(halText(), QStringLiteral("net spare <= hal_gpio.GPIO6-in"));
+    };
+    if (editAfterGenerate)
+        typeLine();
+    if (exported)
+        QTest::mouseClick(find<QPushButton>(QStringLiteral("exportButton")), Qt::LeftButton);
+    if (editAfterExport)
+        typeLine();
+    halText()->setFocus();
+    const QString text = halText()->toPlainText();
+
+    CloseQuestion first;
+    answerCloseQuestion(first, true);
+    close(way);
+    QCoreApplication::processEvents(); // runs the answer when no question held the close up
+    QCOMPARE(first.shown, asks);
+    QCOMPARE(m_window->isVisible(), asks);
+    if (!asks)
+        return;
+    QCOMPARE(first.caption, QStringLiteral("信息："));
+    QCOMPARE(first.icon, QMessageBox::Warning);
+    QCOMPARE(first.text, QStringLiteral("输出框中的手动修改尚未导出，关闭窗口将丢失这些修改。确定关闭吗？"
+                                        "The hand edits in the output box have not been exported and are "
+                                        "lost when the window closes. Close anyway？"));
+    first.buttons.sort();
+    QCOMPARE(first.buttons, (QStringList{QStringLiteral("不关闭 Do not close"),
+                                         QStringLiteral("关闭并放弃修改 Close and discard")}));
+    // Enter took the default answer: the window and the edits stay.
+    QCOMPARE(halText()->toPlainText(), text);
+
+    CloseQuestion second;
+    answerCloseQuestion(second, false);
+    close(way);
+    QVERIFY(second.shown);
+    QVERIFY(!m_window->isVisible());
+}
+
+// The second screen of the test platform is 1920 x 1080 at 200 %: 960 x 540 logical pixels, too
+// small for the fixed window.
+void MainWindowTest::windowLargerThanTheScreenStartsAtItsTopLeft() {
+    QScreen* scaled = nullptr;
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen->name() == QStringLiteral("scaled"))
+            scaled = screen;
+    QVERIFY2(scaled, "the test platform has no second screen");
+    QCOMPARE(scaled->devicePixelRatio(), 2.0);
+    const QRect available = scaled->availableGeometry();
+    QVERIFY(available.width() < layout::kClientSize.width());
+
+    // Placed on that screen, away from its top-left corner, before it is first shown.
+    m_window->setScreen(scaled);
+    m_window->move(available.center());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QCOMPARE(m_window->screen(), scaled);
+    QCOMPARE(m_window->frameGeometry().topLeft(), available.topLeft());
+}
+
+// Remembers what the output box held when each message was shown.
+class BoxWatchingSink : public RecordingSink {
+public:
+    void showMessage(MessageIcon icon, std::string_view caption, std::string_view text) override {
+        boxTexts << (box ? box->toPlainText() : QString());
+        RecordingSink::showMessage(icon, caption, text);
+    }
+    QPlainTextEdit* box = nullptr;
+    QStringList boxTexts;
+};
+
+void MainWindowTest::findingsFollowTheTextAndMarkTheirFields() {
+    BoxWatchingSink messages;
+    MainWindow window(&messages);
+    messages.box = window.findChild<QPlainTextEdit*>(QStringLiteral("halText"));
+    auto field = [&window](const char* name) { return window.findChild<QWidget*>(QLatin1String(name)); };
+    window.findChild<ChoiceBox*>(QStringLiteral("axisCount"))->setEditText(QStringLiteral("2"));
+    window.findChild<ChoiceBox*>(QStringLiteral("outputs.3.function"))->setEditText(q("Z轴脉冲"));
+    window.findChild<QLineEdit*>(QStringLiteral("outputs.3.gpio"))->setText(QStringLiteral("GPIO17"));
+    window.findChild<ChoiceBox*>(QStringLiteral("inputs.2.function"))->setEditText(q("X轴原点"));
+    window.findChild<QLineEdit*>(QStringLiteral("inputs.2.gpio"))->setText(QStringLiteral("GPIO28"));
+
+    window.generate();
+    // One box, after the text is in place, with what the check says of the form.
+    QCOMPARE(messages.shown.size(), std::size_t{1});
+    QCOMPARE(messages.shown[0].icon, MessageIcon::Warning);
+    QCOMPARE(messages.shown[0].caption, std::string("信息："));
+    QCOMPARE(messages.shown[0].text, findingsMessage(checkConfig(window.readConfig())));
+    QVERIFY(messages.shown[0].text.starts_with("LinuxCNC 会拒绝载入这个文件："));
+    QVERIFY(messages.boxTexts[0].contains(QStringLiteral("net zstep => hal_gpio.GPIO17-out")));
+    QCOMPARE(messages.boxTexts[0], messages.box->toPlainText());
+    // The field to mend in each of the two rows is framed and explains itself; no other is.
+    const QStringList marked{QStringLiteral("outputs.3.function"), QStringLiteral("inputs.2.gpio")};
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        const bool expected = marked.contains(widget->objectName());
+        QCOMPARE(!widget->styleSheet().isEmpty(), expected);
+        QCOMPARE(!widget->toolTip().isEmpty() && widget->objectName().contains(u'.'), expected);
+    }
+    QVERIFY(field("inputs.2.gpio")->toolTip().contains(QStringLiteral("GPIO28")));
+    // Kept to look at: the framed fields among the 34 rows.
+    QVERIFY(QDir().mkpath(QStringLiteral(HALCONF_ARTIFACT_DIR)));
+    QVERIFY(window.grab().save(QStringLiteral(HALCONF_ARTIFACT_DIR "/main_window_findings.png")));
+
+    // Mended, the next Generate says nothing and clears the marks.
+    window.findChild<ChoiceBox*>(QStringLiteral("axisCount"))->setEditText(QStringLiteral("3"));
+    window.findChild<QLineEdit*>(QStringLiteral("inputs.2.gpio"))->setText(QStringLiteral("GPIO5"));
+    window.generate();
+    QCOMPARE(messages.shown.size(), std::size_t{1});
+    QVERIFY(field("outputs.3.function")->styleSheet().isEmpty());
+    QVERIFY(field("inputs.2.gpio")->toolTip().isEmpty());
+}
+
 void MainWindowTest::screenshot() {
     // Kept as build artefacts to compare with the layout by eye, at the scaling of this run: the
     // window at start with its note, and after the typical use with the generated text.
@@ -628,6 +932,32 @@ void MainWindowTest::screenshot() {
     typicalUse();
     QTest::mouseClick(find<QPushButton>(QStringLiteral("generateButton")), Qt::LeftButton);
     save("generated");
+
+    // An open function list is a window of its own: drawn onto the window's picture where it
+    // stands, so that its entries can be read against the field that opened it.
+    auto saveOpenList = [&](const QString& list, const QString& longest, const char* state) {
+        ChoiceBox* box = choice(list);
+        box->showPopup();
+        // Scrolled to the longest entry, which is the one a too narrow list would cut short.
+        const QModelIndex entry = box->model()->index(box->findText(longest, Qt::MatchExactly), 0);
+        box->view()->setCurrentIndex(entry);
+        box->view()->scrollTo(entry, QAbstractItemView::PositionAtCenter);
+        QWidget* popup = box->view()->window();
+        QVERIFY(popup->isVisible());
+        QPixmap shot = m_window->grab();
+        {
+            QPainter painter(&shot);
+            painter.drawPixmap(m_window->mapFromGlobal(popup->geometry().topLeft()), popup->grab());
+        }
+        const QString file = QStringLiteral(HALCONF_ARTIFACT_DIR "/main_window_%1_%2pct.png")
+                                 .arg(QLatin1String(state))
+                                 .arg(qRound(ratio * 100));
+        QVERIFY(shot.save(file));
+        qInfo("screenshot: %s", qPrintable(file));
+        box->hidePopup();
+    };
+    saveOpenList(QStringLiteral("outputs.9.function"), QStringLiteral("驱动器使能"), "output_functions_open");
+    saveOpenList(QStringLiteral("inputs.9.function"), QStringLiteral("MPG-100X"), "input_functions_open");
 }
 
 QTEST_MAIN(MainWindowTest)

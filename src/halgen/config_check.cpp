@@ -1,0 +1,336 @@
+#include "halgen/config_check.h"
+
+#include "config/choice_lists.h"
+#include "config/header_pin_map.h"
+#include "config/text_utils.h"
+#include "halgen/function_use.h"
+#include "halgen/gpio_items.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <optional>
+#include <span>
+
+namespace halconf {
+
+namespace {
+
+struct FindingText {
+    FindingKind kind;
+    FindingSeverity severity;
+    FindingField field;
+    // Chinese, then English; "{0}" and "{1}" stand for the finding's values.
+    std::string_view text;
+};
+
+// What LinuxCNC does with each case (measured with its own loader) and what the user can do.
+constexpr std::array<FindingText, 9> kFindingTable{{
+    {FindingKind::SharedGpioLine, FindingSeverity::RefusedByLinuxCnc, FindingField::Gpio,
+     "{0} 用在了多行，LinuxCNC 不能两次打开同一条 GPIO 线：请换一个 GPIO。"
+     "{0} is used in more than one row, and LinuxCNC cannot open one GPIO line twice: pick another GPIO！"},
+    {FindingKind::UnknownGpioLine, FindingSeverity::RefusedByLinuxCnc, FindingField::Gpio,
+     "“{0}”不是树莓派 5 的 GPIO 线名（GPIO0 到 "
+     "GPIO27，大小写、空格和前导零都必须一致）：请选一个排针引脚，或改正名字。"
+     "\"{0}\" is no GPIO line of the Raspberry Pi 5 (GPIO0 to GPIO27, written exactly so: letter case, "
+     "blanks "
+     "and leading zeros count): pick a header pin or correct the name！"},
+    {FindingKind::FunctionWithoutGpio, FindingSeverity::RefusedByLinuxCnc, FindingField::Gpio,
+     "这一行有功能但没有 GPIO，LinuxCNC 找不到引脚 {0}：请选一个排针引脚，或清除功能。"
+     "The row has a function but no GPIO, so LinuxCNC finds no pin {0}: pick a header pin or clear the "
+     "function！"},
+    {FindingKind::GpioWithoutFunction, FindingSeverity::HasNoEffect, FindingField::Function,
+     "这一行有 GPIO 但没有列表中的功能，这条线打开后不接任何信号：请选一个功能，或清除 GPIO。"
+     "The row has a GPIO but no function from the list, so its line is opened and joined to nothing: pick a "
+     "function or clear the GPIO！"},
+    {FindingKind::SeveralItemsInRoutedRow, FindingSeverity::RefusedByLinuxCnc, FindingField::Gpio,
+     "一行只能接一条 GPIO 线，“{0}”会让 LinuxCNC 找不到引脚 {1}：每行只填一个 GPIO。"
+     "One row drives one GPIO line: with \"{0}\" LinuxCNC finds no pin {1}: put one GPIO in each row！"},
+    {FindingKind::InputFunctionRepeated, FindingSeverity::RefusedByLinuxCnc, FindingField::Function,
+     "输入功能“{0}”用在了多行，一个 HAL 信号只能有一个来源：每个输入功能只用一行。"
+     "The input function \"{0}\" is used in more than one row, and a HAL signal can have only one writer: "
+     "use "
+     "each input function in one row only！"},
+    {FindingKind::AxisNotConfigured, FindingSeverity::HasNoEffect, FindingField::Function,
+     "功能“{0}”需要 {1} 轴，轴数配置里没有这个轴：请增加轴数，或换一个功能。"
+     "The function \"{0}\" needs axis {1}, which the axis configuration does not have: raise the axis count "
+     "or "
+     "pick another function！"},
+    {FindingKind::UnknownAxisCount, FindingSeverity::HasNoEffect, FindingField::AxisCount,
+     "轴数配置“{0}”不是 2 到 6 之一，不会生成步进发生器和关节：请从列表中选择轴数。"
+     "The axis configuration \"{0}\" is none of 2 to 6, so no step generator and no joint is written: pick "
+     "the axis count from the list！"},
+    {FindingKind::AllHomeNeedsHalui, FindingSeverity::HasNoEffect, FindingField::Function,
+     "“全部回零”只有 halui 能执行：请在 INI 的 [HAL] 段加入 HALUI = halui 和 "
+     "HALCMD = net all-home => halui.home-all。"
+     "All home works only through halui: add HALUI = halui and HALCMD = net all-home => halui.home-all to "
+     "the "
+     "INI's [HAL] section！"},
+}};
+
+constexpr bool tableFollowsTheKinds() {
+    for (std::size_t i = 0; i < kFindingTable.size(); ++i)
+        if (static_cast<std::size_t>(kFindingTable[i].kind) != i)
+            return false;
+    return true;
+}
+static_assert(tableFollowsTheKinds(), "one text per finding kind, in the order of the kinds");
+
+// The functions that belong to one axis, with the number of joints that axis needs: the joint
+// blocks are written for the first N joints of x, y, z, a, b, c.
+struct AxisFunction {
+    std::string_view label;
+    std::string_view axis;
+    int jointsNeeded;
+};
+
+constexpr std::array<AxisFunction, 12> kOutputAxisFunctions{{
+    {"X轴脉冲", "X", 1},
+    {"X轴方向", "X", 1},
+    {"Y轴脉冲", "Y", 2},
+    {"Y轴方向", "Y", 2},
+    {"Z轴脉冲", "Z", 3},
+    {"Z轴方向", "Z", 3},
+    {"A轴脉冲", "A", 4},
+    {"A轴方向", "A", 4},
+    {"B轴脉冲", "B", 5},
+    {"B轴方向", "B", 5},
+    {"C轴脉冲", "C", 6},
+    {"C轴方向", "C", 6},
+}};
+
+constexpr std::array<AxisFunction, 8> kInputAxisFunctions{{
+    {"X轴原点", "X", 1},
+    {"Y轴原点", "Y", 2},
+    {"Z轴原点", "Z", 3},
+    {"A轴原点", "A", 4},
+    {"MPG-X轴", "X", 1},
+    {"MPG-Y轴", "Y", 2},
+    {"MPG-Z轴", "Z", 3},
+    {"MPG-A轴", "A", 4},
+}};
+
+template <std::size_t N, std::size_t M>
+constexpr bool allLabelsOf(const std::array<AxisFunction, N>& functions,
+                           const std::array<FunctionLabel, M>& labels) {
+    return std::all_of(functions.begin(), functions.end(),
+                       [&](const AxisFunction& f) { return isLabelOf(f.label, labels); });
+}
+static_assert(allLabelsOf(kOutputAxisFunctions, kOutputFunctionLabels));
+static_assert(allLabelsOf(kInputAxisFunctions, kInputFunctionLabels));
+
+constexpr std::string_view kAllHomeLabel = "全部回零";
+static_assert(isLabelOf(kAllHomeLabel, kInputFunctionLabels));
+
+const FindingText& textOf(FindingKind kind) {
+    return kFindingTable[static_cast<std::size_t>(kind)];
+}
+
+std::string fillIn(std::string_view text, std::string_view value0, std::string_view value1) {
+    std::string filled;
+    filled.reserve(text.size() + 2 * (value0.size() + value1.size()));
+    for (std::size_t at = 0; at < text.size();) {
+        if (text.compare(at, 3, "{0}") == 0) {
+            filled.append(value0);
+            at += 3;
+        } else if (text.compare(at, 3, "{1}") == 0) {
+            filled.append(value1);
+            at += 3;
+        } else {
+            filled.push_back(text[at++]);
+        }
+    }
+    return filled;
+}
+
+Finding makeFinding(FindingKind kind, std::vector<RowRef> rows, std::string_view value0 = {},
+                    std::string_view value1 = {}) {
+    const FindingText& entry = textOf(kind);
+    return {kind, entry.severity, entry.field, std::move(rows), fillIn(entry.text, value0, value1)};
+}
+
+// The joints the axis count writes, or nothing for a text that is none of the choices.
+std::optional<int> jointsOf(std::string_view axisCount) {
+    for (std::string_view choice : AxisCountChoice)
+        if (!choice.empty() && axisCount == choice)
+            return choice[0] - '0';
+    return std::nullopt;
+}
+
+bool isHeaderLineName(std::string_view item) {
+    return std::any_of(HeaderPinMap.begin(), HeaderPinMap.end(),
+                       [&](const HeaderPin& pin) { return pin.gpioName == item; });
+}
+
+// One group of rows with what the check needs to know of it.
+struct Group {
+    RowGroup group;
+    std::span<const PinRow> rows;
+    std::span<const FunctionLabel> labels;
+    std::span<const AxisFunction> axisFunctions;
+};
+
+bool isRouted(const Group& group, const PinRow& row) {
+    return std::any_of(group.labels.begin(), group.labels.end(),
+                       [&](const FunctionLabel& l) { return l.label == row.function; });
+}
+
+// The pin a row's routing line names, as the input and output routing write it.
+std::string pinOf(const Group& group, const PinRow& row) {
+    if (group.group == RowGroup::Output)
+        return "hal_gpio." + row.gpio + "-out";
+    return "hal_gpio." + row.gpio + (row.invert ? "-in-not" : "-in");
+}
+
+void checkRows(const Group& group, std::optional<int> joints, std::vector<Finding>& findings) {
+    for (std::size_t i = 0; i < group.rows.size(); ++i) {
+        const PinRow& row = group.rows[i];
+        const std::vector<RowRef> here{{group.group, static_cast<int>(i + 1)}};
+        std::size_t items = 0;
+        forEachGpioItem(row.gpio, [&](std::string_view item) {
+            ++items;
+            if (!isHeaderLineName(item))
+                findings.push_back(makeFinding(FindingKind::UnknownGpioLine, here, item));
+        });
+        if (!isRouted(group, row)) {
+            if (items > 0)
+                findings.push_back(makeFinding(FindingKind::GpioWithoutFunction, here));
+            continue;
+        }
+        if (items == 0)
+            findings.push_back(makeFinding(FindingKind::FunctionWithoutGpio, here, pinOf(group, row)));
+        else if (holdsListSeparator(row.gpio))
+            findings.push_back(
+                makeFinding(FindingKind::SeveralItemsInRoutedRow, here, row.gpio, pinOf(group, row)));
+        if (joints) {
+            for (const AxisFunction& f : group.axisFunctions)
+                if (f.label == row.function && f.jointsNeeded > *joints)
+                    findings.push_back(makeFinding(FindingKind::AxisNotConfigured, here, f.label, f.axis));
+        }
+    }
+}
+
+// Every line name used in more than one place, with the rows that use it, in the order the
+// names first appear.
+void checkSharedLines(std::span<const Group> groups, std::vector<Finding>& findings) {
+    std::vector<std::string_view> order;
+    std::map<std::string_view, std::pair<int, std::vector<RowRef>>> uses;
+    for (const Group& group : groups) {
+        for (std::size_t i = 0; i < group.rows.size(); ++i) {
+            const RowRef ref{group.group, static_cast<int>(i + 1)};
+            forEachGpioItem(group.rows[i].gpio, [&](std::string_view item) {
+                auto& [count, rows] = uses[item];
+                if (count++ == 0)
+                    order.push_back(item);
+                if (rows.empty() || !(rows.back() == ref))
+                    rows.push_back(ref);
+            });
+        }
+    }
+    for (std::string_view name : order) {
+        const auto& [count, rows] = uses[name];
+        if (count > 1)
+            findings.push_back(makeFinding(FindingKind::SharedGpioLine, rows, name));
+    }
+}
+
+// Input functions are the one writer of their net; outputs may share a function.
+void checkRepeatedInputs(const Group& inputs, std::vector<Finding>& findings) {
+    for (const FunctionLabel& label : kInputFunctionLabels) {
+        std::vector<RowRef> rows;
+        for (std::size_t i = 0; i < inputs.rows.size(); ++i)
+            if (inputs.rows[i].function == label.label)
+                rows.push_back({RowGroup::Input, static_cast<int>(i + 1)});
+        if (rows.size() > 1)
+            findings.push_back(makeFinding(FindingKind::InputFunctionRepeated, rows, label.label));
+    }
+}
+
+void checkAllHome(const Group& inputs, std::vector<Finding>& findings) {
+    std::vector<RowRef> rows;
+    for (std::size_t i = 0; i < inputs.rows.size(); ++i)
+        if (inputs.rows[i].function == kAllHomeLabel)
+            rows.push_back({RowGroup::Input, static_cast<int>(i + 1)});
+    if (!rows.empty())
+        findings.push_back(makeFinding(FindingKind::AllHomeNeedsHalui, rows));
+}
+
+// Machine findings first, then output rows, then input rows, each by row number.
+auto placeOf(const Finding& finding) {
+    if (finding.rows.empty())
+        return std::pair{-1, 0};
+    const RowRef& first = finding.rows.front();
+    return std::pair{first.group == RowGroup::Output ? 0 : 1, first.row};
+}
+
+std::string rowNames(const std::vector<RowRef>& rows) {
+    if (rows.empty())
+        return "轴数配置 Axis configuration";
+    std::string chinese;
+    std::string english;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const bool output = rows[i].group == RowGroup::Output;
+        const std::string number = std::to_string(rows[i].row);
+        if (i > 0) {
+            chinese += "、";
+            english += ", ";
+        }
+        chinese += std::string(output ? "输出第 " : "输入第 ") + number + " 行";
+        english += std::string(i == 0 ? (output ? "Output row " : "Input row ")
+                                      : (output ? "output row " : "input row ")) +
+                   number;
+    }
+    return chinese + " " + english;
+}
+
+} // namespace
+
+std::vector<Finding> checkConfig(const MachineConfig& config) {
+    const Group outputs{RowGroup::Output, config.outputs, kOutputFunctionLabels, kOutputAxisFunctions};
+    const Group inputs{RowGroup::Input, config.inputs, kInputFunctionLabels, kInputAxisFunctions};
+    const std::array<Group, 2> groups{outputs, inputs};
+
+    std::vector<Finding> findings;
+    const std::optional<int> joints = jointsOf(config.axisCount);
+    // A blank axis count never gets this far: Generate refuses it.
+    if (!joints && !trimBlanks(config.axisCount).empty())
+        findings.push_back(makeFinding(FindingKind::UnknownAxisCount, {}, config.axisCount));
+    for (const Group& group : groups)
+        checkRows(group, joints, findings);
+    checkSharedLines(groups, findings);
+    checkRepeatedInputs(inputs, findings);
+    checkAllHome(inputs, findings);
+
+    std::stable_sort(findings.begin(), findings.end(),
+                     [](const Finding& a, const Finding& b) { return placeOf(a) < placeOf(b); });
+    return findings;
+}
+
+std::string findingsMessage(const std::vector<Finding>& findings) {
+    constexpr std::array<std::pair<FindingSeverity, std::string_view>, 2> kHeadings{{
+        {FindingSeverity::RefusedByLinuxCnc,
+         "LinuxCNC 会拒绝载入这个文件：LinuxCNC will refuse to load this file:"},
+        {FindingSeverity::HasNoEffect, "这些设置在机床上不起作用：These settings do nothing on the machine:"},
+    }};
+    std::string message;
+    for (const auto& [severity, heading] : kHeadings) {
+        bool headed = false;
+        for (const Finding& finding : findings) {
+            if (finding.severity != severity)
+                continue;
+            if (!headed) {
+                if (!message.empty())
+                    message += "\r\n\r\n";
+                message += heading;
+                headed = true;
+            }
+            message += "\r\n";
+            message += rowNames(finding.rows);
+            message += ": ";
+            message += finding.text;
+        }
+    }
+    return message;
+}
+
+} // namespace halconf

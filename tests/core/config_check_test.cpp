@@ -1,0 +1,100 @@
+#include "halgen/config_check.h"
+#include "support/check_forms.h"
+#include "support/full_config.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace halconf {
+namespace {
+
+std::string describe(const std::vector<RowRef>& rows) {
+    std::string text;
+    for (const RowRef& r : rows)
+        text += std::string(r.group == RowGroup::Output ? " O" : " I") + std::to_string(r.row);
+    return text;
+}
+
+TEST(CheckConfig, FindsWhatEachFormHolds) {
+    for (const test::CheckForm& form : test::checkForms()) {
+        SCOPED_TRACE(std::string(form.name));
+        const std::vector<Finding> found = checkConfig(form.make());
+        ASSERT_EQ(found.size(), form.findings.size());
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            const test::ExpectedFinding& expected = form.findings[i];
+            EXPECT_EQ(found[i].kind, expected.kind) << i;
+            EXPECT_EQ(found[i].severity, expected.severity) << i;
+            EXPECT_EQ(describe(found[i].rows), describe(expected.rows)) << i;
+            EXPECT_NE(found[i].text.find(expected.textHolds), std::string::npos) << found[i].text;
+        }
+        // The refused forms are exactly those that name a LinuxCNC refusal.
+        const bool refused = std::any_of(found.begin(), found.end(), [](const Finding& f) {
+            return f.severity == FindingSeverity::RefusedByLinuxCnc;
+        });
+        EXPECT_EQ(refused, !form.linuxcncSays.empty());
+    }
+}
+
+TEST(CheckConfig, TextsAreChineseThenEnglishAndSayWhatToDo) {
+    MachineConfig config;
+    config.axisCount = "3";
+    config.outputs[0] = {"X轴脉冲", "", "GPIO17"};
+    config.outputs[1] = {"Y轴脉冲", "", "GPIO17"};
+    const std::vector<Finding> found = checkConfig(config);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].text,
+              "GPIO17 用在了多行，LinuxCNC 不能两次打开同一条 GPIO 线：请换一个 GPIO。"
+              "GPIO17 is used in more than one row, and LinuxCNC cannot open one GPIO line twice: "
+              "pick another GPIO！");
+    for (const test::CheckForm& form : test::checkForms()) {
+        for (const Finding& finding : checkConfig(form.make())) {
+            EXPECT_TRUE(finding.text.ends_with("！")) << finding.text;
+            EXPECT_NE(finding.text.find("："), std::string::npos) << finding.text;
+        }
+    }
+}
+
+TEST(CheckConfig, ABlankAxisCountIsLeftToGenerate) {
+    for (const char* blank : {"", " ", "\u3000"}) {
+        MachineConfig config;
+        config.axisCount = blank;
+        EXPECT_TRUE(checkConfig(config).empty()) << '"' << blank << '"';
+    }
+}
+
+TEST(CheckConfig, TheFullFormsAreClean) {
+    EXPECT_TRUE(checkConfig(test::typicalConfig()).empty());
+    // Every function of a four-axis machine on all 28 lines: nothing to say.
+    EXPECT_TRUE(checkConfig(test::everyFunctionFourAxesConfig()).empty());
+}
+
+TEST(FindingsMessage, PutsRefusalsFirstAndNamesEachRow) {
+    MachineConfig config;
+    config.axisCount = "2";
+    config.outputs[2] = {"Z轴脉冲", "", "GPIO17"};
+    config.outputs[4] = {"X轴方向", "", "GPIO27"};
+    config.inputs[4] = {"Y轴原点", "", "GPIO27"};
+    const std::string message = findingsMessage(checkConfig(config));
+    EXPECT_EQ(
+        message,
+        "LinuxCNC 会拒绝载入这个文件：LinuxCNC will refuse to load this file:\r\n"
+        "输出第 5 行、输入第 5 行 Output row 5, input row 5: GPIO27 用在了多行，LinuxCNC 不能两次打开同一条 "
+        "GPIO 线：请换一个 GPIO。GPIO27 is used in more than one row, and LinuxCNC cannot open one GPIO line "
+        "twice: pick another GPIO！\r\n\r\n"
+        "这些设置在机床上不起作用：These settings do nothing on the machine:\r\n"
+        "输出第 3 行 Output row 3: 功能“Z轴脉冲”需要 Z 轴，轴数配置里没有这个轴：请增加轴数，或换一个功能。"
+        "The function \"Z轴脉冲\" needs axis Z, which the axis configuration does not have: raise the axis "
+        "count or pick another function！");
+    EXPECT_EQ(findingsMessage({}), "");
+
+    // The machine's own finding comes before the rows of its severity.
+    config.axisCount = "8";
+    config.outputs[4] = {};
+    config.inputs[4] = {};
+    EXPECT_TRUE(findingsMessage(checkConfig(config))
+                    .starts_with("这些设置在机床上不起作用：These settings do nothing on the "
+                                 "machine:\r\n轴数配置 Axis configuration: "));
+}
+
+} // namespace
+} // namespace halconf

@@ -1,0 +1,171 @@
+#pragma once
+
+#include "config/machine_config.h"
+#include "halgen/config_check.h"
+
+#include <string_view>
+#include <vector>
+
+namespace halconf::test {
+
+// One form per finding of the configuration check, and a clean one. The core test checks what
+// the check says of each; the LinuxCNC check loads each form's file and proves that LinuxCNC
+// refuses exactly the forms with a refusal, with the words it prints.
+struct ExpectedFinding {
+    FindingKind kind;
+    FindingSeverity severity;
+    std::vector<RowRef> rows;
+    std::string_view textHolds; // a piece of the finding's text that carries its values
+};
+
+struct CheckForm {
+    std::string_view name;
+    MachineConfig (*make)();
+    std::vector<ExpectedFinding> findings;
+    std::string_view linuxcncSays = {}; // for a refused form: what LinuxCNC's output holds
+};
+
+namespace forms {
+
+inline MachineConfig withRows(std::string axisCount, std::vector<PinRow> outputs,
+                              std::vector<PinRow> inputs) {
+    MachineConfig config;
+    config.axisCount = std::move(axisCount);
+    for (std::size_t i = 0; i < outputs.size(); ++i)
+        config.outputs[i] = outputs[i];
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+        config.inputs[i] = inputs[i];
+    return config;
+}
+
+} // namespace forms
+
+constexpr RowRef outputRow(int row) {
+    return {RowGroup::Output, row};
+}
+constexpr RowRef inputRow(int row) {
+    return {RowGroup::Input, row};
+}
+
+inline const std::vector<CheckForm>& checkForms() {
+    using forms::withRows;
+    constexpr auto refused = FindingSeverity::RefusedByLinuxCnc;
+    constexpr auto noEffect = FindingSeverity::HasNoEffect;
+    static const std::vector<CheckForm> table{
+        {"clean-typical",
+         [] {
+             return withRows("3", {{"X轴脉冲", "11", "GPIO17"}}, {{"X轴原点", "29", "GPIO5"}});
+         },
+         {}},
+        {"same-gpio-two-outputs",
+         [] {
+             return withRows("3", {{"X轴脉冲", "", "GPIO17"}, {"Y轴脉冲", "", "GPIO17"}}, {});
+         },
+         {{FindingKind::SharedGpioLine,
+           refused,
+           {outputRow(1), outputRow(2)},
+           "GPIO17 is used in more than one row"}},
+         "GPIO line GPIO17 (outputs) is already in use"},
+        {"same-gpio-output-and-input",
+         [] {
+             return withRows("3", {{"X轴脉冲", "", "GPIO17"}}, {{"X轴原点", "", "GPIO17"}});
+         },
+         {{FindingKind::SharedGpioLine, refused, {outputRow(1), inputRow(1)}, "GPIO17 用在了多行"}},
+         "GPIO line GPIO17 (outputs) is already in use"},
+        {"no-such-line-gpio28",
+         [] {
+             return withRows("3", {}, {{"X轴原点", "", "GPIO28"}});
+         },
+         {{FindingKind::UnknownGpioLine, refused, {inputRow(1)}, "\"GPIO28\" is no GPIO line"}},
+         "The GPIO line GPIO28 can not be found"},
+        {"no-such-line-lower-case",
+         [] {
+             return withRows("3", {{"X轴脉冲", "", "gpio17"}}, {});
+         },
+         {{FindingKind::UnknownGpioLine, refused, {outputRow(1)}, "“gpio17”不是"}},
+         "The GPIO line gpio17 can not be found"},
+        {"no-such-line-leading-zero",
+         [] {
+             return withRows("3", {{"X轴脉冲", "", "GPIO05"}}, {});
+         },
+         {{FindingKind::UnknownGpioLine, refused, {outputRow(1)}, "\"GPIO05\""}},
+         "The GPIO line GPIO05 can not be found"},
+        {"no-such-line-leading-blank",
+         [] {
+             return withRows("3", {}, {{"X轴原点", "", " GPIO5"}});
+         },
+         {{FindingKind::UnknownGpioLine, refused, {inputRow(1)}, "\" GPIO5\""}},
+         "insmod for hal_gpio failed"},
+        {"output-function-without-gpio",
+         [] {
+             return withRows("3", {{"主轴启动", "", ""}}, {});
+         },
+         {{FindingKind::FunctionWithoutGpio, refused, {outputRow(1)}, "no pin hal_gpio.-out"}},
+         "Pin 'hal_gpio.-out' does not exist"},
+        {"input-function-without-gpio",
+         [] {
+             return withRows("3", {}, {{"对刀信号", "", "\uFF0C"}});
+         },
+         {{FindingKind::FunctionWithoutGpio, refused, {inputRow(1)}, "找不到引脚 hal_gpio.\uFF0C-in"}},
+         "Pin 'hal_gpio.\uFF0C-in' does not exist"},
+        {"two-lines-in-one-row",
+         [] {
+             return withRows("3", {{"X轴脉冲", "", "GPIO17\uFF0CGPIO27"}}, {});
+         },
+         {{FindingKind::SeveralItemsInRoutedRow,
+           refused,
+           {outputRow(1)},
+           "with \"GPIO17\uFF0CGPIO27\" LinuxCNC finds no pin hal_gpio.GPIO17\uFF0CGPIO27-out"}},
+         "Pin 'hal_gpio.GPIO17\uFF0CGPIO27-out' does not exist"},
+        {"input-function-twice",
+         [] {
+             return withRows(
+                 "3", {}, {{"X轴原点", "", "GPIO5"}, {"对刀信号", "", "GPIO6"}, {"X轴原点", "", "GPIO13"}});
+         },
+         {{FindingKind::InputFunctionRepeated,
+           refused,
+           {inputRow(1), inputRow(3)},
+           "\"X轴原点\" is used in more"}},
+         "Signal 'home-x' can not add OUT pin 'hal_gpio.GPIO13-in', it already has OUT pin"},
+        {"gpio-without-function",
+         [] {
+             return withRows("3", {{"", "11", "GPIO17"}}, {{"X轴原点 ", "", "GPIO5"}});
+         },
+         {{FindingKind::GpioWithoutFunction, noEffect, {outputRow(1)}, "no function from the list"},
+          {FindingKind::GpioWithoutFunction, noEffect, {inputRow(1)}, "请选一个功能"}}},
+        {"axis-the-machine-lacks",
+         [] {
+             return withRows("2", {{"X轴脉冲", "", "GPIO2"}, {"Z轴脉冲", "", "GPIO17"}},
+                             {{"A轴原点", "", "GPIO5"}, {"MPG-Z轴", "", "GPIO6"}});
+         },
+         {{FindingKind::AxisNotConfigured, noEffect, {outputRow(2)}, "\"Z轴脉冲\" needs axis Z"},
+          {FindingKind::AxisNotConfigured, noEffect, {inputRow(1)}, "“A轴原点”需要 A 轴"},
+          {FindingKind::AxisNotConfigured, noEffect, {inputRow(2)}, "\"MPG-Z轴\" needs axis Z"}}},
+        {"axis-count-seven",
+         [] {
+             return withRows("7", {{"X轴脉冲", "", "GPIO17"}}, {});
+         },
+         {{FindingKind::UnknownAxisCount, noEffect, {}, "\"7\" is none of 2 to 6"}}},
+        {"axis-count-with-blank",
+         [] { return withRows(" 3", {}, {}); },
+         {{FindingKind::UnknownAxisCount, noEffect, {}, "轴数配置“ 3”不是"}}},
+        {"all-home",
+         [] {
+             return withRows("3", {}, {{"全部回零", "", "GPIO5"}, {"全部回零", "", "GPIO6"}});
+         },
+         {{FindingKind::InputFunctionRepeated, refused, {inputRow(1), inputRow(2)}, "\"全部回零\""},
+          {FindingKind::AllHomeNeedsHalui,
+           noEffect,
+           {inputRow(1), inputRow(2)},
+           "HALCMD = net all-home => halui.home-all"}},
+         "Signal 'all-home' can not add OUT pin"},
+        {"all-home-once",
+         [] {
+             return withRows("3", {}, {{"全部回零", "", "GPIO5"}});
+         },
+         {{FindingKind::AllHomeNeedsHalui, noEffect, {inputRow(1)}, "HALUI = halui"}}},
+    };
+    return table;
+}
+
+} // namespace halconf::test
