@@ -86,6 +86,14 @@ class Display:
         """The level an output line carries when its function is `value`."""
         return bool(value) != self.outputs[role]["invert"]
 
+    def settled_level(self, role, value, timeout=1.0):
+        """The level of output line `role` once it carries `value`, or after `timeout`: a thread
+        period may run late on a loaded machine, a wrong line never turns."""
+        deadline = time.monotonic() + timeout
+        while self.level(role) != self.expected_level(role, value) and time.monotonic() < deadline:
+            time.sleep(POLL)
+        return self.level(role)
+
     def edges(self, role):
         return int(hal.get_value("hal_gpio.%s-sim-edges" % self.outputs[role]["gpio"]))
 
@@ -203,7 +211,7 @@ class Display:
         """ESTOP Out, amplifier enable and their inverted rows against the machine's state."""
         for role, value in values.items():
             if role in self.outputs:
-                level = self.level(role)
+                level = self.settled_level(role, value)
                 expected = self.expected_level(role, value)
                 inverted = " (inverted row)" if self.outputs[role]["invert"] else ""
                 self.record("%s %s%s" % (role, when, inverted), level == expected,
@@ -374,11 +382,11 @@ class Display:
         if "spindle-on" in self.outputs or "spindle-pwm" in self.outputs:
             pwm_before = self.edge_rate("spindle-pwm", 0.2) if "spindle-pwm" in self.outputs else None
             self.mdi("M3 S1000")
-            time.sleep(0.05)
             figures, problems = {}, []
             if "spindle-on" in self.outputs:
-                figures["on_line"] = int(self.level("spindle-on"))
-                if self.level("spindle-on") != self.expected_level("spindle-on", True):
+                level = self.settled_level("spindle-on", True)
+                figures["on_line"] = int(level)
+                if level != self.expected_level("spindle-on", True):
                     problems.append("the spindle-on line did not follow M3")
             if "spindle-pwm" in self.outputs:
                 figures["pwm_edges_per_s"] = round(self.edge_rate("spindle-pwm", 0.5))
@@ -399,13 +407,19 @@ class Display:
                 self.record("G1 with the spindle on", False, "did not end within 5 s",
                             at_speed=int(hal.get_value("spindle.0.at-speed")))
             self.mdi("M5")
-            time.sleep(0.05)
             figures, problems = {}, []
             if "spindle-on" in self.outputs:
-                figures["on_line"] = int(self.level("spindle-on"))
-                if self.level("spindle-on") != self.expected_level("spindle-on", False):
+                level = self.settled_level("spindle-on", False)
+                figures["on_line"] = int(level)
+                if level != self.expected_level("spindle-on", False):
                     problems.append("the spindle-on line did not follow M5")
             if "spindle-pwm" in self.outputs:
+                # pwmgen stops with its enable, one servo period after the spindle.
+                try:
+                    self.wait_for(lambda s: not hal.get_value("pwmgen.0.enable"), 1.0, what="pwmgen off")
+                except Timeout:
+                    problems.append("pwmgen.0.enable stayed on after M5")
+                time.sleep(0.01)
                 figures["pwm_edges_per_s"] = round(self.edge_rate("spindle-pwm", 0.3))
                 if figures["pwm_edges_per_s"] != 0:
                     problems.append("PWM edges after M5")
@@ -414,8 +428,7 @@ class Display:
             inverted = " (inverted row)" if self.outputs["coolant"]["invert"] else ""
             for code, value in (("M8", True), ("M9", False)):
                 self.mdi(code)
-                time.sleep(0.05)
-                level = self.level("coolant")
+                level = self.settled_level("coolant", value)
                 self.record("coolant %s%s" % (code, inverted), level == self.expected_level("coolant", value),
                             line=int(level))
 
