@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Generate on the largest form (six axes, every row set) against copying a buffer of the
 // same size, measured in the same run; prints the ratio at the end.
 #include "halgen/hal_generator.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Generate-to-text-shown in the window for the largest form with every row text field at its
 // length limit, against the same form with ordinary GPIO names, measured in the same run; prints
 // both times and their ratio at the end.

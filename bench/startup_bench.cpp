@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Start-up of the main window against a minimal Qt window, measured in the same run.
 //
 //   startup_bench [runs]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One measured start of a window, run by startup_bench as a child process.
 //
 //   startup_probe main <spawn-ns>     the program's real entry, runApplication

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Shared by start.sh and test.sh: installs missing Debian packages, as root or through sudo.
 
 # Build tools and libraries for the program, its tests and its benchmarks.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds everything and runs every test twice: a normal build, then one with
 # AddressSanitizer and UndefinedBehaviorSanitizer. The LinuxCNC load check is part of both; the
 # Windows check (MinGW-w64 and Wine) of the normal build only.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Makes rpi5-halconf.ico, the Windows program icon, from the program's own artwork
 # ../rpi5-halconf.svg: the sizes Explorer and the taskbar ask for, 128 and 256 px stored as PNG.
 # Debian tools: rsvg-convert (librsvg2-bin) and icotool (icoutils). Run it after changing the SVG

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "export/ansi_code_page_win.h"
 
 #ifndef NOMINMAX

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "halgen/fragments.h"
 #include "halgen/function_use.h"
 #include "halgen/hal_generator.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "halgen/hal_generator.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/message_box_sink.h"
 
 #include "ui/qt_text.h"

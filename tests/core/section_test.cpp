@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "config/choice_lists.h"
 #include "halgen/hal_generator.h"
 #include "test_support.h"

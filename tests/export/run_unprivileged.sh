@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Usage: run_unprivileged.sh TEST_BINARY [TEST_FUNCTION...]
 # Runs the given QtTest functions as an unprivileged user. As root it copies the binary to a
 # folder under /tmp that user can read (the build tree may not be), and drops to nobody.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Loads every generated HAL file of the case matrix into LinuxCNC and checks what HAL made of it.
 
 For each case the check starts a LinuxCNC session the way the `linuxcnc` launcher does (NML

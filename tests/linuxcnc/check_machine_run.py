@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Runs the generated HAL file of a handful of forms as a machine, with the real `linuxcnc` launcher.
 
 For each form of the table below the check generates the HAL file, writes an INI of its own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 /* Stand-in for LinuxCNC's gpiod-based hal_gpio driver, for loading and running generated HAL
  * files on a machine without a Raspberry Pi 5.
  *

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """What both LinuxCNC checks share: finding LinuxCNC, building the stand-in hal_gpio into a copy
 of LinuxCNC's module directory, and the namespaces each LinuxCNC session runs in.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The display of the machine run check: the `linuxcnc` launcher starts it as [DISPLAY]DISPLAY,
 once the generated HAL file is loaded and the threads run, and stops the machine when it exits.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes the configurations that the LinuxCNC check loads: their names, in order, in cases.txt,
 // and for each one a directory with the generated HAL file (config.hal, byte for byte as the
 // generator made it, CR LF included) and expect.txt, which tells the driver what LinuxCNC

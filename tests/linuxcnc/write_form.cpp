@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Generates the HAL file of one form that the machine run check describes, byte for byte as
 // the program would export it, so that the check's own tables decide what the form holds.
 //

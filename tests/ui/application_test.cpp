@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's entry end to end: the real runApplication with its real message boxes, driven
 // from inside its own message loop, and the exit routine checked after main has returned.
 //

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The Windows check: copies the checkout under folders named in Chinese, cross-builds the Qt-free core,
 # its GoogleTest tests and the ANSI encoder test with MinGW-w64 (GoogleTest from /usr/src/googletest),
 # compiles the program's resource script with windres, and runs the tests under Wine at code page 936,
