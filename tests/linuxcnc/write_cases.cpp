@@ -24,6 +24,7 @@
 #include "config/message_sink.h"
 #include "halgen/hal_buffer.h"
 #include "halgen/hal_generator.h"
+#include "support/recording_sink.h"
 #include "support/check_forms.h"
 
 #include <algorithm>
@@ -42,13 +43,7 @@ using halconf::kOutputFunctionLabels;
 
 namespace {
 
-class RecordingSink : public halconf::MessageSink {
-public:
-    void showMessage(halconf::MessageIcon, std::string_view, std::string_view text) override {
-        messages.emplace_back(text);
-    }
-    std::vector<std::string> messages;
-};
+using halconf::test::RecordingSink;
 
 // What an output label's net holds besides the GPIO pin. The writer is a fixed pin ("-" for
 // none) or, for step and direction, an output of one stepgen channel; the nets of an axis the
@@ -368,7 +363,7 @@ bool writeCase(const fs::path& root, const std::string& name, const halconf::Mac
     RecordingSink sink;
     halconf::HalGenerator generator(sink);
     halconf::HalBuffer buffer;
-    if (!generator.generate(cfg, buffer) || !sink.messages.empty()) {
+    if (!generator.generate(cfg, buffer) || !sink.shown.empty()) {
         std::cerr << name << ": the generator refused the configuration\n";
         return false;
     }

@@ -13,6 +13,7 @@
 #include "config/message_sink.h"
 #include "halgen/hal_buffer.h"
 #include "halgen/hal_generator.h"
+#include "support/recording_sink.h"
 
 #include <fstream>
 #include <iostream>
@@ -24,13 +25,7 @@
 
 namespace {
 
-class RecordingSink : public halconf::MessageSink {
-public:
-    void showMessage(halconf::MessageIcon, std::string_view, std::string_view text) override {
-        messages.emplace_back(text);
-    }
-    std::vector<std::string> messages;
-};
+using halconf::test::RecordingSink;
 
 std::vector<std::string> tabFields(const std::string& line) {
     std::vector<std::string> fields;
@@ -89,10 +84,10 @@ int main(int argc, char** argv) {
         RecordingSink sink;
         halconf::HalGenerator generator(sink);
         halconf::HalBuffer buffer;
-        if (!generator.generate(cfg, buffer) || !sink.messages.empty()) {
+        if (!generator.generate(cfg, buffer) || !sink.shown.empty()) {
             std::cerr << "the generator refused the form";
-            for (const std::string& message : sink.messages)
-                std::cerr << ": " << message;
+            for (const halconf::test::ShownMessage& message : sink.shown)
+                std::cerr << ": " << message.text;
             std::cerr << "\n";
             return 1;
         }
