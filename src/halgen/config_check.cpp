@@ -58,9 +58,9 @@ constexpr std::array<FindingText, 9> kFindingTable{{
      "or "
      "pick another function！"},
     {FindingKind::UnknownAxisCount, FindingSeverity::HasNoEffect, FindingField::AxisCount,
-     "轴数配置“{0}”不是 2 到 6 之一，不会生成步进发生器和关节：请从列表中选择轴数。"
-     "The axis configuration \"{0}\" is none of 2 to 6, so no step generator and no joint is written: pick "
-     "the axis count from the list！"},
+     "轴数配置“{0}”不是 2 到 6 之一，没有关节接上步进发生器，哪个轴都不会动：请从列表中选择轴数。"
+     "The axis configuration \"{0}\" is none of 2 to 6, so no joint is wired to a step generator and no axis "
+     "moves: pick the axis count from the list！"},
     {FindingKind::AllHomeNeedsHalui, FindingSeverity::HasNoEffect, FindingField::Function,
      "“全部回零”只有 halui 能执行：请在 INI 的 [HAL] 段加入 HALUI = halui 和 "
      "HALCMD = net all-home => halui.home-all。"

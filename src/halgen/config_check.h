@@ -21,7 +21,7 @@ enum class FindingKind {
     SeveralItemsInRoutedRow, // a routed row whose pin name holds a comma
     InputFunctionRepeated,   // two writers on one net
     AxisNotConfigured,       // a function of an axis that the axis count does not write
-    UnknownAxisCount,        // no step generator, no joint
+    UnknownAxisCount,        // no joint wired to a step generator
     AllHomeNeedsHalui,       // all-home has no reader unless the INI starts halui
 };
 
