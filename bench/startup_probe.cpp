@@ -92,9 +92,13 @@ int runBaseline(bool withLabel) {
     return QApplication::exec();
 }
 
+// The full form reuses header lines, so Generate ends with the check's warning: measured, not
+// shown. Any other message is reported.
 class SilentSink : public halconf::MessageSink {
 public:
-    void showMessage(halconf::MessageIcon, std::string_view, std::string_view text) override {
+    void showMessage(halconf::MessageIcon icon, std::string_view, std::string_view text) override {
+        if (icon == halconf::MessageIcon::Warning)
+            return;
         std::fprintf(stderr, "unexpected message: %.*s\n", static_cast<int>(text.size()), text.data());
     }
 };

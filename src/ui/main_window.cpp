@@ -327,33 +327,38 @@ QWidget* MainWindow::fieldOf(const Finding& finding, const RowRef& row) {
     return finding.field == FindingField::Gpio ? static_cast<QWidget*>(controls.gpio) : controls.function;
 }
 
-// A red frame on each field to mend, with the finding as its tooltip, so that the user finds
-// the rows among the 34.
+// A red frame on each field to mend, with its findings as the tooltip, so that the user finds
+// the rows among the 34; the marks of the previous Generate go.
 void MainWindow::markFindings(const std::vector<Finding>& findings) {
-    clearFindingMarks();
-    auto mark = [this](QWidget* field, const std::string& text) {
-        if (std::find(m_markedFields.begin(), m_markedFields.end(), field) != m_markedFields.end()) {
-            field->setToolTip(field->toolTip() + QLatin1Char('\n') + toQString(text));
-            return;
-        }
-        field->setStyleSheet(toQString(kFindingMarkStyle));
-        field->setToolTip(toQString(text));
-        m_markedFields.push_back(field);
+    std::vector<std::pair<QWidget*, QString>> marks;
+    auto add = [&marks](QWidget* field, const std::string& text) {
+        const auto known =
+            std::find_if(marks.begin(), marks.end(), [field](const auto& m) { return m.first == field; });
+        if (known != marks.end())
+            known->second += QLatin1Char('\n') + toQString(text);
+        else
+            marks.emplace_back(field, toQString(text));
     };
     for (const Finding& finding : findings) {
         if (finding.field == FindingField::AxisCount)
-            mark(m_axisCount, finding.text);
+            add(m_axisCount, finding.text);
         for (const RowRef& row : finding.rows)
-            mark(fieldOf(finding, row), finding.text);
+            add(fieldOf(finding, row), finding.text);
     }
-}
-
-void MainWindow::clearFindingMarks() {
+    // Applying a style sheet costs a restyle of the field: only a mark that comes or goes sets one.
     for (QWidget* field : m_markedFields) {
-        field->setStyleSheet(QString());
-        field->setToolTip(QString());
+        if (std::none_of(marks.begin(), marks.end(), [field](const auto& m) { return m.first == field; })) {
+            field->setStyleSheet(QString());
+            field->setToolTip(QString());
+        }
     }
     m_markedFields.clear();
+    for (const auto& [field, tip] : marks) {
+        if (field->styleSheet().isEmpty())
+            field->setStyleSheet(toQString(kFindingMarkStyle));
+        field->setToolTip(tip);
+        m_markedFields.push_back(field);
+    }
 }
 
 void MainWindow::showGeneratedText(const std::string& text) {

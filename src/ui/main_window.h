@@ -77,7 +77,6 @@ private:
     void showGeneratedText(const std::string& text);
     QWidget* fieldOf(const Finding& finding, const RowRef& row);
     void markFindings(const std::vector<Finding>& findings);
-    void clearFindingMarks();
     bool confirmDiscardHandEdits();
 
     std::unique_ptr<MessageSink> m_ownMessages;
