@@ -4,10 +4,11 @@
 #include "halgen/hal_generator.h"
 #include "support/full_config.h"
 
+#include "median_reporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 
 namespace {
 
@@ -50,34 +51,15 @@ void BM_CopyBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyBaseline);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-                m_ns[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void printRatio() const {
-        const auto generate = m_ns.find("BM_GenerateFull");
-        const auto copy = m_ns.find("BM_CopyBaseline");
-        if (generate == m_ns.end() || copy == m_ns.end() || copy->second <= 0)
-            return;
-        std::printf("generate full: %.0f ns, copy baseline: %.0f ns, ratio %.1f\n", generate->second,
-                    copy->second, generate->second / copy->second);
-    }
-
-private:
-    std::map<std::string, double> m_ns;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    halconf::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio();
+    if (const auto times = reporter.timesOf("BM_GenerateFull", "BM_CopyBaseline"))
+        std::printf("generate full: %.0f ns, copy baseline: %.0f ns, ratio %.1f\n", times->first, times->second,
+                    times->first / times->second);
     benchmark::Shutdown();
     return 0;
 }

@@ -18,11 +18,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "median_reporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <span>
 #include <string>
 
@@ -123,28 +124,6 @@ void BM_FullFormAtLimit(benchmark::State& state) {
 }
 BENCHMARK(BM_FullFormAtLimit)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-                m_ms[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void printRatio() const {
-        const auto capped = m_ms.find("BM_FullFormAtLimit");
-        const auto full = m_ms.find("BM_FullForm");
-        if (capped == m_ms.end() || full == m_ms.end() || full->second <= 0)
-            return;
-        std::printf("generate and show, every row field at %d characters: %.1f ms; ordinary full form: "
-                    "%.1f ms; ratio %.1f\n",
-                    kRowFieldMaxLength, capped->second, full->second, capped->second / full->second);
-    }
-
-private:
-    std::map<std::string, double> m_ms;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -157,9 +136,12 @@ int main(int argc, char** argv) {
     QApplication application(qtArgc, qtArgv);
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    halconf::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio();
+    if (const auto times = reporter.timesOf("BM_FullFormAtLimit", "BM_FullForm"))
+        std::printf("generate and show, every row field at %d characters: %.1f ms; ordinary full form: "
+                    "%.1f ms; ratio %.1f\n",
+                    halconf::kRowFieldMaxLength, times->first, times->second, times->first / times->second);
     benchmark::Shutdown();
     return 0;
 }

@@ -21,16 +21,13 @@
 #include "config/choice_lists.h"
 #include "config/header_pin_map.h"
 #include "config/machine_config.h"
-#include "config/message_sink.h"
-#include "halgen/hal_buffer.h"
-#include "halgen/hal_generator.h"
-#include "support/recording_sink.h"
+#include "generated_file.h"
 #include "support/check_forms.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -42,8 +39,6 @@ using halconf::kInputFunctionLabels;
 using halconf::kOutputFunctionLabels;
 
 namespace {
-
-using halconf::test::RecordingSink;
 
 // What an output label's net holds besides the GPIO pin. The writer is a fixed pin ("-" for
 // none) or, for step and direction, an output of one stepgen channel; the nets of an axis the
@@ -337,11 +332,7 @@ std::vector<Case> matrix() {
     return cases;
 }
 
-bool writeFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(file);
-}
+using halconf::test::writeBytes;
 
 // A form of the configuration check: LinuxCNC must refuse it, with the words the table gives,
 // exactly when the check finds a refusal, and load it otherwise. Its nets are the business of
@@ -360,16 +351,15 @@ std::string checkFormExpectations(const halconf::test::CheckForm& form, const ha
 
 bool writeCase(const fs::path& root, const std::string& name, const halconf::MachineConfig& cfg,
                const std::string& expected) {
-    RecordingSink sink;
-    halconf::HalGenerator generator(sink);
-    halconf::HalBuffer buffer;
-    if (!generator.generate(cfg, buffer) || !sink.shown.empty()) {
-        std::cerr << name << ": the generator refused the configuration\n";
+    std::string said;
+    const std::optional<std::string> text = halconf::test::generatedText(cfg, said);
+    if (!text) {
+        std::cerr << name << ": the generator refused the configuration: " << said << "\n";
         return false;
     }
     const fs::path dir = root / name;
     fs::create_directories(dir);
-    if (!writeFile(dir / "config.hal", buffer.text()) || !writeFile(dir / "expect.txt", expected)) {
+    if (!writeBytes(dir / "config.hal", *text) || !writeBytes(dir / "expect.txt", expected)) {
         std::cerr << name << ": cannot write into " << dir << "\n";
         return false;
     }
@@ -396,7 +386,7 @@ int writeCases(const fs::path& root) {
             return 1;
         names += name + "\n";
     }
-    if (!writeFile(root / "cases.txt", names)) {
+    if (!writeBytes(root / "cases.txt", names)) {
         std::cerr << "cannot write into " << root << "\n";
         return 1;
     }

@@ -10,13 +10,10 @@
 // number out of range or a generator that refuses the form ends the program with an error.
 
 #include "config/machine_config.h"
-#include "config/message_sink.h"
-#include "halgen/hal_buffer.h"
-#include "halgen/hal_generator.h"
-#include "support/recording_sink.h"
+#include "generated_file.h"
 
-#include <fstream>
 #include <iostream>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -24,8 +21,6 @@
 #include <vector>
 
 namespace {
-
-using halconf::test::RecordingSink;
 
 std::vector<std::string> tabFields(const std::string& line) {
     std::vector<std::string> fields;
@@ -81,19 +76,13 @@ int main(int argc, char** argv) {
     }
     try {
         const halconf::MachineConfig cfg = readForm(std::cin);
-        RecordingSink sink;
-        halconf::HalGenerator generator(sink);
-        halconf::HalBuffer buffer;
-        if (!generator.generate(cfg, buffer) || !sink.shown.empty()) {
-            std::cerr << "the generator refused the form";
-            for (const halconf::test::ShownMessage& message : sink.shown)
-                std::cerr << ": " << message.text;
-            std::cerr << "\n";
+        std::string said;
+        const std::optional<std::string> text = halconf::test::generatedText(cfg, said);
+        if (!text) {
+            std::cerr << "the generator refused the form: " << said << "\n";
             return 1;
         }
-        std::ofstream file(argv[1], std::ios::binary | std::ios::trunc);
-        file.write(buffer.text().data(), static_cast<std::streamsize>(buffer.text().size()));
-        if (!file) {
+        if (!halconf::test::writeBytes(argv[1], *text)) {
             std::cerr << "cannot write " << argv[1] << "\n";
             return 1;
         }
