@@ -17,6 +17,13 @@ std::optional<std::string_view> lookupGpioName(double headerPin) {
     return std::nullopt;
 }
 
+std::optional<int> headerPinOfLine(std::string_view lineName) {
+    for (const HeaderPin& entry : HeaderPinMap)
+        if (entry.gpioName == lineName)
+            return entry.pin;
+    return std::nullopt;
+}
+
 std::optional<std::string_view> gpioNameForPinText(std::string_view headerPinText) {
     return lookupGpioName(std::trunc(textToNumber(headerPinText)));
 }

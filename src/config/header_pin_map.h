@@ -2,27 +2,47 @@
 #pragma once
 
 #include "config/machine_config.h"
+#include "config/rp1_line_names.h"
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace halconf {
+
+// The Pi 5's line names (RP1 chip), in line order; the first RP1_HEADER_LINE_COUNT are the
+// 40-pin header's lines 0 to 27.
+inline constexpr std::array<std::string_view, RP1_LINE_COUNT> Rp1LineNames{{RP1_LINE_NAMES}};
+inline constexpr std::span<const std::string_view, RP1_HEADER_LINE_COUNT> HeaderLineNames{
+    Rp1LineNames.data(), RP1_HEADER_LINE_COUNT};
 
 struct HeaderPin {
     int pin;
     std::string_view gpioName;
 };
 
-// Raspberry Pi 40-pin header: the 28 pins that carry a GPIO line, with the BCM line name
-// (which is also the line's name on the Pi 5's RP1 chip). Power and ground pins have no entry.
+namespace detail {
+constexpr HeaderPin onLine(int pin, int line) {
+    return {pin, HeaderLineNames[static_cast<std::size_t>(line)]};
+}
+} // namespace detail
+
+// Raspberry Pi 40-pin header: the 28 pins that carry a GPIO line, each with the name of its
+// line (BCM numbering) on the Pi 5's RP1 chip. Power and ground pins have no entry.
 inline constexpr std::array<HeaderPin, 28> HeaderPinMap{{
-    {3, "GPIO2"},   {5, "GPIO3"},   {7, "GPIO4"},   {8, "GPIO14"},  {10, "GPIO15"}, {11, "GPIO17"},
-    {12, "GPIO18"}, {13, "GPIO27"}, {15, "GPIO22"}, {16, "GPIO23"}, {18, "GPIO24"}, {19, "GPIO10"},
-    {21, "GPIO9"},  {22, "GPIO25"}, {23, "GPIO11"}, {24, "GPIO8"},  {26, "GPIO7"},  {27, "GPIO0"},
-    {28, "GPIO1"},  {29, "GPIO5"},  {31, "GPIO6"},  {32, "GPIO12"}, {33, "GPIO13"}, {35, "GPIO19"},
-    {36, "GPIO16"}, {37, "GPIO26"}, {38, "GPIO20"}, {40, "GPIO21"},
+    detail::onLine(3, 2),   detail::onLine(5, 3),   detail::onLine(7, 4),   detail::onLine(8, 14),
+    detail::onLine(10, 15), detail::onLine(11, 17), detail::onLine(12, 18), detail::onLine(13, 27),
+    detail::onLine(15, 22), detail::onLine(16, 23), detail::onLine(18, 24), detail::onLine(19, 10),
+    detail::onLine(21, 9),  detail::onLine(22, 25), detail::onLine(23, 11), detail::onLine(24, 8),
+    detail::onLine(26, 7),  detail::onLine(27, 0),  detail::onLine(28, 1),  detail::onLine(29, 5),
+    detail::onLine(31, 6),  detail::onLine(32, 12), detail::onLine(33, 13), detail::onLine(35, 19),
+    detail::onLine(36, 16), detail::onLine(37, 26), detail::onLine(38, 20), detail::onLine(40, 21),
 }};
+static_assert(HeaderPinMap[17].gpioName == "ID_SDA" && HeaderPinMap[18].gpioName == "ID_SCL");
+
+// The header pin that carries a line of the header, or nothing for any other name.
+std::optional<int> headerPinOfLine(std::string_view lineName);
 
 // The GPIO name of a header pin, or nothing for a power pin or a number off the header.
 // The pin comes as a whole number held in a double, so that any text's value fits.

@@ -21,21 +21,20 @@ struct FindingText {
     FindingKind kind;
     FindingSeverity severity;
     FindingField field;
-    // Chinese, then English; "{0}" and "{1}" stand for the finding's values.
+    // Chinese, then English; "{0}", "{1}" and "{2}" stand for the finding's values.
     std::string_view text;
 };
 
 // What LinuxCNC does with each case (measured with its own loader) and what the user can do.
-constexpr std::array<FindingText, 9> kFindingTable{{
+constexpr std::array<FindingText, 11> kFindingTable{{
     {FindingKind::SharedGpioLine, FindingSeverity::RefusedByLinuxCnc, FindingField::Gpio,
      "{0} 用在了多行，LinuxCNC 不能两次打开同一条 GPIO 线：请换一个 GPIO。"
      "{0} is used in more than one row, and LinuxCNC cannot open one GPIO line twice: pick another GPIO！"},
     {FindingKind::UnknownGpioLine, FindingSeverity::RefusedByLinuxCnc, FindingField::Gpio,
-     "“{0}”不是树莓派 5 的 GPIO 线名（GPIO0 到 "
+     "“{0}”不是树莓派 5 的 GPIO 线名（ID_SDA、ID_SCL、GPIO2 到 "
      "GPIO27，大小写、空格和前导零都必须一致）：请选一个排针引脚，或改正名字。"
-     "\"{0}\" is no GPIO line of the Raspberry Pi 5 (GPIO0 to GPIO27, written exactly so: letter case, "
-     "blanks "
-     "and leading zeros count): pick a header pin or correct the name！"},
+     "\"{0}\" is no GPIO line of the Raspberry Pi 5 (ID_SDA, ID_SCL, GPIO2 to GPIO27, written exactly so: "
+     "letter case, blanks and leading zeros count): pick a header pin or correct the name！"},
     {FindingKind::FunctionWithoutGpio, FindingSeverity::RefusedByLinuxCnc, FindingField::Gpio,
      "这一行有功能但没有 GPIO，LinuxCNC 找不到引脚 {0}：请选一个排针引脚，或清除功能。"
      "The row has a function but no GPIO, so LinuxCNC finds no pin {0}: pick a header pin or clear the "
@@ -67,6 +66,14 @@ constexpr std::array<FindingText, 9> kFindingTable{{
      "All home works only through halui: add HALUI = halui and HALCMD = net all-home => halui.home-all to "
      "the "
      "INI's [HAL] section！"},
+    {FindingKind::LineCalledOtherwise, FindingSeverity::RefusedByLinuxCnc, FindingField::Gpio,
+     "树莓派 5 没有叫“{0}”的线，这条线在树莓派 5 上叫 {1}（排针引脚 {2}）：请选排针引脚 {2}，或把名字改成 {1}。"
+     "The Raspberry Pi 5 has no line \"{0}\": on the Raspberry Pi 5 this line is called {1} (header pin "
+     "{2}): pick header pin {2} or write {1}！"},
+    {FindingKind::HatEepromLine, FindingSeverity::CheckWiring, FindingField::Gpio,
+     "{0} 是 HAT 的 ID EEPROM 总线（ID_SDA、ID_SCL），树莓派开机时会读取它：只在没有这种 HAT 时使用这条线。"
+     "{0} is on the bus of a HAT's ID EEPROM (ID_SDA, ID_SCL), which the Pi reads at boot: use this line "
+     "only without such a HAT！"},
 }};
 
 constexpr bool tableFollowsTheKinds() {
@@ -127,15 +134,15 @@ const FindingText& textOf(FindingKind kind) {
     return kFindingTable[static_cast<std::size_t>(kind)];
 }
 
-std::string fillIn(std::string_view text, std::string_view value0, std::string_view value1) {
+std::string fillIn(std::string_view text, std::span<const std::string_view> values) {
     std::string filled;
-    filled.reserve(text.size() + 2 * (value0.size() + value1.size()));
+    filled.reserve(text.size() + 32);
     for (std::size_t at = 0; at < text.size();) {
-        if (text.compare(at, 3, "{0}") == 0) {
-            filled.append(value0);
-            at += 3;
-        } else if (text.compare(at, 3, "{1}") == 0) {
-            filled.append(value1);
+        const std::size_t slot = text[at] == '{' && at + 2 < text.size() && text[at + 2] == '}'
+                                     ? static_cast<std::size_t>(text[at + 1] - '0')
+                                     : values.size();
+        if (slot < values.size()) {
+            filled.append(values[slot]);
             at += 3;
         } else {
             filled.push_back(text[at++]);
@@ -145,9 +152,10 @@ std::string fillIn(std::string_view text, std::string_view value0, std::string_v
 }
 
 Finding makeFinding(FindingKind kind, std::vector<RowRef> rows, std::string_view value0 = {},
-                    std::string_view value1 = {}) {
+                    std::string_view value1 = {}, std::string_view value2 = {}) {
     const FindingText& entry = textOf(kind);
-    return {kind, entry.severity, entry.field, std::move(rows), fillIn(entry.text, value0, value1)};
+    const std::array<std::string_view, 3> values{value0, value1, value2};
+    return {kind, entry.severity, entry.field, std::move(rows), fillIn(entry.text, values)};
 }
 
 // The joints the axis count writes, or nothing for a text that is none of the choices.
@@ -159,8 +167,31 @@ std::optional<int> jointsOf(std::string_view axisCount) {
 }
 
 bool isHeaderLineName(std::string_view item) {
-    return std::any_of(HeaderPinMap.begin(), HeaderPinMap.end(),
-                       [&](const HeaderPin& pin) { return pin.gpioName == item; });
+    return std::find(HeaderLineNames.begin(), HeaderLineNames.end(), item) != HeaderLineNames.end();
+}
+
+// The header line that "GPIO<n>" means in BCM numbering when the Pi 5 names that line
+// otherwise (GPIO0 is ID_SDA, GPIO1 is ID_SCL), or nothing.
+std::optional<std::string_view> pi5NameOfBcmName(std::string_view item) {
+    for (std::size_t line = 0; line < HeaderLineNames.size(); ++line)
+        if (HeaderLineNames[line] != item && item == "GPIO" + std::to_string(line))
+            return HeaderLineNames[line];
+    return std::nullopt;
+}
+
+bool isHatEepromLine(std::string_view item) {
+    return item == HeaderLineNames[0] || item == HeaderLineNames[1];
+}
+
+void checkItem(std::string_view item, const std::vector<RowRef>& here, std::vector<Finding>& findings) {
+    if (const auto pi5Name = pi5NameOfBcmName(item)) {
+        const std::string pin = std::to_string(headerPinOfLine(*pi5Name).value_or(0));
+        findings.push_back(makeFinding(FindingKind::LineCalledOtherwise, here, item, *pi5Name, pin));
+    } else if (!isHeaderLineName(item)) {
+        findings.push_back(makeFinding(FindingKind::UnknownGpioLine, here, item));
+    } else if (isHatEepromLine(item)) {
+        findings.push_back(makeFinding(FindingKind::HatEepromLine, here, item));
+    }
 }
 
 // One group of rows with what the check needs to know of it.
@@ -190,8 +221,7 @@ void checkRows(const Group& group, std::optional<int> joints, std::vector<Findin
         std::size_t items = 0;
         forEachGpioItem(row.gpio, [&](std::string_view item) {
             ++items;
-            if (!isHeaderLineName(item))
-                findings.push_back(makeFinding(FindingKind::UnknownGpioLine, here, item));
+            checkItem(item, here, findings);
         });
         if (!isRouted(group, row)) {
             if (items > 0)
@@ -308,10 +338,11 @@ std::vector<Finding> checkConfig(const MachineConfig& config) {
 }
 
 std::string findingsMessage(const std::vector<Finding>& findings) {
-    constexpr std::array<std::pair<FindingSeverity, std::string_view>, 2> kHeadings{{
+    constexpr std::array<std::pair<FindingSeverity, std::string_view>, 3> kHeadings{{
         {FindingSeverity::RefusedByLinuxCnc,
          "LinuxCNC 会拒绝载入这个文件：LinuxCNC will refuse to load this file:"},
         {FindingSeverity::HasNoEffect, "这些设置在机床上不起作用：These settings do nothing on the machine:"},
+        {FindingSeverity::CheckWiring, "请核对接线：Check the wiring:"},
     }};
     std::string message;
     for (const auto& [severity, heading] : kHeadings) {

@@ -10,8 +10,8 @@
 namespace halconf {
 
 // What LinuxCNC makes of a problem in the form: it refuses to start the file, or it starts and
-// the row quietly does nothing.
-enum class FindingSeverity { RefusedByLinuxCnc, HasNoEffect };
+// the row quietly does nothing, or it starts and the wiring needs a second look.
+enum class FindingSeverity { RefusedByLinuxCnc, HasNoEffect, CheckWiring };
 
 enum class FindingKind {
     SharedGpioLine,          // one line name in two rows, or in both lists
@@ -23,6 +23,8 @@ enum class FindingKind {
     AxisNotConfigured,       // a function of an axis that the axis count does not write
     UnknownAxisCount,        // no joint wired to a step generator
     AllHomeNeedsHalui,       // all-home has no reader unless the INI starts halui
+    LineCalledOtherwise,     // GPIO0 or GPIO1: the Pi 5 calls these header lines ID_SDA, ID_SCL
+    HatEepromLine,           // ID_SDA or ID_SCL: the bus the Pi reads a HAT's ID EEPROM on at boot
 };
 
 // The field that the user changes to mend a finding, and that the window marks.
@@ -49,8 +51,8 @@ struct Finding {
 // finding here.
 std::vector<Finding> checkConfig(const MachineConfig& config);
 
-// One message for the findings: refusals first, then the rest, one line per finding that
-// names its rows ("输出第 3 行 Output row 3: ..."). Empty when there is nothing to say.
+// One message for the findings: refusals first, then what does nothing, then what to check on
+// the wiring, one line per finding that names its rows ("输出第 3 行 Output row 3: ..."). Empty when there is nothing to say.
 std::string findingsMessage(const std::vector<Finding>& findings);
 
 } // namespace halconf

@@ -65,8 +65,28 @@ TEST(CheckConfig, ABlankAxisCountIsLeftToGenerate) {
 
 TEST(CheckConfig, TheFullFormsAreClean) {
     EXPECT_TRUE(checkConfig(test::typicalConfig()).empty());
-    // Every function of a four-axis machine on all 28 lines: nothing to say.
-    EXPECT_TRUE(checkConfig(test::everyFunctionFourAxesConfig()).empty());
+    // Every function of a four-axis machine on all 28 lines: only the two HAT EEPROM lines
+    // (home X on ID_SDA, home Y on ID_SCL) are worth a look at the wiring.
+    const std::vector<Finding> found = checkConfig(test::everyFunctionFourAxesConfig());
+    ASSERT_EQ(found.size(), 2u);
+    for (const Finding& finding : found) {
+        EXPECT_EQ(finding.kind, FindingKind::HatEepromLine);
+        EXPECT_EQ(finding.severity, FindingSeverity::CheckWiring);
+    }
+    EXPECT_EQ(describe(found[0].rows) + describe(found[1].rows), " I4 I5");
+}
+
+TEST(CheckConfig, GivesThePi5NameOfGpio0AndGpio1) {
+    MachineConfig config;
+    config.axisCount = "3";
+    config.outputs[0] = {"X轴脉冲", "", "GPIO0"};
+    const std::vector<Finding> found = checkConfig(config);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].kind, FindingKind::LineCalledOtherwise);
+    EXPECT_EQ(found[0].text,
+              "树莓派 5 没有叫“GPIO0”的线，这条线在树莓派 5 上叫 ID_SDA（排针引脚 27）：请选排针引脚 27，"
+              "或把名字改成 ID_SDA。The Raspberry Pi 5 has no line \"GPIO0\": on the Raspberry Pi 5 this line "
+              "is called ID_SDA (header pin 27): pick header pin 27 or write ID_SDA！");
 }
 
 TEST(FindingsMessage, PutsRefusalsFirstAndNamesEachRow) {
@@ -87,6 +107,15 @@ TEST(FindingsMessage, PutsRefusalsFirstAndNamesEachRow) {
         "The function \"Z轴脉冲\" needs axis Z, which the axis configuration does not have: raise the axis "
         "count or pick another function！");
     EXPECT_EQ(findingsMessage({}), "");
+
+    // The wiring to check comes last, under its own heading.
+    config.inputs[5] = {"Z轴原点", "28", "ID_SCL"};
+    EXPECT_TRUE(findingsMessage(checkConfig(config))
+                    .ends_with("请核对接线：Check the wiring:\r\n输入第 6 行 Input row 6: ID_SCL 是 HAT 的 ID EEPROM "
+                               "总线（ID_SDA、ID_SCL），树莓派开机时会读取它：只在没有这种 HAT 时使用这条线。ID_SCL is "
+                               "on the bus of a HAT's ID EEPROM (ID_SDA, ID_SCL), which the Pi reads at boot: use "
+                               "this line only without such a HAT！"));
+    config.inputs[5] = {};
 
     // The machine's own finding comes before the rows of its severity.
     config.axisCount = "8";

@@ -15,10 +15,33 @@ TEST(HeaderPinMap, KeysAreThePinChoicesAndNamesAreDistinct) {
         EXPECT_EQ(std::to_string(HeaderPinMap[i].pin), HeaderPinChoice[i]);
         names.insert(HeaderPinMap[i].gpioName);
     }
-    // GPIO0 to GPIO27, each once.
+    // The Pi 5's names of header lines 0 to 27, each once: ID_SDA, ID_SCL, GPIO2 to GPIO27.
     EXPECT_EQ(names.size(), 28u);
-    for (int line = 0; line < 28; ++line)
+    EXPECT_TRUE(names.count("ID_SDA"));
+    EXPECT_TRUE(names.count("ID_SCL"));
+    for (int line = 2; line < 28; ++line)
         EXPECT_TRUE(names.count("GPIO" + std::to_string(line))) << line;
+    EXPECT_FALSE(names.count("GPIO0"));
+    EXPECT_FALSE(names.count("GPIO1"));
+}
+
+TEST(Rp1LineNames, HeaderLinesComeFirstAndTheBoardsOwnFollow) {
+    ASSERT_EQ(Rp1LineNames.size(), 54u);
+    EXPECT_EQ(HeaderLineNames.size(), 28u);
+    EXPECT_EQ(HeaderLineNames[0], "ID_SDA");
+    EXPECT_EQ(HeaderLineNames[1], "ID_SCL");
+    EXPECT_EQ(HeaderLineNames[27], "GPIO27");
+    EXPECT_EQ(Rp1LineNames[28], "PCIE_RP1_WAKE");
+    EXPECT_EQ(Rp1LineNames[45], "FAN_PWM");
+    EXPECT_EQ(Rp1LineNames[53], "-");
+}
+
+TEST(HeaderPinOfLine, FindsTheHeaderPinOfEachHeaderLineOnly) {
+    EXPECT_EQ(headerPinOfLine("ID_SDA"), 27);
+    EXPECT_EQ(headerPinOfLine("ID_SCL"), 28);
+    EXPECT_EQ(headerPinOfLine("GPIO21"), 40);
+    for (std::string_view other : {"GPIO0", "FAN_PWM", "gpio17", "", "-"})
+        EXPECT_FALSE(headerPinOfLine(other).has_value()) << other;
 }
 
 TEST(GpioNameForPinText, EveryHeaderPin) {
@@ -26,7 +49,7 @@ TEST(GpioNameForPinText, EveryHeaderPin) {
         {"3", "GPIO2"},   {"5", "GPIO3"},   {"7", "GPIO4"},   {"8", "GPIO14"},  {"10", "GPIO15"},
         {"11", "GPIO17"}, {"12", "GPIO18"}, {"13", "GPIO27"}, {"15", "GPIO22"}, {"16", "GPIO23"},
         {"18", "GPIO24"}, {"19", "GPIO10"}, {"21", "GPIO9"},  {"22", "GPIO25"}, {"23", "GPIO11"},
-        {"24", "GPIO8"},  {"26", "GPIO7"},  {"27", "GPIO0"},  {"28", "GPIO1"},  {"29", "GPIO5"},
+        {"24", "GPIO8"},  {"26", "GPIO7"},  {"27", "ID_SDA"}, {"28", "ID_SCL"},  {"29", "GPIO5"},
         {"31", "GPIO6"},  {"32", "GPIO12"}, {"33", "GPIO13"}, {"35", "GPIO19"}, {"36", "GPIO16"},
         {"37", "GPIO26"}, {"38", "GPIO20"}, {"40", "GPIO21"},
     };

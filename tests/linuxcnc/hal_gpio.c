@@ -1,14 +1,27 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-/* Stand-in for LinuxCNC's gpiod-based hal_gpio driver, for loading and running generated HAL
- * files on a machine without a Raspberry Pi 5.
+/* Stand-in for LinuxCNC's gpiod-based hal_gpio driver (as of its 2.9 branch, built against
+ * libgpiod 1.6 as on the Pi 5's Debian 12 images), for loading and running generated HAL files
+ * on a machine without a Raspberry Pi 5.
  *
- * It takes the same `inputs=`, `outputs=`, `invert=` and `reset=` lists and refuses the line
- * lists the way the real driver does, because that refusal is what a bad pin list costs a
- * user: the real driver looks every `inputs=`/`outputs=` item up as a line name of the Pi 5's
- * RP1 chip (GPIO0 to GPIO27) and fails to load on any item it cannot find, the empty item
- * included, and it cannot open one line twice. `invert=` and `reset=` items are only compared
- * with the names of the opened lines, as the real driver does: an item that names no opened
- * line changes nothing.
+ * It takes the same `inputs=`, `outputs=`, `invert=` and `reset=` lists and treats them the way
+ * the real driver does, because what the driver makes of a bad pin list is what it costs a user.
+ * The real driver was run over the kernel's gpio-sim with the Pi 5's line names
+ * (tests/linuxcnc/real_driver/README.md has the comparison):
+ * - Every `inputs=`/`outputs=` item is looked up as a line name, exactly as written (letter case,
+ *   blanks, leading zeros), on every chip; here the chip is the Pi 5's RP1 with its 54 names
+ *   (rp1_line_names.h): ID_SDA, ID_SCL, GPIO2 .. GPIO27, then the board's own lines. The empty
+ *   item is no name. A name used by several lines ("-") finds the first.
+ * - The input lines are looked up and requested first. An input item that names no line stops
+ *   the load: "The GPIO line X can not be found", then "hal_gpio: Failed to identify all
+ *   specified input pins".
+ * - An output item that names no line is reported with the same words, but the 2.9 driver then
+ *   tests the input count instead of the output count and loads with no output line at all: the
+ *   file fails later, at the first net that names one of its output pins.
+ * - A line asked for twice (twice in one list, or in both lists) is refused by the kernel when
+ *   the driver requests its list: "hal_gpio: Failed to register input pin collection" or
+ *   "Failed to register output pin collection", and the load fails.
+ * - `invert=` and `reset=` items are only compared with the names of the opened lines: an item
+ *   that names no opened line changes nothing, and `invert=` does nothing to an input.
  *
  * It exports the same pins, functions and parameter as the real driver:
  *   hal_gpio.NAME-in, hal_gpio.NAME-in-not  (OUT) for input lines
@@ -36,8 +49,9 @@ MODULE_AUTHOR("rpi5-halconf tests");
 MODULE_DESCRIPTION("hal_gpio stand-in: Pi 5 header line names, simulated lines");
 MODULE_LICENSE("GPL");
 
-#define MAX_CHAN 64
-#define HEADER_LINES 28
+#include "rp1_line_names.h"
+
+#define MAX_CHAN 128
 
 static char *inputs[MAX_CHAN];
 RTAPI_MP_ARRAY_STRING(inputs, MAX_CHAN, "GPIO line names to open as inputs");
@@ -69,37 +83,41 @@ static int input_count;
 static int output_count;
 static hal_u32_t *reset_ns;
 
-/* The header line number that `name` names, or -1. Only the exact RP1 names count:
- * "GPIO05", "gpio5" or " GPIO5" name no line. */
-static int header_line(const char *name)
+static const char *const line_names[RP1_LINE_COUNT] = {RP1_LINE_NAMES};
+
+/* The RP1 line that `name` names, or -1: the first line of that exact name, as libgpiod's
+ * gpiod_line_find() gives it. */
+static int find_line(const char *name)
 {
-    char candidate[8];
     int line;
-    for (line = 0; line < HEADER_LINES; line++) {
-        rtapi_snprintf(candidate, sizeof candidate, "GPIO%d", line);
-        if (strcmp(candidate, name) == 0)
+    for (line = 0; line < RP1_LINE_COUNT; line++)
+        if (strcmp(line_names[line], name) == 0)
             return line;
-    }
     return -1;
 }
 
-/* Checks one list and marks its lines as taken; returns its length or -1. */
-static int claim_lines(char **names, const char *list, int taken[HEADER_LINES])
+/* Looks every item of one list up; returns the list's length, or -1 at the first item that names
+ * no line. */
+static int find_lines(char **names)
 {
     int n;
     for (n = 0; n < MAX_CHAN && names[n] != NULL; n++) {
-        int line = header_line(names[n]);
-        if (line < 0) {
-            rtapi_print_msg(RTAPI_MSG_ERR, "hal_gpio: The GPIO line %s can not be found\n", names[n]);
+        if (find_line(names[n]) < 0) {
+            rtapi_print_msg(RTAPI_MSG_ERR, "The GPIO line %s can not be found\n", names[n]);
             return -1;
         }
-        if (taken[line]) {
-            rtapi_print_msg(RTAPI_MSG_ERR, "hal_gpio: GPIO line %s (%s) is already in use\n", names[n], list);
-            return -1;
-        }
-        taken[line] = 1;
     }
     return n;
+}
+
+/* Requests the lines of one list: fails, as the kernel does, when one of them is held already. */
+static int request_lines(char **names, int count, int held[RP1_LINE_COUNT])
+{
+    int n;
+    for (n = 0; n < count; n++)
+        if (held[find_line(names[n])]++)
+            return -1;
+    return 0;
 }
 
 static int listed(char **names, const char *name)
@@ -152,16 +170,28 @@ static void reset_lines(void *arg, long period)
 
 int rtapi_app_main(void)
 {
-    int taken[HEADER_LINES] = {0};
+    int held[RP1_LINE_COUNT] = {0};
     int reset_active = 0;
     int n;
 
-    input_count = claim_lines(inputs, "inputs", taken);
-    if (input_count < 0)
+    input_count = find_lines(inputs);
+    if (input_count < 0) {
+        rtapi_print_msg(RTAPI_MSG_ERR, "hal_gpio: Failed to identify all specified input pins\n");
         return -EINVAL;
-    output_count = claim_lines(outputs, "outputs", taken);
+    }
+    if (request_lines(inputs, input_count, held) < 0) {
+        rtapi_print_msg(RTAPI_MSG_ERR, "hal_gpio: Failed to register input pin collection\n");
+        return -EINVAL;
+    }
+    /* The 2.9 driver's test of the output lookup reads the input count: a name it cannot find
+     * leaves the outputs out and the load goes on. */
+    output_count = find_lines(outputs);
     if (output_count < 0)
+        output_count = 0;
+    if (request_lines(outputs, output_count, held) < 0) {
+        rtapi_print_msg(RTAPI_MSG_ERR, "Failed to register output pin collection\n");
         return -EINVAL;
+    }
 
     comp_id = hal_init("hal_gpio");
     if (comp_id < 0)

@@ -191,12 +191,17 @@ def read(case_dir, name):
         return f.read()
 
 
+RP1_LINE_NAMES = os.path.join(HERE, os.pardir, os.pardir, "src", "config", "rp1_line_names.h")
+
+
 def prepare_linuxcnc(work, components=("hal_gpio.c",)):
     """Builds the stand-in hal_gpio (and any other of the tests' own components) and returns
     (modules, bin_dir): a copy of LinuxCNC's modules with them among them, and a directory with
     the stand-in hal_manualtoolchange."""
     built = os.path.join(work, "components")
     os.mkdir(built)
+    # The stand-in hal_gpio reads the Pi 5's line names from the configurator's own table.
+    shutil.copy(RP1_LINE_NAMES, built)
     # Bind-mounted over the module directory inside each session. The stand-in wins over a
     # real hal_gpio, if one is there.
     modules = os.path.join(work, "modules")

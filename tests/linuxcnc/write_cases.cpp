@@ -323,12 +323,12 @@ std::vector<Case> matrix() {
                      "3",
                      {{1, "X轴脉冲", 11}, {2, "Y轴脉冲", 11}},
                      {},
-                     "hal_gpio: GPIO line GPIO17 (outputs) is already in use"});
+                     "Failed to register output pin collection"});
     cases.push_back({"refuse-no-header-line",
                      "3",
                      {{1, "X轴脉冲", 11}},
                      {{1, "X轴原点", 0, "GPIO28"}},
-                     "hal_gpio: The GPIO line GPIO28 can not be found"});
+                     "The GPIO line GPIO28 can not be found"});
     return cases;
 }
 

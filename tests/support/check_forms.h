@@ -52,6 +52,7 @@ inline const std::vector<CheckForm>& checkForms() {
     using forms::withRows;
     constexpr auto refused = FindingSeverity::RefusedByLinuxCnc;
     constexpr auto noEffect = FindingSeverity::HasNoEffect;
+    constexpr auto wiring = FindingSeverity::CheckWiring;
     static const std::vector<CheckForm> table{
         {"clean-typical",
          [] {
@@ -66,19 +67,37 @@ inline const std::vector<CheckForm>& checkForms() {
            refused,
            {outputRow(1), outputRow(2)},
            "GPIO17 is used in more than one row"}},
-         "GPIO line GPIO17 (outputs) is already in use"},
+         "Failed to register output pin collection"},
         {"same-gpio-output-and-input",
          [] {
              return withRows("3", {{"X轴脉冲", "", "GPIO17"}}, {{"X轴原点", "", "GPIO17"}});
          },
          {{FindingKind::SharedGpioLine, refused, {outputRow(1), inputRow(1)}, "GPIO17 用在了多行"}},
-         "GPIO line GPIO17 (outputs) is already in use"},
+         "Failed to register output pin collection"},
         {"no-such-line-gpio28",
          [] {
              return withRows("3", {}, {{"X轴原点", "", "GPIO28"}});
          },
          {{FindingKind::UnknownGpioLine, refused, {inputRow(1)}, "\"GPIO28\" is no GPIO line"}},
          "The GPIO line GPIO28 can not be found"},
+        // The Pi 5 has no GPIO0 or GPIO1: its header lines 0 and 1 are ID_SDA and ID_SCL. The
+        // input list is looked up first, so LinuxCNC names GPIO1.
+        {"bcm-name-of-id-lines",
+         [] {
+             return withRows("3", {{"X轴脉冲", "", "GPIO0"}}, {{"X轴原点", "", "GPIO1"}});
+         },
+         {{FindingKind::LineCalledOtherwise,
+           refused,
+           {outputRow(1)},
+           "on the Raspberry Pi 5 this line is called ID_SDA (header pin 27)"},
+          {FindingKind::LineCalledOtherwise, refused, {inputRow(1)}, "在树莓派 5 上叫 ID_SCL"}},
+         "The GPIO line GPIO1 can not be found"},
+        {"hat-eeprom-lines",
+         [] {
+             return withRows("3", {{"X轴脉冲", "27", "ID_SDA"}}, {{"X轴原点", "28", "ID_SCL"}});
+         },
+         {{FindingKind::HatEepromLine, wiring, {outputRow(1)}, "ID_SDA is on the bus of a HAT's ID EEPROM"},
+          {FindingKind::HatEepromLine, wiring, {inputRow(1)}, "ID_SCL 是 HAT 的 ID EEPROM 总线"}}},
         {"no-such-line-lower-case",
          [] {
              return withRows("3", {{"X轴脉冲", "", "gpio17"}}, {});

@@ -41,7 +41,7 @@ inline MachineConfig everyFunctionFourAxesConfig() {
     };
     const PinRow inputs[] = {
         {"急停信号", "23", "GPIO11", true}, {"自动运行", "24", "GPIO8", false}, {"对刀信号", "26", "GPIO7", true},
-        {"X轴原点", "27", "GPIO0", false},  {"Y轴原点", "28", "GPIO1", false}, {"Z轴原点", "29", "GPIO5", false},
+        {"X轴原点", "27", "ID_SDA", false}, {"Y轴原点", "28", "ID_SCL", false}, {"Z轴原点", "29", "GPIO5", false},
         {"A轴原点", "31", "GPIO6", false},  {"暂停", "32", "GPIO12", false},   {"MPG-A", "33", "GPIO13", false},
         {"MPG-B", "35", "GPIO19", false},   {"MPG-X轴", "36", "GPIO16", false}, {"MPG-A轴", "37", "GPIO26", false},
         {"MPG-10X", "38", "GPIO20", false}, {"MPG-100X", "40", "GPIO21", false},

@@ -525,7 +525,7 @@ void MainWindowTest::pickingTheShownEntryAgainRestoresGpio() {
     QTest::keyClick(pin, Qt::Key_Return);
     QCOMPARE(gpio->text(), QStringLiteral("GPIO9"));
     pick(pin, QStringLiteral("27"));
-    QCOMPARE(gpio->text(), QStringLiteral("GPIO0"));
+    QCOMPARE(gpio->text(), QStringLiteral("ID_SDA"));
 }
 
 void MainWindowTest::typedTextStaysAsTyped() {
