@@ -36,18 +36,12 @@ SESSION_TIMEOUT = 240  # seconds for one machine, start and shutdown included
 LAUNCHER_TIMEOUT = 200
 WORK_ROOT = "/var/tmp"
 
-# The machine of every form: 1000 steps per mm (or degree) and 30 mm/s give 30,000 steps per
-# second, above the 20,000 that a line without hal_gpio's reset can carry at a 25 us base period.
-BASE_PERIOD = 25000
-SERVO_PERIOD = 1000000
-SCALE = 1000.0
-MAX_VELOCITY = 30.0
-MAX_ACCELERATION = 300.0
-STEPGEN_MAXACCEL = 375.0
-LIMIT = 100.0
-HOME_SWITCH_AT = -5.0  # the switch closes below this position; homing ends at 0 beside it
-HOME_SEARCH_VEL = -20.0
-HOME_LATCH_VEL = -1.0
+# The machine of every form is the example INI that users start from, changed only where a user
+# changes it (see write_ini). Its figures: 1000 steps per mm (or degree) and 30 mm/s give 30,000
+# steps per second, above the 20,000 that a line without hal_gpio's reset can carry at its 25 us
+# base period; the home switches sit at HOME_OFFSET.
+EXAMPLE_INI = os.path.join(HERE, os.pardir, os.pardir, "examples", "mill-3axis-mm.ini")
+EXAMPLE_TOOL_TABLE = os.path.join(HERE, os.pardir, os.pardir, "examples", "tool.tbl")
 PROBE_CONTACT_AT = -3.0  # the plate under the tool, in Z
 JOG_INCREMENTS = {"none": 0.001, "10x": 0.01, "100x": 0.1}  # per hand wheel count
 
@@ -189,11 +183,15 @@ def lines_of(rows, roles):
     return lines
 
 
-def plan_of(form):
+def plan_of(form, example):
+    joint = example.section("JOINT_0")
     return {
         "name": form["name"], "axes": form["axes"], "letters": LETTERS[:form["axes"]],
-        "base_period": BASE_PERIOD, "scale": SCALE, "max_velocity": MAX_VELOCITY,
-        "home_switch_at": HOME_SWITCH_AT, "probe_contact_at": PROBE_CONTACT_AT, "jog_increments": JOG_INCREMENTS,
+        "base_period": int(example.section("EMCMOT")["BASE_PERIOD"]), "scale": float(joint["SCALE"]),
+        "max_velocity": float(joint["MAX_VELOCITY"]),
+        # The switch closes below this position; homing ends at HOME beside it.
+        "home_switch_at": float(joint["HOME_OFFSET"]), "probe_contact_at": PROBE_CONTACT_AT,
+        "jog_increments": JOG_INCREMENTS,
         "outputs": lines_of(form["outputs"], OUTPUT_ROLES), "inputs": lines_of(form["inputs"], INPUT_ROLES),
     }
 
@@ -208,47 +206,77 @@ def write_form(form, path):
         f.write("\n".join(records) + "\n")
 
 
-def write_ini(case_dir, plan, display):
-    axes = plan["axes"]
+class Ini:
+    """An INI file as LinuxCNC reads it: [SECTION] lines, KEY = VALUE lines, "#" and ";" comments.
+    Sections and keys keep their order; comments are dropped."""
+
+    def __init__(self, path):
+        self.sections = []  # [name, [[key, value], ...]]
+        with open(path, encoding="utf-8") as f:
+            for line in f:
+                text = line.strip()
+                if not text or text[0] in "#;":
+                    continue
+                if text.startswith("[") and text.endswith("]"):
+                    self.sections.append([text[1:-1], []])
+                elif "=" in text and self.sections:
+                    key, value = (part.strip() for part in text.split("=", 1))
+                    self.sections[-1][1].append([key, value])
+
+    def index(self, name):
+        return next(i for i, (section, _) in enumerate(self.sections) if section == name)
+
+    def section(self, name):
+        return dict(self.sections[self.index(name)][1])
+
+    def set(self, name, key, value):
+        entries = self.sections[self.index(name)][1]
+        for entry in entries:
+            if entry[0] == key:
+                entry[1] = value
+                return
+        raise CheckFailed("the example INI has no [%s]%s" % (name, key))
+
+    def text(self):
+        return "".join("[%s]\n%s\n" % (name, "".join("%s = %s\n" % (k, v) for k, v in entries))
+                       for name, entries in self.sections)
+
+
+def write_ini(case_dir, plan, display, example_path):
+    """The example INI with what a user changes: the machine's name, the display, the HAL file's
+    name, the axis count as the example's notes say (JOINTS, the coordinates, one [AXIS_L] and
+    [JOINT_n] an axis, rotary axes copied from Z as ANGULAR), and a joint without a home switch
+    homing where it stands."""
+    ini = Ini(example_path)
     letters = plan["letters"]
-    homed_by_switch = {letter for letter in letters if "home-" + letter.lower() in plan["inputs"]}
-    lines = [
-        "[EMC]", "VERSION = 1.1", "MACHINE = halconf-run-" + plan["name"], "DEBUG = 0", "NML_FILE = " + NML_FILE, "",
-        "[DISPLAY]", "DISPLAY = " + display, "CYCLE_TIME = 0.100", "POSITION_OFFSET = MACHINE", "",
-        "[TASK]", "TASK = milltask", "CYCLE_TIME = 0.010", "",
-        "[RS274NGC]", "PARAMETER_FILE = " + os.path.join(case_dir, "linuxcnc.var"), "",
-        "[EMCMOT]", "EMCMOT = motmod", "COMM_TIMEOUT = 1.0", "BASE_PERIOD = %d" % plan["base_period"],
-        "SERVO_PERIOD = %d" % SERVO_PERIOD, "",
-        "[EMCIO]", "EMCIO = io", "CYCLE_TIME = 0.100", "TOOL_TABLE = " + os.path.join(case_dir, "tool.tbl"), "",
-        "[HAL]", "HALFILE = " + os.path.join(case_dir, "config.hal"), "",
-        "[KINS]", "KINEMATICS = trivkins coordinates=" + letters, "JOINTS = %d" % axes, "",
-        "[TRAJ]", "COORDINATES = " + letters, "LINEAR_UNITS = mm", "ANGULAR_UNITS = degree",
-        "DEFAULT_LINEAR_VELOCITY = 10.0", "MAX_LINEAR_VELOCITY = %.1f" % MAX_VELOCITY,
-        "DEFAULT_ANGULAR_VELOCITY = 10.0", "MAX_ANGULAR_VELOCITY = %.1f" % MAX_VELOCITY,
-        # A joint that misses its switch leaves the others to be checked.
-        "NO_FORCE_HOMING = 1", "",
-    ]
+    ini.set("EMC", "MACHINE", "halconf-run-" + plan["name"])
+    ini.set("DISPLAY", "DISPLAY", display)
+    ini.set("HAL", "HALFILE", "config.hal")
+    ini.set("KINS", "KINEMATICS", "trivkins coordinates=" + letters)
+    ini.set("KINS", "JOINTS", str(plan["axes"]))
+    ini.set("TRAJ", "COORDINATES", letters)
+    # The example's axis and joint sections for X, Y, Z; further axes are copies of Z and its
+    # joint, rotary. They stand where the example's stand.
+    first = ini.index("AXIS_X")
+    example = {name: entries for name, entries in ini.sections}
+    axes = []
     for joint, letter in enumerate(letters):
-        switch = letter in homed_by_switch
-        lines += ["[AXIS_%s]" % letter, "MAX_VELOCITY = %.1f" % MAX_VELOCITY,
-                  "MAX_ACCELERATION = %.1f" % MAX_ACCELERATION, "MIN_LIMIT = %.1f" % -LIMIT,
-                  "MAX_LIMIT = %.1f" % LIMIT, ""]
-        lines += ["[JOINT_%d]" % joint, "TYPE = %s" % ("ANGULAR" if letter in "ABC" else "LINEAR"),
-                  "MAX_VELOCITY = %.1f" % MAX_VELOCITY, "MAX_ACCELERATION = %.1f" % MAX_ACCELERATION,
-                  "STEPGEN_MAXACCEL = %.1f" % STEPGEN_MAXACCEL, "SCALE = %.1f" % SCALE,
-                  "FERROR = 10.0", "MIN_FERROR = 10.0", "MIN_LIMIT = %.1f" % -LIMIT, "MAX_LIMIT = %.1f" % LIMIT,
-                  "HOME = 0.0", "HOME_SEQUENCE = 0"]
-        if switch:
-            lines += ["HOME_OFFSET = %.1f" % HOME_SWITCH_AT, "HOME_SEARCH_VEL = %.1f" % HOME_SEARCH_VEL,
-                      "HOME_LATCH_VEL = %.1f" % HOME_LATCH_VEL]
+        if joint < 3:
+            axes += [["AXIS_" + letter, example["AXIS_" + letter]], ["JOINT_%d" % joint, example["JOINT_%d" % joint]]]
         else:
-            # No switch: the joint takes its position as home.
-            lines += ["HOME_OFFSET = 0.0", "HOME_SEARCH_VEL = 0.0", "HOME_LATCH_VEL = 0.0"]
-        lines.append("")
-    with open(os.path.join(case_dir, "machine.ini"), "w") as ini:
-        ini.write("\n".join(lines))
-    with open(os.path.join(case_dir, "tool.tbl"), "w") as table:
-        table.write("T1 P1 D0.125000 Z+0.000000 ;1/8 end mill\n")
+            axes += [["AXIS_" + letter, [list(e) for e in example["AXIS_Z"]]],
+                     ["JOINT_%d" % joint, [[k, "ANGULAR" if k == "TYPE" else v] for k, v in example["JOINT_2"]]]]
+    others = [s for s in ini.sections if not s[0].startswith(("AXIS_", "JOINT_"))]
+    ini.sections = others[:first] + axes + others[first:]
+    homed_by_switch = {letter for letter in letters if "home-" + letter.lower() in plan["inputs"]}
+    for joint, letter in enumerate(letters):
+        if letter not in homed_by_switch:
+            for key in ("HOME_SEARCH_VEL", "HOME_LATCH_VEL", "HOME_OFFSET"):
+                ini.set("JOINT_%d" % joint, key, "0.0")
+    with open(os.path.join(case_dir, "machine.ini"), "w", encoding="utf-8") as f:
+        f.write(ini.text())
+    # The example's tool table goes beside the INI, as a user copies it.
+    shutil.copy(EXAMPLE_TOOL_TABLE, os.path.join(case_dir, "tool.tbl"))
 
 
 def prepare_case(cases_dir, form, form_program, display, bin_dir, ids):
@@ -256,7 +284,7 @@ def prepare_case(cases_dir, form, form_program, display, bin_dir, ids):
     os.makedirs(os.path.join(case_dir, "fifo"))
     if len(os.path.join(case_dir, "fifo", "rtapi_fifo")) >= 108:
         raise CheckFailed("the path of rtapi_app's socket is too long for a UNIX socket: " + case_dir)
-    plan = plan_of(form)
+    plan = plan_of(form, Ini(EXAMPLE_INI))
     with open(os.path.join(case_dir, "plan.json"), "w") as f:
         json.dump(plan, f, indent=1, ensure_ascii=False)
     write_form(form, os.path.join(case_dir, "form.txt"))
@@ -268,7 +296,7 @@ def prepare_case(cases_dir, form, form_program, display, bin_dir, ids):
         raise CheckFailed("cannot run the form program %s: %s" % (form_program, error))
     if result.returncode != 0:
         raise CheckFailed("%s: the form program failed:\n%s" % (form["name"], result.stdout))
-    write_ini(case_dir, plan, display)
+    write_ini(case_dir, plan, display, EXAMPLE_INI)
     # The launcher puts the INI directory's bin first on PATH: the stand-in hal_manualtoolchange
     # there wins over an installed one, which would open a window.
     shutil.copytree(bin_dir, os.path.join(case_dir, "bin"))
@@ -368,7 +396,7 @@ def check_main(args):
             thread.join()
 
         for form, case_dir in zip(forms, case_dirs):
-            plan = plan_of(form)
+            plan = plan_of(form, Ini(EXAMPLE_INI))
             if codes[form["name"]] is None:
                 problems, results = ["the LinuxCNC session did not end within %d s" % SESSION_TIMEOUT], None
             else:

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
-# Usage: check_package.sh CPACK CPACK_CONFIG SCRATCH_DIR VERSION
+# Usage: check_package.sh CPACK CPACK_CONFIG SCRATCH_DIR VERSION SOURCE_DIR
 # Builds the .deb from a build tree with cpack into SCRATCH_DIR, runs lintian on it, unpacks it
 # and checks that the program, its menu entry, icon, manual page and copyright file are where
-# the desktop's menu, the icon theme and man look for them. Fails when a tool is missing.
+# the desktop's menu, the icon theme and man look for them, and that the example INI and the Pi 5
+# steps are the source tree's own. Fails when a tool is missing.
 set -euo pipefail
 
 cpack=$1
 cpack_config=$2
 scratch=$3
 version=$4
+source_dir=$5
 
 package=rpi5-halconf
 failures=0
@@ -123,7 +125,7 @@ if [ "$manpage" = "$root/usr/share/man/man1/$command_name.1.gz" ]; then
     man_text=$(LC_ALL=C.UTF-8 MANWIDTH=250 man --warnings -l "$manpage" 2>"$scratch/man.err" | tr -s '[:space:]' ' ') ||
         fail "man cannot show the manual page"
     [ ! -s "$scratch/man.err" ] || fail "the manual page has warnings: $(cat "$scratch/man.err")"
-    for text in "rpi5-halconf $version" "takes no arguments" "~/Desktop/NAME" "issue" "GPL-2.0-or-later"; do
+    for text in "rpi5-halconf $version" "takes no arguments" "~/Desktop/NAME" "issue" "GPL-2.0-or-later" "/usr/share/doc/rpi5-halconf/examples/mill-3axis-mm.ini"; do
         grep -qF -- "$text" <<<"$man_text" || fail "the manual page does not say '$text'"
     done
 else
@@ -148,6 +150,17 @@ if [ -f "$doc/changelog.gz" ]; then
 else
     fail "no usr/share/doc/$package/changelog.gz"
 fi
+
+# The example INI the machine-run check starts LinuxCNC with, its tool table and the Pi 5 steps.
+for shipped in examples/mill-3axis-mm.ini examples/tool.tbl pi5.md; do
+    source_file=$source_dir/$shipped
+    [ "$shipped" = pi5.md ] && source_file=$source_dir/docs/pi5.md
+    if [ -f "$doc/$shipped" ]; then
+        cmp -s "$doc/$shipped" "$source_file" || fail "usr/share/doc/$package/$shipped differs from the source tree's"
+    else
+        fail "no usr/share/doc/$package/$shipped"
+    fi
+done
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed" >&2
