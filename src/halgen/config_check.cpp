@@ -26,7 +26,7 @@ struct FindingText {
 };
 
 // What LinuxCNC does with each case (measured with its own loader) and what the user can do.
-constexpr std::array<FindingText, 11> kFindingTable{{
+constexpr std::array<FindingText, 13> kFindingTable{{
     {FindingKind::SharedGpioLine, FindingSeverity::RefusedByLinuxCnc, FindingField::Gpio,
      "{0} 用在了多行，LinuxCNC 不能两次打开同一条 GPIO 线：请换一个 GPIO。"
      "{0} is used in more than one row, and LinuxCNC cannot open one GPIO line twice: pick another GPIO！"},
@@ -74,6 +74,14 @@ constexpr std::array<FindingText, 11> kFindingTable{{
      "{0} 是 HAT 的 ID EEPROM 总线（ID_SDA、ID_SCL），树莓派开机时会读取它：只在没有这种 HAT 时使用这条线。"
      "{0} is on the bus of a HAT's ID EEPROM (ID_SDA, ID_SCL), which the Pi reads at boot: use this line "
      "only without such a HAT！"},
+    {FindingKind::PinNamesOtherLine, FindingSeverity::CheckWiring, FindingField::HeaderPin,
+     "排针引脚 {0} 是 {1}，但 GPIO 填的是 {2}，文件会驱动 {2}：请重新选择排针引脚，或改正 GPIO。"
+     "Header pin {0} is {1}, but the GPIO says {2}, which the file drives: pick the header pin again or "
+     "correct the GPIO！"},
+    {FindingKind::PinWithoutGpio, FindingSeverity::CheckWiring, FindingField::HeaderPin,
+     "排针引脚 {0} 是 {1}，但 GPIO 是空的，输入的引脚号不会填写 GPIO：请从列表中选择排针引脚。"
+     "Header pin {0} is {1}, but the GPIO is empty: a typed pin number fills in nothing, so pick the pin "
+     "from the list！"},
 }};
 
 constexpr bool tableFollowsTheKinds() {
@@ -194,6 +202,18 @@ void checkItem(std::string_view item, const std::vector<RowRef>& here, std::vect
     }
 }
 
+// A header pin and a GPIO that disagree: the file drives the GPIO, the wiring follows the pin.
+void checkHeaderPin(const PinRow& row, const std::vector<RowRef>& here, std::vector<Finding>& findings) {
+    const std::optional<std::string_view> line = gpioNameForPinText(row.headerPin);
+    if (!line || row.gpio == *line)
+        return;
+    const std::string pinText = std::to_string(headerPinOfLine(*line).value_or(0));
+    if (row.gpio.empty())
+        findings.push_back(makeFinding(FindingKind::PinWithoutGpio, here, pinText, *line));
+    else
+        findings.push_back(makeFinding(FindingKind::PinNamesOtherLine, here, pinText, *line, row.gpio));
+}
+
 // One group of rows with what the check needs to know of it.
 struct Group {
     RowGroup group;
@@ -223,6 +243,7 @@ void checkRows(const Group& group, std::optional<int> joints, std::vector<Findin
             ++items;
             checkItem(item, here, findings);
         });
+        checkHeaderPin(row, here, findings);
         if (!isRouted(group, row)) {
             if (items > 0)
                 findings.push_back(makeFinding(FindingKind::GpioWithoutFunction, here));
@@ -294,24 +315,55 @@ auto placeOf(const Finding& finding) {
     return std::pair{first.group == RowGroup::Output ? 0 : 1, first.row};
 }
 
+// The rows as runs of consecutive rows of one group: "输出第 1–18 行、输入第 2 行 Output rows 1–18,
+// input row 2".
 std::string rowNames(const std::vector<RowRef>& rows) {
     if (rows.empty())
         return "轴数配置 Axis configuration";
     std::string chinese;
     std::string english;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const bool output = rows[i].group == RowGroup::Output;
-        const std::string number = std::to_string(rows[i].row);
-        if (i > 0) {
+    for (std::size_t first = 0; first < rows.size();) {
+        std::size_t last = first;
+        while (last + 1 < rows.size() && rows[last + 1].group == rows[first].group &&
+               rows[last + 1].row == rows[last].row + 1)
+            ++last;
+        const bool output = rows[first].group == RowGroup::Output;
+        const bool run = last > first;
+        const std::string numbers =
+            std::to_string(rows[first].row) + (run ? "–" + std::to_string(rows[last].row) : std::string());
+        if (first > 0) {
             chinese += "、";
             english += ", ";
         }
-        chinese += std::string(output ? "输出第 " : "输入第 ") + number + " 行";
-        english += std::string(i == 0 ? (output ? "Output row " : "Input row ")
-                                      : (output ? "output row " : "input row ")) +
-                   number;
+        chinese += std::string(output ? "输出第 " : "输入第 ") + numbers + " 行";
+        std::string group = std::string(output ? "output row" : "input row") + (run ? "s " : " ");
+        if (first == 0)
+            group[0] = static_cast<char>(group[0] - 'a' + 'A');
+        english += group + numbers;
+        first = last + 1;
     }
     return chinese + " " + english;
+}
+
+// Findings of one kind with the same text (an unknown name in many rows) become one, with all
+// their rows in row order.
+std::vector<Finding> mergedByText(const std::vector<Finding>& findings) {
+    std::vector<Finding> merged;
+    for (const Finding& finding : findings) {
+        auto same = std::find_if(merged.begin(), merged.end(), [&](const Finding& m) {
+            return m.kind == finding.kind && m.text == finding.text && !m.rows.empty();
+        });
+        if (same == merged.end() || finding.rows.empty()) {
+            merged.push_back(finding);
+            continue;
+        }
+        same->rows.insert(same->rows.end(), finding.rows.begin(), finding.rows.end());
+    }
+    for (Finding& finding : merged)
+        std::stable_sort(finding.rows.begin(), finding.rows.end(), [](const RowRef& a, const RowRef& b) {
+            return std::pair{a.group == RowGroup::Input, a.row} < std::pair{b.group == RowGroup::Input, b.row};
+        });
+    return merged;
 }
 
 } // namespace
@@ -344,19 +396,20 @@ std::string findingsMessage(const std::vector<Finding>& findings) {
         {FindingSeverity::HasNoEffect, "这些设置在机床上不起作用：These settings do nothing on the machine:"},
         {FindingSeverity::CheckWiring, "请核对接线：Check the wiring:"},
     }};
+    const std::vector<Finding> merged = mergedByText(findings);
     std::string message;
     for (const auto& [severity, heading] : kHeadings) {
         bool headed = false;
-        for (const Finding& finding : findings) {
+        for (const Finding& finding : merged) {
             if (finding.severity != severity)
                 continue;
+            if (!message.empty())
+                message += "\r\n\r\n";
             if (!headed) {
-                if (!message.empty())
-                    message += "\r\n\r\n";
                 message += heading;
+                message += "\r\n";
                 headed = true;
             }
-            message += "\r\n";
             message += rowNames(finding.rows);
             message += ": ";
             message += finding.text;

@@ -25,10 +25,12 @@ enum class FindingKind {
     AllHomeNeedsHalui,       // all-home has no reader unless the INI starts halui
     LineCalledOtherwise,     // GPIO0 or GPIO1: the Pi 5 calls these header lines ID_SDA, ID_SCL
     HatEepromLine,           // ID_SDA or ID_SCL: the bus the Pi reads a HAT's ID EEPROM on at boot
+    PinNamesOtherLine,       // the header pin carries another line than the row's GPIO
+    PinWithoutGpio,          // a header pin typed, not picked: the GPIO stayed empty
 };
 
 // The field that the user changes to mend a finding, and that the window marks.
-enum class FindingField { AxisCount, Function, Gpio };
+enum class FindingField { AxisCount, Function, HeaderPin, Gpio };
 
 struct RowRef {
     RowGroup group;
@@ -52,7 +54,9 @@ struct Finding {
 std::vector<Finding> checkConfig(const MachineConfig& config);
 
 // One message for the findings: refusals first, then what does nothing, then what to check on
-// the wiring, one line per finding that names its rows ("输出第 3 行 Output row 3: ..."). Empty when there is nothing to say.
+// the wiring. Findings of one kind with the same text are one paragraph that names all their
+// rows ("输出第 1–18 行 Output rows 1–18: ..."); an empty line stands between paragraphs. Empty
+// when there is nothing to say.
 std::string findingsMessage(const std::vector<Finding>& findings);
 
 } // namespace halconf

@@ -89,6 +89,30 @@ TEST(CheckConfig, GivesThePi5NameOfGpio0AndGpio1) {
               "is called ID_SDA (header pin 27): pick header pin 27 or write ID_SDA！");
 }
 
+TEST(FindingsMessage, SaysTheSameTextOnceForAllItsRows) {
+    MachineConfig config;
+    config.axisCount = "3";
+    for (PinRow& row : config.outputs)
+        row = {"", "", "GPIO99"};
+    for (int r : {2, 3, 4, 9})
+        config.inputs[r - 1] = {"", "", "GPIO99"};
+    const std::string message = findingsMessage(checkConfig(config));
+    const std::string unknown = "“GPIO99”不是树莓派 5 的 GPIO 线名";
+    const std::size_t at = message.find(unknown);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(message.find(unknown, at + 1), std::string::npos) << message;
+    EXPECT_NE(message.find("\r\n输出第 1–18 行、输入第 2–4 行、输入第 9 行 Output rows 1–18, input rows 2–4, "
+                           "input row 9: " +
+                           unknown),
+              std::string::npos)
+        << message;
+    // One paragraph a finding, an empty line between them.
+    EXPECT_NE(message.find("correct the name！\r\n\r\n输出第 1–18 行、输入第 2–4 行、输入第 9 行 Output rows "
+                           "1–18, input rows 2–4, input row 9: GPIO99 用在了多行"),
+              std::string::npos)
+        << message;
+}
+
 TEST(FindingsMessage, PutsRefusalsFirstAndNamesEachRow) {
     MachineConfig config;
     config.axisCount = "2";

@@ -179,6 +179,19 @@ inline const std::vector<CheckForm>& checkForms() {
            {inputRow(1), inputRow(2)},
            "HALCMD = net all-home => halui.home-all"}},
          "Signal 'all-home' can not add OUT pin"},
+        // The file drives the GPIO; the wiring follows the header pin.
+        {"pin-and-gpio-disagree",
+         [] {
+             return withRows("3", {{"X轴脉冲", "11", "GPIO4"}}, {});
+         },
+         {{FindingKind::PinNamesOtherLine, wiring, {outputRow(1)}, "Header pin 11 is GPIO17, but the GPIO says GPIO4"}}},
+        {"typed-pin-without-gpio",
+         [] {
+             return withRows("3", {}, {{"X轴原点", "40", ""}});
+         },
+         {{FindingKind::PinWithoutGpio, wiring, {inputRow(1)}, "排针引脚 40 是 GPIO21，但 GPIO 是空的"},
+          {FindingKind::FunctionWithoutGpio, refused, {inputRow(1)}, "no pin hal_gpio.-in"}},
+         "Pin 'hal_gpio.-in' does not exist"},
         {"all-home-once",
          [] {
              return withRows("3", {}, {{"全部回零", "", "GPIO5"}});
