@@ -4,12 +4,17 @@
 #include "config/text_utils.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringEncoder>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <string>
 #include <string_view>
 
@@ -131,19 +136,41 @@ std::optional<QByteArray> encodeExportText(const QString& text, QByteArrayView e
     return encodeWith(withCrLf, encoding.toByteArray());
 }
 
-bool writeExportFile(const QString& path, const QByteArray& bytes) {
+std::optional<QString> makeFolder(const QString& folder) {
+    if (QFileInfo(folder).isDir())
+        return std::nullopt;
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(folder.toStdU16String()), error);
+    if (!error || QFileInfo(folder).isDir())
+        return std::nullopt;
+    return QString::fromLocal8Bit(error.message());
+}
+
+bool writeExportFile(const QString& path, const QByteArray& bytes, QString* reason) {
     // The bytes go to a temporary file beside the target, which replaces the target only once
     // everything is written and flushed; a full disk or a failed write leaves the user's earlier
     // file untouched. Never fall back to writing the target in place.
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
+    const auto failed = [&] {
+        if (reason)
+            *reason = file.errorString();
         return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return failed();
+    errno = 0;
     if (file.write(bytes) != bytes.size()) {
+        // Qt keeps no words of its own for a short write ("Unknown error"); the system has them
+        // ("No space left on device", "File too large").
+        const int code = errno;
+        failed();
+        if (reason && code != 0)
+            *reason = QString::fromLocal8Bit(std::strerror(code));
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return file.commit() || failed();
 }
 
 bool ConfigExporter::exportToDesktop(const QString& machineName, const QString& text) {
@@ -161,16 +188,27 @@ bool ConfigExporter::exportToDesktop(const QString& machineName, const QString& 
         return false;
     }
 
+    const QString folder = desktopFolder();
+    QString reason;
     const std::optional<QByteArray> bytes = encodeExportText(text, m_format.encoding);
-    if (!bytes || !writeExportFile(exportPath, *bytes)) {
-        show(m_messages, MessageIcon::Error, kExportFailedMessage);
-        return false;
+    if (!bytes) {
+        reason = QString::fromUtf8(kExportNotEncodableReason.data(),
+                                   static_cast<qsizetype>(kExportNotEncodableReason.size()));
+    } else if (const std::optional<QString> notMade = makeFolder(folder)) {
+        reason = *notMade;
+    } else if (writeExportFile(exportPath, *bytes, &reason)) {
+        std::string message(kExportSavedMessage);
+        message += QDir::toNativeSeparators(exportPath).toStdString();
+        show(m_messages, MessageIcon::Information, message);
+        return true;
     }
-
-    std::string message(kExportSavedMessage);
-    message += QDir::toNativeSeparators(exportPath).toStdString();
-    show(m_messages, MessageIcon::Information, message);
-    return true;
+    std::string message(kExportFailedMessage);
+    message += kExportFailedReasonLead;
+    message += reason.toStdString();
+    message += kExportFailedFolderLead;
+    message += QDir::toNativeSeparators(folder).toStdString();
+    show(m_messages, MessageIcon::Error, message);
+    return false;
 }
 
 } // namespace halconf

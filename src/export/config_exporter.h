@@ -21,6 +21,12 @@ inline constexpr std::string_view kMachineNameNotPlainMessage =
 // Shown with the path of the written file after it.
 inline constexpr std::string_view kExportSavedMessage = "文件已保存到桌面：\r\n";
 inline constexpr std::string_view kExportFailedMessage = "保存失败，请检查文件名合法性！";
+// After the failure message: the reason the system gave, then the folder.
+inline constexpr std::string_view kExportFailedReasonLead = "\r\nThe file could not be saved: ";
+inline constexpr std::string_view kExportFailedFolderLead = "\r\n桌面文件夹 Desktop folder: ";
+// The reason when the text holds a character that the system's code page has no code for.
+inline constexpr std::string_view kExportNotEncodableReason =
+    "the text holds a character that the system's code page cannot store";
 
 // The path that the last Export built, refused names included; emptied by the exit routine.
 extern QString exportPath;
@@ -37,8 +43,12 @@ inline constexpr QChar kNativeSeparator = u'/';
 // systems the labels are written for), UTF-8 elsewhere. Any other value names a codec ("GBK").
 inline constexpr char kSystemEncoding[] = "System";
 
-// The current user's desktop folder; not created when missing, empty when the platform has none.
+// The current user's desktop folder, empty when the platform has none. Export creates it when it
+// is missing: a fresh Raspberry Pi OS Lite home has none, or XDG_DESKTOP_DIR names one not made yet.
 QString desktopFolder();
+
+// Creates `folder` and any missing parents; returns the system's reason when that fails.
+std::optional<QString> makeFolder(const QString& folder);
 
 // The folder, one separator and the machine name exactly as typed. A folder in Qt's '/' form
 // is written with backslashes when the separator is one; a separator already ending the folder
@@ -61,8 +71,9 @@ bool isPlainFileName(const QString& machineName);
 // in `encoding`: a '?' in its place would silently change a HAL line.
 std::optional<QByteArray> encodeExportText(const QString& text, QByteArrayView encoding = kSystemEncoding);
 
-// Replaces the file at `path` with `bytes` as a whole, or leaves it exactly as it was.
-bool writeExportFile(const QString& path, const QByteArray& bytes);
+// Replaces the file at `path` with `bytes` as a whole, or leaves it exactly as it was; on a failure
+// `reason` gets the system's words for it ("Permission denied", "No space left on device").
+bool writeExportFile(const QString& path, const QByteArray& bytes, QString* reason = nullptr);
 
 struct ExportFormat {
     QChar separator = kNativeSeparator;

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 
 namespace halconf {
@@ -49,9 +50,20 @@ ChoiceBox::ChoiceBox(std::span<const std::string_view> entries, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
 
     connect(this, &QComboBox::activated, this, [this] {
+        // The list puts the caret at the end once the pick is through: the start is shown after.
+        QTimer::singleShot(0, this, &ChoiceBox::showTextStart);
         if (!m_finishingTypedText)
             emit picked();
     });
+    // Typing keeps the caret where the user types; any other change shows the start.
+    connect(this, &QComboBox::editTextChanged, this, [this] {
+        if (!lineEdit()->hasFocus())
+            showTextStart();
+    });
+}
+
+void ChoiceBox::showTextStart() {
+    lineEdit()->setCursorPosition(0);
 }
 
 void ChoiceBox::keyPressEvent(QKeyEvent* event) {
@@ -67,6 +79,7 @@ void ChoiceBox::keyPressEvent(QKeyEvent* event) {
 void ChoiceBox::focusOutEvent(QFocusEvent* event) {
     TypedTextScope scope(m_finishingTypedText);
     QComboBox::focusOutEvent(event);
+    showTextStart();
 }
 
 void ChoiceBox::wheelEvent(QWheelEvent* event) {

@@ -19,7 +19,9 @@ namespace halconf {
 //
 // The wheel over a list that does not have the focus scrolls past it and changes nothing, and
 // the wheel never gives a list the focus: a pointer crossing the form must not pick a pin.
-// The open list is as wide as its widest entry, however narrow the closed field is.
+// The open list is as wide as its widest entry, however narrow the closed field is. A closed
+// field too narrow for its text shows the text's start ("驱动器使能", not "动器使能"): after a pick,
+// when the text is set from outside, and once the field loses the focus.
 class ChoiceBox : public QComboBox {
     Q_OBJECT
 
@@ -37,6 +39,8 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    void showTextStart();
+
     // Set while the edit part finishes typed text: QComboBox then selects a matching entry
     // and reports it as activated, as if it had been picked.
     bool m_finishingTypedText = false;

@@ -15,13 +15,19 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QMoveEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
+#include <QTextCursor>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <algorithm>
@@ -60,11 +66,11 @@ constexpr int kYearLabelBlue = 128;
 constexpr std::string_view kDocsLinkCaption = "hal_gpio 文档 Docs";
 constexpr std::string_view kDocsLinkTarget = "https://linuxcnc.org/docs/html/drivers/hal_gpio.html";
 
-// Asked before the window closes on hand edits of the output box that were not exported.
-constexpr std::string_view kDiscardHandEditsQuestion =
-    "输出框中的手动修改尚未导出，关闭窗口将丢失这些修改。确定关闭吗？"
-    "The hand edits in the output box have not been exported and are lost when the window closes. "
-    "Close anyway？";
+// Asked before the window closes on changes to the form or the output box that were not exported.
+constexpr std::string_view kDiscardChangesQuestion =
+    "表单或输出框中的修改尚未导出，关闭窗口将丢失这些修改。确定关闭吗？"
+    "The changes to the form or the output box have not been exported and are lost when the window "
+    "closes. Close anyway？";
 constexpr std::string_view kDiscardHandEditsButton = "关闭并放弃修改 Close and discard";
 constexpr std::string_view kKeepHandEditsButton = "不关闭 Do not close";
 
@@ -138,6 +144,22 @@ void setRowNames(QWidget* widget, std::string_view groupKey, std::string_view gr
                                   .arg(toQString(field.english)));
 }
 
+// The form's scroll area. On a screen that holds the form it shows no scroll bar; on a small one
+// the wheel scrolls down, or across when there is nothing to scroll down.
+class FormScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override {
+        if (verticalScrollBar()->maximum() == 0 && event->angleDelta().x() == 0) {
+            QApplication::sendEvent(horizontalScrollBar(), event);
+            return;
+        }
+        QScrollArea::wheelEvent(event);
+    }
+};
+
 } // namespace
 
 // What tells the output group from the input group when their rows are built.
@@ -166,6 +188,18 @@ MainWindow::MainWindow(MessageSink* messages)
     setPalette(background);
     setAutoFillBackground(true);
 
+    // Every control stands on the form at its fixed place; the form fills the window whenever the
+    // screen holds it, and scrolls inside a smaller window otherwise.
+    m_scrollArea = new FormScrollArea(this);
+    m_scrollArea->setObjectName(QStringLiteral("formScrollArea"));
+    m_scrollArea->setFrameShape(QFrame::NoFrame);
+    m_scrollArea->setGeometry(rect());
+    m_form = new QWidget;
+    m_form->setObjectName(QStringLiteral("form"));
+    m_form->setFixedSize(layout::kClientSize);
+    m_form->setPalette(background);
+    m_form->setAutoFillBackground(true);
+
     buildBasicGroup();
     buildPictures();
     buildRowGroup({RowGroup::Output, layout::kOutputRows, OutputFunction, kOutputGroupCaption, "outputGroup",
@@ -175,13 +209,20 @@ MainWindow::MainWindow(MessageSink* messages)
                    "Inputs", "inputs", "Input"},
                   m_inputRows);
     buildActions();
+    m_scrollArea->setWidget(m_form);
+    watchForChanges();
+    // A field that takes the keyboard focus comes into view, whatever brought the focus there.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && m_form->isAncestorOf(now))
+            m_scrollArea->ensureWidgetVisible(now);
+    });
 }
 
 MainWindow::~MainWindow() = default;
 
 void MainWindow::buildBasicGroup() {
     const layout::BasicGroupPlaces& at = layout::kBasicGroup;
-    auto* group = new QGroupBox(toQString(kBasicGroupCaption), this);
+    auto* group = new QGroupBox(toQString(kBasicGroupCaption), m_form);
     place(group, layout::kTopLevel.basicGroup, "basicGroup", "Basic information");
 
     addLabel(group, at.machineNameLabel, kMachineNameLabel);
@@ -206,7 +247,7 @@ void MainWindow::buildBasicGroup() {
 void MainWindow::buildRowGroup(const RowGroupDescription& description, std::span<RowControls> rows) {
     const layout::RowGroupPlaces& places = description.places;
     const layout::RowColumns& columns = places.columns;
-    auto* group = new QGroupBox(toQString(description.caption), this);
+    auto* group = new QGroupBox(toQString(description.caption), m_form);
     place(group, places.group, description.groupName, description.groupEnglish);
 
     for (std::size_t index = 0; index < rows.size(); ++index) {
@@ -240,11 +281,11 @@ void MainWindow::buildRowGroup(const RowGroupDescription& description, std::span
 
 void MainWindow::buildPictures() {
     const qreal ratio = devicePixelRatioF();
-    addPicture(this, layout::kTopLevel.pinLegend, drawPinLegend(ratio), "pinLegend", "Function legend");
-    addPicture(this, layout::kTopLevel.piLogo, drawPiHeaderLogo(ratio), "piLogo", "Raspberry Pi 5 header");
-    addPicture(this, layout::kTopLevel.linuxCncLogo, drawLinuxCncLogo(ratio), "linuxCncLogo", "LinuxCNC");
+    addPicture(m_form, layout::kTopLevel.pinLegend, drawPinLegend(ratio), "pinLegend", "Function legend");
+    addPicture(m_form, layout::kTopLevel.piLogo, drawPiHeaderLogo(ratio), "piLogo", "Raspberry Pi 5 header");
+    addPicture(m_form, layout::kTopLevel.linuxCncLogo, drawLinuxCncLogo(ratio), "linuxCncLogo", "LinuxCNC");
 
-    auto* docsLink = new QLabel(this);
+    auto* docsLink = new QLabel(m_form);
     place(docsLink, layout::kTopLevel.docsLink, "docsLink", "hal_gpio documentation");
     docsLink->setTextFormat(Qt::RichText);
     docsLink->setText(QStringLiteral("<a href=\"%1\">%2</a>")
@@ -256,7 +297,7 @@ void MainWindow::buildPictures() {
     docsLink->setOpenExternalLinks(true);
     docsLink->setTextInteractionFlags(Qt::TextBrowserInteraction);
 
-    auto* yearLabel = new QLabel(toQString(kYearLabel), this);
+    auto* yearLabel = new QLabel(toQString(kYearLabel), m_form);
     place(yearLabel, layout::kTopLevel.yearLabel, "yearLabel", "Year of the snake");
     yearLabel->setFont(chineseFont(kYearLabelPixelSize, true));
     QPalette green = yearLabel->palette();
@@ -265,16 +306,16 @@ void MainWindow::buildPictures() {
 }
 
 void MainWindow::buildActions() {
-    auto* generateButton = new WrappingButton(toQString(kGenerateCaption), this);
+    auto* generateButton = new WrappingButton(toQString(kGenerateCaption), m_form);
     place(generateButton, layout::kTopLevel.generateButton, "generateButton", "Generate HAL configuration");
     connect(generateButton, &QPushButton::clicked, this, &MainWindow::generate);
 
-    auto* exportButton = new WrappingButton(toQString(kExportCaption), this);
+    auto* exportButton = new WrappingButton(toQString(kExportCaption), m_form);
     place(exportButton, layout::kTopLevel.exportButton, "exportButton",
           "Export the configuration file to the desktop");
     connect(exportButton, &QPushButton::clicked, this, &MainWindow::exportToDesktop);
 
-    m_halText = new QPlainTextEdit(this);
+    m_halText = new QPlainTextEdit(m_form);
     place(m_halText, layout::kTopLevel.halText, "halText", "HAL configuration text");
     m_halText->setFont(chineseFont(kHalTextPixelSize));
     m_halText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -324,7 +365,16 @@ void MainWindow::generate() {
 
 QWidget* MainWindow::fieldOf(const Finding& finding, const RowRef& row) {
     RowControls& controls = rowControls(row.group, row.row);
-    return finding.field == FindingField::Gpio ? static_cast<QWidget*>(controls.gpio) : controls.function;
+    switch (finding.field) {
+    case FindingField::Gpio:
+        return controls.gpio;
+    case FindingField::HeaderPin:
+        return controls.headerPin;
+    case FindingField::Function:
+    case FindingField::AxisCount:
+        break;
+    }
+    return controls.function;
 }
 
 // A red frame on each field to mend, with its findings as the tooltip, so that the user finds
@@ -367,7 +417,13 @@ void MainWindow::showGeneratedText(const std::string& text) {
     // unedited text exports as the generator's exact bytes.
     QString shown = toQString(text);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    m_halText->setPlainText(shown);
+    // One edit that replaces the whole text, so that Ctrl+Z brings back what the box held before,
+    // hand edits included.
+    QTextCursor whole(m_halText->document());
+    whole.beginEditBlock();
+    whole.select(QTextCursor::Document);
+    whole.insertText(shown);
+    whole.endEditBlock();
     m_halText->document()->setModified(false);
     m_halText->moveCursor(QTextCursor::End);
     m_halText->ensureCursorVisible();
@@ -376,8 +432,10 @@ void MainWindow::showGeneratedText(const std::string& text) {
 void MainWindow::exportToDesktop() {
     const MachineConfig config = readConfig();
     // Once saved, the edits are no longer the window's to lose.
-    if (m_exporter.exportToDesktop(toQString(config.machineName), textAsShown(m_halText)))
+    if (m_exporter.exportToDesktop(toQString(config.machineName), textAsShown(m_halText))) {
         m_halText->document()->setModified(false);
+        m_formChanged = false;
+    }
 }
 
 MainWindow::RowControls& MainWindow::rowControls(RowGroup group, int rowNumber) {
@@ -406,33 +464,102 @@ void MainWindow::showEvent(QShowEvent* event) {
     if (m_placedOnScreen)
         return;
     m_placedOnScreen = true;
+    placeOnScreen();
+}
+
+// Where the window manager adds its frame only after the window is shown (X11), the first
+// placing could not count it: a window cut down to a small screen would reach past its bottom.
+// It is placed again once, when the frame is known.
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    placeAgainOnceTheFrameIsKnown();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange)
+        placeAgainOnceTheFrameIsKnown();
+}
+
+void MainWindow::placeAgainOnceTheFrameIsKnown() {
+    if (!m_placedOnScreen || m_frameCounted)
+        return;
+    const QWindow* native = windowHandle();
+    if (!native || native->frameMargins() == m_placedWithFrame)
+        return;
+    m_frameCounted = true;
+    placeOnScreen();
+}
+
+void MainWindow::placeOnScreen() {
     const QScreen* shownOn = screen();
     if (!shownOn)
         return;
-    // The native window exists by now, and with it the frame on most platforms; where the window
-    // manager adds the frame only later, the client area is what gets centred.
+    // The native window exists by now, and with it the frame on most platforms.
     QMargins frame;
     if (const QWindow* native = windowHandle())
         frame = native->frameMargins();
-    const QSize outer = size().grownBy(frame);
+    m_placedWithFrame = frame;
     const QRect available = shownOn->availableGeometry();
-    // A window larger than the screen (the fixed size at 200 % on a 1920 x 1080 screen) would be
-    // centred with its title bar above the screen, out of reach; it starts at the top-left.
-    const bool fits = outer.width() <= available.width() && outer.height() <= available.height();
-    move(fits ? QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, outer, available).topLeft()
-              : available.topLeft());
+    fitToScreen(available, frame);
+    // A window cut down to the screen (the form at 200 % on a 1920 x 1080 screen, or on a
+    // 1280 x 720 monitor) starts at the top-left, its title bar in reach; one that the screen
+    // holds is centred.
+    const QSize outer = size().grownBy(frame);
+    move(size() == layout::kClientSize
+             ? QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, outer, available).topLeft()
+             : available.topLeft());
+}
+
+// The window keeps the form's size where the screen's available area holds it; otherwise it
+// takes the room there is, with scroll bars where the form does not fit.
+void MainWindow::fitToScreen(const QRect& available, const QMargins& frame) {
+    const QSize room = available.size().shrunkBy(frame);
+    const QSize form = layout::kClientSize;
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scrollArea);
+    bool across = form.width() > room.width();
+    const bool down = form.height() + (across ? bar : 0) > room.height();
+    across = form.width() + (down ? bar : 0) > room.width();
+    const QSize fitted(std::min(form.width() + (down ? bar : 0), room.width()),
+                       std::min(form.height() + (across ? bar : 0), room.height()));
+    if (fitted == size())
+        return;
+    setFixedSize(fitted);
+    m_scrollArea->setGeometry(rect());
+}
+
+// Anything the user does to a field counts: typing, a pick, the invert box, a GPIO that a pick
+// filled in.
+void MainWindow::watchForChanges() {
+    const auto changed = [this] { m_formChanged = true; };
+    for (QLineEdit* field : {m_machineName, m_periodJitter})
+        connect(field, &QLineEdit::textChanged, this, changed);
+    for (ChoiceBox* list : {m_axisCount, m_unit})
+        connect(list, &QComboBox::editTextChanged, this, changed);
+    for (std::span<RowControls> rows : {std::span<RowControls>(m_outputRows), std::span<RowControls>(m_inputRows)}) {
+        for (RowControls& row : rows) {
+            connect(row.function, &QComboBox::editTextChanged, this, changed);
+            connect(row.headerPin, &QComboBox::editTextChanged, this, changed);
+            connect(row.gpio, &QLineEdit::textChanged, this, changed);
+            connect(row.invert, &QCheckBox::toggled, this, changed);
+        }
+    }
+}
+
+bool MainWindow::hasUnexportedWork() const {
+    return m_formChanged || m_halText->document()->isModified();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (m_halText->document()->isModified() && !confirmDiscardHandEdits()) {
+    if (hasUnexportedWork() && !confirmDiscardChanges()) {
         event->ignore();
         return;
     }
     QWidget::closeEvent(event);
 }
 
-bool MainWindow::confirmDiscardHandEdits() {
-    QMessageBox box(QMessageBox::Warning, toQString(kMessageCaption), toQString(kDiscardHandEditsQuestion),
+bool MainWindow::confirmDiscardChanges() {
+    QMessageBox box(QMessageBox::Warning, toQString(kMessageCaption), toQString(kDiscardChangesQuestion),
                     QMessageBox::NoButton, this);
     box.setTextFormat(Qt::PlainText);
     QPushButton* discard = box.addButton(toQString(kDiscardHandEditsButton), QMessageBox::DestructiveRole);

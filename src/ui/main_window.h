@@ -19,6 +19,7 @@ class QCheckBox;
 class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
+class QScrollArea;
 
 namespace halconf {
 
@@ -56,8 +57,10 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    // Asks first when the output box holds hand edits that neither Export nor Generate has
-    // dealt with since: closing is the only way the window can lose the user's work.
+    void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    // Asks first when the form or the output box changed since the window opened or since the
+    // last Export: the program keeps nothing, so closing is the only way to lose the user's work.
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -77,7 +80,12 @@ private:
     void showGeneratedText(const std::string& text);
     QWidget* fieldOf(const Finding& finding, const RowRef& row);
     void markFindings(const std::vector<Finding>& findings);
-    bool confirmDiscardHandEdits();
+    bool confirmDiscardChanges();
+    bool hasUnexportedWork() const;
+    void watchForChanges();
+    void placeOnScreen();
+    void placeAgainOnceTheFrameIsKnown();
+    void fitToScreen(const QRect& available, const QMargins& frame);
 
     std::unique_ptr<MessageSink> m_ownMessages;
     MessageSink& m_messages;
@@ -91,8 +99,17 @@ private:
     std::array<RowControls, kOutputRowCount> m_outputRows{};
     std::array<RowControls, kInputRowCount> m_inputRows{};
     QPlainTextEdit* m_halText = nullptr;
+    // The form at its fixed size, inside a scroll area that shows scroll bars only on a screen
+    // too small for it.
+    QScrollArea* m_scrollArea = nullptr;
+    QWidget* m_form = nullptr;
     std::vector<QWidget*> m_markedFields;
     bool m_placedOnScreen = false;
+    // The window manager's frame that the placing counted, and whether it has been seen since.
+    QMargins m_placedWithFrame;
+    bool m_frameCounted = false;
+    // Whether a control of the form changed since the window opened or the last Export.
+    bool m_formChanged = false;
 };
 
 } // namespace halconf

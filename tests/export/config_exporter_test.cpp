@@ -22,7 +22,9 @@
 #include <vector>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -133,13 +135,16 @@ private slots:
     void unencodableTextKeepsEarlierFile();
 
     void targetIsFolderFails();
-    void missingDesktopFails();
+    void missingDesktopIsCreated();
+    void desktopThatCannotBeMadeFails();
     void failedWriteKeepsEarlierFile();
     void readOnlyTargetFails_data();
     void readOnlyTargetFails();
 
 private:
-    void verifyFailureMessage() const;
+    // The failure message: the Chinese text, the system's reason (when given, exactly that),
+    // then the desktop folder.
+    void verifyFailureMessage(std::string_view reason = {}) const;
 
     RecordingSink m_sink;
 };
@@ -159,11 +164,19 @@ void ConfigExporterTest::cleanup() {
         QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
 }
 
-void ConfigExporterTest::verifyFailureMessage() const {
+void ConfigExporterTest::verifyFailureMessage(std::string_view reason) const {
     QCOMPARE(m_sink.shown.size(), std::size_t{1});
     QCOMPARE(m_sink.shown[0].icon, MessageIcon::Error);
     QCOMPARE(m_sink.shown[0].caption, std::string(kMessageCaption));
-    QCOMPARE(m_sink.shown[0].text, std::string(kExportFailedMessage));
+    const std::string& text = m_sink.shown[0].text;
+    const std::string lead = std::string(kExportFailedMessage) + std::string(kExportFailedReasonLead);
+    const std::string folder =
+        std::string(kExportFailedFolderLead) + QDir::toNativeSeparators(g_desktop).toStdString();
+    QVERIFY2(text.starts_with(lead) && text.ends_with(folder), text.c_str());
+    const std::string said = text.substr(lead.size(), text.size() - lead.size() - folder.size());
+    QVERIFY2(!said.empty(), text.c_str());
+    if (!reason.empty())
+        QCOMPARE(said, std::string(reason));
 }
 
 void ConfigExporterTest::pathRule_data() {
@@ -438,7 +451,7 @@ void ConfigExporterTest::unencodableTextKeepsEarlierFile() {
 
     ConfigExporter exporter(m_sink, {kNativeSeparator, encoding});
     QVERIFY(!exporter.exportToDesktop("CNC1", text));
-    verifyFailureMessage();
+    verifyFailureMessage(kExportNotEncodableReason);
     QCOMPARE(fileBytes(path), kEarlierBytes);
     QCOMPARE(entriesUnder(g_desktop), QStringList{"CNC1"});
 }
@@ -456,17 +469,31 @@ void ConfigExporterTest::targetIsFolderFails() {
     QCOMPARE(entriesUnder(g_desktop), (QStringList{"CNC1", "CNC1/inner"}));
 }
 
-void ConfigExporterTest::missingDesktopFails() {
-    const QString home = QFileInfo(g_desktop).path();
+// A fresh Raspberry Pi OS Lite home has no desktop folder, and XDG_DESKTOP_DIR may name one not
+// made yet: Export makes it.
+void ConfigExporterTest::missingDesktopIsCreated() {
     QVERIFY(QDir(g_desktop).removeRecursively());
-    const QStringList homeBefore = entriesUnder(home);
+
+    ConfigExporter exporter(m_sink);
+    QVERIFY(exporter.exportToDesktop("CNC1", "net estop\n"));
+    QCOMPARE(m_sink.shown.size(), std::size_t{1});
+    QCOMPARE(m_sink.shown[0].icon, MessageIcon::Information);
+    QCOMPARE(fileBytes(g_desktop + kNativeSeparator + "CNC1"), QByteArray("net estop\r\n"));
+    QCOMPARE(entriesUnder(g_desktop), QStringList{"CNC1"});
+}
+
+// A file where the desktop folder should be: nothing is written, and the message says why.
+void ConfigExporterTest::desktopThatCannotBeMadeFails() {
+    QVERIFY(QDir(g_desktop).removeRecursively());
+    writeBytes(g_desktop, kEarlierBytes);
 
     ConfigExporter exporter(m_sink);
     QVERIFY(!exporter.exportToDesktop("CNC1", "net estop\n"));
-    verifyFailureMessage();
+    verifyFailureMessage(std::strerror(ENOTDIR)); // "Not a directory"
     QCOMPARE(exportPath, g_desktop + kNativeSeparator + "CNC1");
-    QVERIFY(!QFileInfo::exists(g_desktop));
-    QCOMPARE(entriesUnder(home), homeBefore);
+    QCOMPARE(fileBytes(g_desktop), kEarlierBytes);
+    QVERIFY(QFile::remove(g_desktop));
+    QVERIFY(QDir().mkpath(g_desktop));
 }
 
 // A write that fails after the file was opened (a full disk, here a file size limit) must not
@@ -489,7 +516,7 @@ void ConfigExporterTest::failedWriteKeepsEarlierFile() {
     std::signal(SIGXFSZ, oldHandler);
 
     QVERIFY(!written);
-    verifyFailureMessage();
+    verifyFailureMessage(std::strerror(EFBIG)); // the system's words: "File too large"
     QCOMPARE(fileBytes(path), kEarlierBytes);
     QCOMPARE(entriesUnder(g_desktop), QStringList{"CNC1"});
 #else
@@ -523,7 +550,8 @@ void ConfigExporterTest::readOnlyTargetFails() {
 
     ConfigExporter exporter(m_sink);
     QVERIFY(!exporter.exportToDesktop("CNC1", "net estop\n"));
-    verifyFailureMessage();
+    // A folder that the user may not write: the system's "Permission denied".
+    verifyFailureMessage(folderReadOnly ? std::string_view(std::strerror(EACCES)) : std::string_view());
     QCOMPARE(fileBytes(path), kEarlierBytes);
     QCOMPARE(entriesUnder(g_desktop), QStringList{"CNC1"});
 }

@@ -105,6 +105,16 @@ void useAndClose() {
     window->findChild<QPushButton*>(QStringLiteral("exportButton"))->click();
     check(!exportPath.isEmpty(), "Export keeps the path it built");
 
+    // The form changed and nothing was exported: closing asks first; discarding closes.
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        check(box != nullptr, "closing a changed form asks first");
+        if (!box)
+            return;
+        for (QAbstractButton* button : box->buttons())
+            if (box->buttonRole(button) == QMessageBox::DestructiveRole)
+                button->click();
+    });
     QTest::keyClick(window->findChild<QLineEdit*>(QStringLiteral("machineName")), Qt::Key_Escape);
     check(!window->isVisible(), "Esc closes the window");
 }

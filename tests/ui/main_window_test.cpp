@@ -6,6 +6,7 @@
 #include "halgen/config_check.h"
 #include "ui/about_note.h"
 #include "ui/choice_box.h"
+#include "ui/message_box_sink.h"
 #include "ui/pictures.h"
 #include "ui/window_layout.h"
 #include "ui/wrapping_button.h"
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -185,10 +187,17 @@ private slots:
     void wheelChangesOnlyAFocusedList();
     void openListShowsEveryEntryInFull_data();
     void openListShowsEveryEntryInFull();
-    void closeAsksOnlyForUnexportedHandEdits_data();
-    void closeAsksOnlyForUnexportedHandEdits();
+    void closeAsksOnlyForUnexportedWork_data();
+    void closeAsksOnlyForUnexportedWork();
     void windowLargerThanTheScreenStartsAtItsTopLeft();
+    void smallScreenScrollsTheForm_data();
+    void smallScreenScrollsTheForm();
+    void undoAfterGenerateRestoresTheText();
+    void enterPressesAFocusedButton_data();
+    void enterPressesAFocusedButton();
+    void closedListShowsTheStartOfItsText();
     void findingsFollowTheTextAndMarkTheirFields();
+    void longFindingsBoxFitsTheScreen();
     void screenshot();
 
 private:
@@ -350,7 +359,10 @@ void MainWindowTest::layoutFitsTheFixedWindow() {
 
     // Every control of the client area is whole inside it, and none covers another.
     const QRect client(QPoint(0, 0), layout::kClientSize);
-    const QList<QWidget*> topLevel = m_window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    // The controls stand on the form, which fills the window on a screen that holds it.
+    const QWidget* form = find<QWidget>(QStringLiteral("form"));
+    QCOMPARE(form->size(), layout::kClientSize);
+    const QList<QWidget*> topLevel = form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
     QVERIFY(topLevel.size() >= 11);
     for (const QWidget* control : topLevel) {
         QVERIFY2(client.contains(control->geometry()), qPrintable(control->objectName()));
@@ -390,6 +402,12 @@ void MainWindowTest::layoutFitsTheFixedWindow() {
     const QRect screenArea = m_window->screen()->availableGeometry();
     QVERIFY(qAbs(m_window->frameGeometry().center().x() - screenArea.center().x()) <= 1);
     QVERIFY(qAbs(m_window->frameGeometry().center().y() - screenArea.center().y()) <= 1);
+    // Shown on a screen that holds it, the window is exactly the form, with no scroll bar.
+    QCOMPARE(m_window->size(), layout::kClientSize);
+    QCOMPARE(form->mapTo(m_window.get(), QPoint(0, 0)), QPoint(0, 0));
+    const auto* scrollArea = find<QScrollArea>(QStringLiteral("formScrollArea"));
+    QVERIFY(!scrollArea->horizontalScrollBar()->isVisible());
+    QVERIFY(!scrollArea->verticalScrollBar()->isVisible());
 }
 
 void MainWindowTest::pictureAndLabelResources() {
@@ -773,44 +791,52 @@ void MainWindowTest::close(CloseWay way) {
         m_window->windowHandle()->close(); // what the title bar's button asks for
 }
 
-void MainWindowTest::closeAsksOnlyForUnexportedHandEdits_data() {
-    QTest::addColumn<bool>("editAfterGenerate");
-    QTest::addColumn<bool>("exported");
-    QTest::addColumn<bool>("editAfterExport");
+// What the user did before closing.
+enum class Work { None, FormFilled, FormExported, HandEditAfterExport, FormChangeAfterExport, InvertAfterExport };
+Q_DECLARE_METATYPE(Work)
+
+void MainWindowTest::closeAsksOnlyForUnexportedWork_data() {
+    QTest::addColumn<Work>("work");
     QTest::addColumn<CloseWay>("way");
     QTest::addColumn<bool>("asks");
 
-    QTest::newRow("generated only, Esc") << false << false << false << CloseWay::EscKey << false;
-    QTest::newRow("generated and exported, close button")
-        << false << true << false << CloseWay::CloseButton << false;
-    QTest::newRow("hand edit, Esc") << true << false << false << CloseWay::EscKey << true;
-    QTest::newRow("hand edit, close button") << true << false << false << CloseWay::CloseButton << true;
-    QTest::newRow("hand edit exported, Esc") << true << true << false << CloseWay::EscKey << false;
-    QTest::newRow("hand edit after the export, close button")
-        << false << true << true << CloseWay::CloseButton << true;
+    QTest::newRow("untouched, Esc") << Work::None << CloseWay::EscKey << false;
+    QTest::newRow("untouched, close button") << Work::None << CloseWay::CloseButton << false;
+    QTest::newRow("form filled and generated, Esc") << Work::FormFilled << CloseWay::EscKey << true;
+    QTest::newRow("form filled and generated, close button") << Work::FormFilled << CloseWay::CloseButton << true;
+    QTest::newRow("exported, Esc") << Work::FormExported << CloseWay::EscKey << false;
+    QTest::newRow("hand edit after the export") << Work::HandEditAfterExport << CloseWay::CloseButton << true;
+    QTest::newRow("GPIO changed after the export") << Work::FormChangeAfterExport << CloseWay::EscKey << true;
+    QTest::newRow("invert box after the export") << Work::InvertAfterExport << CloseWay::CloseButton << true;
 }
 
-void MainWindowTest::closeAsksOnlyForUnexportedHandEdits() {
-    QFETCH(bool, editAfterGenerate);
-    QFETCH(bool, exported);
-    QFETCH(bool, editAfterExport);
+void MainWindowTest::closeAsksOnlyForUnexportedWork() {
+    QFETCH(Work, work);
     QFETCH(CloseWay, way);
     QFETCH(bool, asks);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    typicalUse();
-    QTest::mouseClick(find<QPushButton>(QStringLiteral("generateButton")), Qt::LeftButton);
-    halText()->setFocus();
-    auto typeLine = [&] {
+    if (work != Work::None) {
+        typicalUse();
+        QTest::mouseClick(find<QPushButton>(QStringLiteral("generateButton")), Qt::LeftButton);
+    }
+    if (work >= Work::FormExported)
+        QTest::mouseClick(find<QPushButton>(QStringLiteral("exportButton")), Qt::LeftButton);
+    switch (work) {
+    case Work::HandEditAfterExport:
+        halText()->setFocus();
         halText()->moveCursor(QTextCursor::End);
         QTest::keyClicks(halText(), QStringLiteral("net spare <= hal_gpio.GPIO6-in"));
-    };
-    if (editAfterGenerate)
-        typeLine();
-    if (exported)
-        QTest::mouseClick(find<QPushButton>(QStringLiteral("exportButton")), Qt::LeftButton);
-    if (editAfterExport)
-        typeLine();
+        break;
+    case Work::FormChangeAfterExport:
+        QTest::keyClicks(edit(QStringLiteral("outputs.2.gpio")), QStringLiteral("GPIO27"));
+        break;
+    case Work::InvertAfterExport:
+        find<QCheckBox>(QStringLiteral("inputs.1.invert"))->click();
+        break;
+    default:
+        break;
+    }
     halText()->setFocus();
     const QString text = halText()->toPlainText();
 
@@ -824,13 +850,13 @@ void MainWindowTest::closeAsksOnlyForUnexportedHandEdits() {
         return;
     QCOMPARE(first.caption, QStringLiteral("信息："));
     QCOMPARE(first.icon, QMessageBox::Warning);
-    QCOMPARE(first.text, QStringLiteral("输出框中的手动修改尚未导出，关闭窗口将丢失这些修改。确定关闭吗？"
-                                        "The hand edits in the output box have not been exported and are "
-                                        "lost when the window closes. Close anyway？"));
+    QCOMPARE(first.text, QStringLiteral("表单或输出框中的修改尚未导出，关闭窗口将丢失这些修改。确定关闭吗？"
+                                        "The changes to the form or the output box have not been exported "
+                                        "and are lost when the window closes. Close anyway？"));
     first.buttons.sort();
     QCOMPARE(first.buttons, (QStringList{QStringLiteral("不关闭 Do not close"),
                                          QStringLiteral("关闭并放弃修改 Close and discard")}));
-    // Enter took the default answer: the window and the edits stay.
+    // Enter took the default answer: the window and the work stay.
     QCOMPARE(halText()->toPlainText(), text);
 
     CloseQuestion second;
@@ -854,11 +880,127 @@ void MainWindowTest::windowLargerThanTheScreenStartsAtItsTopLeft() {
 
     // Placed on that screen, away from its top-left corner, before it is first shown.
     m_window->setScreen(scaled);
-    m_window->move(available.center());
+    m_window->move(available.topLeft() + QPoint(40, 30));
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QCOMPARE(m_window->screen(), scaled);
     QCOMPARE(m_window->frameGeometry().topLeft(), available.topLeft());
+    QVERIFY(available.contains(m_window->frameGeometry()));
+}
+
+// The Pi's own screens, and a desktop at 200 %: the window takes the available area and the form
+// scrolls inside it; the focus brings every control into view.
+void MainWindowTest::smallScreenScrollsTheForm_data() {
+    QTest::addColumn<QString>("screenName");
+    QTest::newRow("1280 x 720") << QStringLiteral("hd720");
+    QTest::newRow("1024 x 600") << QStringLiteral("panel600");
+    QTest::newRow("800 x 480") << QStringLiteral("panel480");
+    QTest::newRow("1920 x 1080 at 200 %") << QStringLiteral("scaled");
+}
+
+void MainWindowTest::smallScreenScrollsTheForm() {
+    QFETCH(QString, screenName);
+    QScreen* small = nullptr;
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen->name() == screenName)
+            small = screen;
+    QVERIFY2(small, "the test platform lacks that screen");
+    const QRect available = small->availableGeometry();
+    m_window->setScreen(small);
+    m_window->move(available.topLeft());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(available.contains(m_window->frameGeometry()));
+    QVERIFY(m_window->width() < layout::kClientSize.width());
+    // The form keeps its exact layout: only the view onto it is smaller.
+    QCOMPARE(find<QWidget>(QStringLiteral("form"))->size(), layout::kClientSize);
+    auto* scrollArea = find<QScrollArea>(QStringLiteral("formScrollArea"));
+    QVERIFY(scrollArea->horizontalScrollBar()->isVisible());
+    QCOMPARE(scrollArea->verticalScrollBar()->isVisible(),
+             m_window->height() < layout::kClientSize.height() + scrollArea->horizontalScrollBar()->height());
+
+    const QRect view(scrollArea->viewport()->mapTo(m_window.get(), QPoint(0, 0)), scrollArea->viewport()->size());
+    for (const char* name : {"generateButton", "exportButton", "inputs.16.gpio", "outputs.18.invert",
+                             "machineName", "halText"}) {
+        auto* control = find<QWidget>(QLatin1String(name));
+        control->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        const QRect shown(control->mapTo(m_window.get(), QPoint(0, 0)), control->size());
+        // A control larger than the view (the text box on 800 x 480) shows as much as fits.
+        // A text field comes into view where its caret is; the text box may be larger than the view.
+        const bool textField = qobject_cast<QLineEdit*>(control) || qobject_cast<QPlainTextEdit*>(control);
+        QVERIFY2(textField ? view.intersects(shown) : view.contains(shown), name);
+    }
+    // Kept to look at: the window as the small screen shows it.
+    QVERIFY(QDir().mkpath(QStringLiteral(HALCONF_ARTIFACT_DIR)));
+    QVERIFY(m_window->grab().save(QStringLiteral(HALCONF_ARTIFACT_DIR "/main_window_on_%1.png").arg(screenName)));
+}
+
+// Generate replaces the box's text in one step that Ctrl+Z takes back, hand edits and all.
+void MainWindowTest::undoAfterGenerateRestoresTheText() {
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    typicalUse();
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("generateButton")), Qt::LeftButton);
+    halText()->setFocus();
+    halText()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(halText(), QStringLiteral("net spare <= hal_gpio.GPIO6-in"));
+    const QString edited = halText()->toPlainText();
+
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("generateButton")), Qt::LeftButton);
+    const QString generated = halText()->toPlainText();
+    QVERIFY(!generated.contains(QStringLiteral("net spare")));
+    QCOMPARE(halText()->textCursor().position(), generated.size());
+    halText()->setFocus();
+    QTest::keyClick(halText(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(halText()->toPlainText(), edited);
+    // Those edits are not exported: closing asks again.
+    QVERIFY(halText()->document()->isModified());
+    QTest::keyClick(halText(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(halText()->toPlainText(), generated);
+}
+
+void MainWindowTest::enterPressesAFocusedButton_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+}
+
+void MainWindowTest::enterPressesAFocusedButton() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    typicalUse();
+    auto* generate = find<QPushButton>(QStringLiteral("generateButton"));
+    generate->setFocus();
+    QTest::keyClick(generate, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(halText()->toPlainText().contains(QStringLiteral("net xstep => hal_gpio.GPIO17-out")));
+    auto* exportButton = find<QPushButton>(QStringLiteral("exportButton"));
+    exportButton->setFocus();
+    QTest::keyClick(exportButton, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(m_messages.shown.size(), std::size_t{1});
+    QCOMPARE(m_messages.shown[0].icon, MessageIcon::Information);
+    QVERIFY(QFile::remove(desktopPath(QStringLiteral("CNC1"))));
+}
+
+// A closed field too narrow for its label shows the label's start, not its end.
+void MainWindowTest::closedListShowsTheStartOfItsText() {
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    for (const auto& [name, label] : {std::pair{"outputs.13.function", "驱动器使能"},
+                                      std::pair{"inputs.16.function", "MPG-100X"}}) {
+        ChoiceBox* list = choice(QLatin1String(name));
+        pick(list, q(label));
+        QCoreApplication::processEvents();
+        QCOMPARE(list->lineEdit()->cursorPosition(), 0);
+        find<QLineEdit>(QStringLiteral("machineName"))->setFocus();
+        QCOMPARE(list->lineEdit()->cursorPosition(), 0);
+        list->setEditText(q(label).repeated(2));
+        QCOMPARE(list->lineEdit()->cursorPosition(), 0);
+    }
 }
 
 // Remembers what the output box held when each message was shown.
@@ -913,6 +1055,51 @@ void MainWindowTest::findingsFollowTheTextAndMarkTheirFields() {
     QVERIFY(field("inputs.2.gpio")->toolTip().isEmpty());
 }
 
+// A form with 36 faults: the box fits a 1080-pixel screen, its OK button in reach, and it says
+// each thing once.
+void MainWindowTest::longFindingsBoxFitsTheScreen() {
+    MachineConfig config;
+    config.axisCount = "3";
+    for (std::size_t r = 0; r < kOutputRowCount; ++r)
+        config.outputs[r] = {"X轴脉冲", "", "GPIO9" + std::to_string(r)};
+    for (std::size_t r = 0; r < kInputRowCount; ++r)
+        config.inputs[r] = {"", "", "GPIO9" + std::to_string(r)};
+    config.inputs[0].function = "全部回零";
+    config.inputs[1] = {"Y轴原点", "40", ""};
+    const std::vector<Finding> findings = checkConfig(config);
+    QVERIFY(findings.size() >= 36);
+    const std::string message = findingsMessage(findings);
+    QStringList paragraphs = q(message).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const qsizetype said = paragraphs.size();
+    paragraphs.removeDuplicates();
+    QCOMPARE(paragraphs.size(), said);
+
+    QScreen* desktop = QGuiApplication::primaryScreen();
+    QCOMPARE(desktop->size(), QSize(1920, 1080));
+    const QRect available = desktop->availableGeometry();
+    std::unique_ptr<QDialog> box = makeMessageBox(MessageIcon::Warning, kMessageCaption, message, available);
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    QCOMPARE(box->windowTitle(), QStringLiteral("信息："));
+    QVERIFY(box->frameGeometry().height() <= available.height());
+    auto* ok = box->findChild<QPushButton*>();
+    QVERIFY(ok && ok->isVisible());
+    QVERIFY(QRect(QPoint(0, 0), box->size()).contains(QRect(ok->mapTo(box.get(), QPoint(0, 0)), ok->size())));
+    auto* text = box->findChild<QLabel*>(QStringLiteral("longMessageText"));
+    QVERIFY(text);
+    QCOMPARE(text->text(), q(message).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    QVERIFY(text->height() > box->height()); // the list scrolls
+    QVERIFY(QDir().mkpath(QStringLiteral(HALCONF_ARTIFACT_DIR)));
+    QVERIFY(box->grab().save(QStringLiteral(HALCONF_ARTIFACT_DIR "/findings_box_long.png")));
+    // Enter closes it, as OK.
+    QTest::keyClick(box.get(), Qt::Key_Return);
+    QVERIFY(!box->isVisible());
+
+    // A short message stays an ordinary message box.
+    std::unique_ptr<QDialog> shortBox = makeMessageBox(MessageIcon::Error, kMessageCaption, "x", available);
+    QVERIFY(qobject_cast<QMessageBox*>(shortBox.get()));
+}
+
 void MainWindowTest::screenshot() {
     // Kept as build artefacts to compare with the layout by eye, at the scaling of this run: the
     // window at start with its note, and after the typical use with the generated text.
@@ -920,8 +1107,10 @@ void MainWindowTest::screenshot() {
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QVERIFY(QDir().mkpath(QStringLiteral(HALCONF_ARTIFACT_DIR)));
     const qreal ratio = m_window->devicePixelRatioF();
+    // The whole form, also where a small screen shows only part of it in the window.
+    QWidget* form = find<QWidget>(QStringLiteral("form"));
     auto save = [&](const char* state) {
-        const QPixmap shot = m_window->grab();
+        const QPixmap shot = form->grab();
         QCOMPARE(shot.size(), layout::kClientSize * ratio);
         const QString file = QStringLiteral(HALCONF_ARTIFACT_DIR "/main_window_%1_%2pct.png")
                                  .arg(QLatin1String(state))
@@ -945,10 +1134,10 @@ void MainWindowTest::screenshot() {
         box->view()->scrollTo(entry, QAbstractItemView::PositionAtCenter);
         QWidget* popup = box->view()->window();
         QVERIFY(popup->isVisible());
-        QPixmap shot = m_window->grab();
+        QPixmap shot = form->grab();
         {
             QPainter painter(&shot);
-            painter.drawPixmap(m_window->mapFromGlobal(popup->geometry().topLeft()), popup->grab());
+            painter.drawPixmap(form->mapFromGlobal(popup->geometry().topLeft()), popup->grab());
         }
         const QString file = QStringLiteral(HALCONF_ARTIFACT_DIR "/main_window_%1_%2pct.png")
                                  .arg(QLatin1String(state))
