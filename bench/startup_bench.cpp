@@ -1,23 +1,32 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Start-up of the main window against a minimal Qt window, measured in the same run.
+// Start-up of the main window against two baselines measured in the same run.
 //
 //   startup_bench [runs]
 //
-// Starts startup_probe alternately as the real program and as an empty window of the same size,
-// `runs` times each (default 15), and reports per kind the median time from the spawn to the
-// first painted window and the median peak resident memory of the whole process, with the
-// ratios of the two kinds. Then it runs Generate-to-text-shown for the full form. Without a
-// display the probes use Qt's offscreen platform; under Xvfb or a desktop they use a real one.
+// Starts startup_probe `runs` times (default 21) as each of three kinds, in one shuffled order so
+// that no kind always follows another: the program's real entry, a minimal empty window of the
+// same size, and that window with one Chinese label in the program's font (the floor for any Qt
+// window that shows Chinese text: it pays for fontconfig and the CJK font). It reports per kind
+// the median time from the spawn to the first painted window and the median peak resident
+// memory of the whole process, with the ratios program / one-label window and program / minimal
+// window, then Generate-to-text-shown for the full form.
+//
+// Without a display the probes use Qt's offscreen platform. Under X, keep the server from
+// resetting between probes, or the reset lands on whichever probe follows:
+//   xvfb-run -s "-noreset -screen 0 1920x1080x24" build/release/bench/startup_bench
+// or start `Xvfb :9 -noreset &` and run with DISPLAY=:9.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -79,47 +88,50 @@ double median(std::vector<double> values) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     std::printf("platform: %s\n",
                 std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "default");
 
+    constexpr std::array<const char*, 3> kKinds{"main", "labelled", "minimal"};
     // One unmeasured start of each warms the page cache and the font cache.
-    Sample warm;
-    if (!runProbe("main", warm) || !runProbe("minimal", warm) || !runProbe("labelled", warm)) {
-        std::fprintf(stderr, "startup_probe failed to show a window\n");
-        return 1;
-    }
-
-    std::vector<double> mainMs, mainMiB, minimalMs, minimalMiB, labelledMs;
-    for (int run = 0; run < runs; ++run) {
-        Sample mainRun, minimalRun, labelledRun;
-        if (!runProbe("main", mainRun) || !runProbe("minimal", minimalRun) ||
-            !runProbe("labelled", labelledRun)) {
-            std::fprintf(stderr, "startup_probe failed in run %d\n", run + 1);
+    for (const char* kind : kKinds) {
+        Sample warm;
+        if (!runProbe(kind, warm)) {
+            std::fprintf(stderr, "startup_probe %s failed to show a window\n", kind);
             return 1;
         }
-        mainMs.push_back(mainRun.shownMs);
-        mainMiB.push_back(mainRun.peakMiB);
-        minimalMs.push_back(minimalRun.shownMs);
-        minimalMiB.push_back(minimalRun.peakMiB);
-        labelledMs.push_back(labelledRun.shownMs);
     }
 
-    const double startMain = median(mainMs), startMinimal = median(minimalMs);
-    const double memMain = median(mainMiB), memMinimal = median(minimalMiB);
-    std::printf("runs: %d each\n", runs);
-    std::printf(
-        "start-up to first shown window: main %.1f ms, minimal %.1f ms, ratio %.2f (target <= 1.50)\n",
-        startMain, startMinimal, startMain / startMinimal);
-    // An empty window never starts the font system; one line of text does.
-    const double startLabelled = median(labelledMs);
-    std::printf(
-        "start-up beside a minimal window with one label: main %.1f ms, labelled %.1f ms, ratio %.2f\n",
-        startMain, startLabelled, startMain / startLabelled);
-    std::printf("peak memory: main %.1f MiB, minimal %.1f MiB, ratio %.2f (target <= 1.60)\n", memMain,
-                memMinimal, memMain / memMinimal);
+    // Every kind `runs` times, in a shuffled order; the seed is fixed so that runs compare.
+    std::vector<std::size_t> order;
+    for (int run = 0; run < runs; ++run)
+        for (std::size_t kind = 0; kind < kKinds.size(); ++kind)
+            order.push_back(kind);
+    std::shuffle(order.begin(), order.end(), std::mt19937(20261222));
+    std::array<std::vector<double>, 3> ms, mib;
+    for (std::size_t kind : order) {
+        Sample sample;
+        if (!runProbe(kKinds[kind], sample)) {
+            std::fprintf(stderr, "startup_probe %s failed\n", kKinds[kind]);
+            return 1;
+        }
+        ms[kind].push_back(sample.shownMs);
+        mib[kind].push_back(sample.peakMiB);
+    }
+
+    std::printf("runs: %d of each kind, shuffled\n", runs);
+    std::printf("%-10s %10s %10s %10s %12s\n", "kind", "median ms", "min ms", "max ms", "peak MiB");
+    for (std::size_t kind = 0; kind < kKinds.size(); ++kind)
+        std::printf("%-10s %10.1f %10.1f %10.1f %12.1f\n", kKinds[kind], median(ms[kind]),
+                    *std::min_element(ms[kind].begin(), ms[kind].end()),
+                    *std::max_element(ms[kind].begin(), ms[kind].end()), median(mib[kind]));
+    const double startMain = median(ms[0]), startLabelled = median(ms[1]), startMinimal = median(ms[2]);
+    const double memMain = median(mib[0]), memMinimal = median(mib[2]);
+    std::printf("start-up ratio program / one-label window: %.2f (target <= 1.50)\n", startMain / startLabelled);
+    std::printf("start-up ratio program / minimal window:   %.2f\n", startMain / startMinimal);
+    std::printf("peak memory ratio program / minimal window: %.2f (target <= 1.50)\n", memMain / memMinimal);
     std::fflush(stdout);
 
     const std::string generate = std::string(HALCONF_STARTUP_PROBE) + " generate 50";

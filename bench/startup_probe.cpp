@@ -3,8 +3,9 @@
 //
 //   startup_probe main <spawn-ns>     the program's real entry, runApplication
 //   startup_probe minimal <spawn-ns>  an empty QWidget of the same size, for comparison
-//   startup_probe labelled <spawn-ns> the same with one label of the window caption, which
-//                                     loads the font system and a CJK font as any text does
+//   startup_probe labelled <spawn-ns> the same with one label of the window caption in the
+//                                     program's Chinese font, which loads the font system and a
+//                                     CJK font as any text does
 //   startup_probe generate [runs]     Generate-to-text-shown for the full form
 //
 // <spawn-ns> is the steady clock reading of the parent just before it started this process.
@@ -16,6 +17,7 @@
 #include "ui/application.h"
 #include "ui/choice_box.h"
 #include "ui/main_window.h"
+#include "ui/ui_fonts.h"
 #include "ui/window_layout.h"
 
 #include <QAbstractItemView>
@@ -86,6 +88,7 @@ int runBaseline(bool withLabel) {
         auto* label = new QLabel(
             QString::fromUtf8("树莓派5 LinuxCNC HAL 配置工具 - Raspberry Pi 5 LinuxCNC HAL Configurator"),
             &window);
+        label->setFont(halconf::chineseFont(16));
         label->move(8, 8);
     }
     window.show();
