@@ -45,14 +45,17 @@ long long nowNs() {
         .count();
 }
 
-// Waits for the first paint of a top-level window; once that paint has been delivered and the
-// event loop is back, the window counts as shown.
+// Waits for the first paint in a top-level window; the window paints all its widgets in one go,
+// so once that paint has been delivered and the event loop is back, the window counts as shown.
+// (A window whose children cover it wholly, as the program's form does, gets no paint event of
+// its own.)
 class FirstPaintWatcher : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (!m_seen && event->type() == QEvent::Paint) {
-            auto* widget = qobject_cast<QWidget*>(watched);
-            if (widget && widget->isWindow()) {
+            auto* painted = qobject_cast<QWidget*>(watched);
+            QWidget* widget = painted ? painted->window() : nullptr;
+            if (widget && widget->isVisible()) {
                 m_seen = true;
                 QMetaObject::invokeMethod(
                     widget,

@@ -31,6 +31,8 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <future>
+#include <system_error>
 
 namespace halconf {
 
@@ -115,13 +117,22 @@ QLabel* addLabel(QWidget* parent, const QRect& where, std::string_view caption) 
     return label;
 }
 
-QLabel* addPicture(QWidget* parent, const QRect& where, const QPixmap& picture, std::string_view objectName,
+QLabel* addPicture(QWidget* parent, const QRect& where, std::string_view objectName,
                    std::string_view accessibleName) {
     auto* box = new QLabel(parent);
     place(box, where, objectName, accessibleName);
     box->setAlignment(Qt::AlignCenter);
-    box->setPixmap(picture);
     return box;
+}
+
+// The pictures are drawn on a thread of their own while the window builds its controls; where
+// no thread can be started, they are drawn when they are asked for.
+std::future<WindowPictures> startDrawingPictures(qreal ratio) {
+    try {
+        return std::async(std::launch::async, drawWindowPictures, ratio);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, drawWindowPictures, ratio);
+    }
 }
 
 // The box's characters as they are, with '\n' between its lines. QPlainTextEdit::toPlainText()
@@ -200,8 +211,9 @@ MainWindow::MainWindow(MessageSink* messages)
     m_form->setPalette(background);
     m_form->setAutoFillBackground(true);
 
+    std::future<WindowPictures> pictures = startDrawingPictures(devicePixelRatioF());
     buildBasicGroup();
-    buildPictures();
+    const std::array<QLabel*, 3> pictureBoxes = buildPictures();
     buildRowGroup({RowGroup::Output, layout::kOutputRows, OutputFunction, kOutputGroupCaption, "outputGroup",
                    "Outputs", "outputs", "Output"},
                   m_outputRows);
@@ -209,6 +221,10 @@ MainWindow::MainWindow(MessageSink* messages)
                    "Inputs", "inputs", "Input"},
                   m_inputRows);
     buildActions();
+    const WindowPictures drawn = pictures.get();
+    pictureBoxes[0]->setPixmap(QPixmap::fromImage(drawn.pinLegend));
+    pictureBoxes[1]->setPixmap(QPixmap::fromImage(drawn.piLogo));
+    pictureBoxes[2]->setPixmap(QPixmap::fromImage(drawn.linuxCncLogo));
     m_scrollArea->setWidget(m_form);
     watchForChanges();
     // A field that takes the keyboard focus comes into view, whatever brought the focus there.
@@ -279,11 +295,14 @@ void MainWindow::buildRowGroup(const RowGroupDescription& description, std::span
     }
 }
 
-void MainWindow::buildPictures() {
-    const qreal ratio = devicePixelRatioF();
-    addPicture(m_form, layout::kTopLevel.pinLegend, drawPinLegend(ratio), "pinLegend", "Function legend");
-    addPicture(m_form, layout::kTopLevel.piLogo, drawPiHeaderLogo(ratio), "piLogo", "Raspberry Pi 5 header");
-    addPicture(m_form, layout::kTopLevel.linuxCncLogo, drawLinuxCncLogo(ratio), "linuxCncLogo", "LinuxCNC");
+// The boxes of the three pictures (legend, Pi header, LinuxCNC), still empty, and the link and
+// label beside them.
+std::array<QLabel*, 3> MainWindow::buildPictures() {
+    const std::array<QLabel*, 3> boxes{
+        addPicture(m_form, layout::kTopLevel.pinLegend, "pinLegend", "Function legend"),
+        addPicture(m_form, layout::kTopLevel.piLogo, "piLogo", "Raspberry Pi 5 header"),
+        addPicture(m_form, layout::kTopLevel.linuxCncLogo, "linuxCncLogo", "LinuxCNC"),
+    };
 
     auto* docsLink = new QLabel(m_form);
     place(docsLink, layout::kTopLevel.docsLink, "docsLink", "hal_gpio documentation");
@@ -303,6 +322,7 @@ void MainWindow::buildPictures() {
     QPalette green = yearLabel->palette();
     green.setColor(QPalette::WindowText, QColor(kYearLabelRed, kYearLabelGreen, kYearLabelBlue));
     yearLabel->setPalette(green);
+    return boxes;
 }
 
 void MainWindow::buildActions() {

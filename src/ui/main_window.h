@@ -17,6 +17,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QScrollArea;
@@ -74,7 +75,7 @@ private:
 
     void buildBasicGroup();
     void buildRowGroup(const RowGroupDescription& description, std::span<RowControls> rows);
-    void buildPictures();
+    std::array<QLabel*, 3> buildPictures();
     void buildActions();
     RowControls& rowControls(RowGroup group, int rowNumber);
     void showGeneratedText(const std::string& text);

@@ -38,8 +38,8 @@ constexpr int kLargeText = 16;
 const QColor kInk{32, 32, 32};
 const QColor kRule{160, 160, 160};
 
-QPixmap blankPicture(QSize size, qreal devicePixelRatio, const QColor& fill) {
-    QPixmap picture(size * devicePixelRatio);
+QImage blankPicture(QSize size, qreal devicePixelRatio, const QColor& fill) {
+    QImage picture(size * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
     picture.setDevicePixelRatio(devicePixelRatio);
     picture.fill(fill);
     return picture;
@@ -114,9 +114,9 @@ std::vector<LegendPair> inputLegendPairs() {
     return pairs;
 }
 
-QPixmap drawPinLegend(qreal devicePixelRatio) {
+QImage drawPinLegend(qreal devicePixelRatio) {
     const QSize size = layout::kPinLegendPicture;
-    QPixmap picture = blankPicture(size, devicePixelRatio, Qt::white);
+    QImage picture = blankPicture(size, devicePixelRatio, Qt::white);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -169,9 +169,9 @@ QPixmap drawPinLegend(qreal devicePixelRatio) {
     return picture;
 }
 
-QPixmap drawPiHeaderLogo(qreal devicePixelRatio) {
+QImage drawPiHeaderLogo(qreal devicePixelRatio) {
     const QSize size = layout::kPiLogoPicture;
-    QPixmap picture = blankPicture(size, devicePixelRatio, Qt::transparent);
+    QImage picture = blankPicture(size, devicePixelRatio, Qt::transparent);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     paintHeaderBoard(painter, QRectF(4, 3, size.width() - 8, 58));
@@ -180,9 +180,9 @@ QPixmap drawPiHeaderLogo(qreal devicePixelRatio) {
     return picture;
 }
 
-QPixmap drawLinuxCncLogo(qreal devicePixelRatio) {
+QImage drawLinuxCncLogo(qreal devicePixelRatio) {
     const QSize size = layout::kLinuxCncLogoPicture;
-    QPixmap picture = blankPicture(size, devicePixelRatio, Qt::transparent);
+    QImage picture = blankPicture(size, devicePixelRatio, Qt::transparent);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
 
@@ -217,6 +217,11 @@ QPixmap drawLinuxCncLogo(qreal devicePixelRatio) {
     drawCentredText(painter, QRectF(0, 60, size.width(), 24), chineseFont(kLargeText, true),
                     QColor(20, 40, 90), "LinuxCNC");
     return picture;
+}
+
+WindowPictures drawWindowPictures(qreal devicePixelRatio) {
+    return {drawPinLegend(devicePixelRatio), drawPiHeaderLogo(devicePixelRatio),
+            drawLinuxCncLogo(devicePixelRatio)};
 }
 
 QIcon applicationIcon() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 #include <QString>
 
@@ -21,10 +22,18 @@ std::vector<LegendPair> outputLegendPairs();
 std::vector<LegendPair> inputLegendPairs();
 
 // The pictures of the window, drawn at start at their logical size for a screen with the given
-// device pixel ratio, so that they stay sharp at 200 %.
-QPixmap drawPinLegend(qreal devicePixelRatio);
-QPixmap drawPiHeaderLogo(qreal devicePixelRatio);
-QPixmap drawLinuxCncLogo(qreal devicePixelRatio);
+// device pixel ratio, so that they stay sharp at 200 %. They are images, which any thread may
+// paint: the window has them drawn beside its own start-up and shows them as pixmaps.
+QImage drawPinLegend(qreal devicePixelRatio);
+QImage drawPiHeaderLogo(qreal devicePixelRatio);
+QImage drawLinuxCncLogo(qreal devicePixelRatio);
+
+struct WindowPictures {
+    QImage pinLegend;
+    QImage piLogo;
+    QImage linuxCncLogo;
+};
+WindowPictures drawWindowPictures(qreal devicePixelRatio);
 
 // The window's icon: the header emblem without its caption.
 QIcon applicationIcon();
