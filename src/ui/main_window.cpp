@@ -204,6 +204,8 @@ MainWindow::MainWindow(MessageSink* messages)
     m_scrollArea = new FormScrollArea(this);
     m_scrollArea->setObjectName(QStringLiteral("formScrollArea"));
     m_scrollArea->setFrameShape(QFrame::NoFrame);
+    // The area itself is no stop for Tab: the focus goes round the form's controls only.
+    m_scrollArea->setFocusPolicy(Qt::NoFocus);
     m_scrollArea->setGeometry(rect());
     m_form = new QWidget;
     m_form->setObjectName(QStringLiteral("form"));

@@ -182,6 +182,7 @@ private slots:
     void escClosesTheWindow();
     void escClosesAnOpenListFirst();
     void tabLeavesTheTextBoxForExport();
+    void tabWalksTheFormInOrder();
     void exportWritesTheBoxCharactersAsShown();
     void rowFieldsStopAtTheLimit();
     void wheelChangesOnlyAFocusedList();
@@ -677,6 +678,37 @@ void MainWindowTest::tabLeavesTheTextBoxForExport() {
     QTest::keyClick(halText, Qt::Key_Tab);
     QCOMPARE(halText->toPlainText(), before);
     QCOMPARE(QApplication::focusWidget(), m_window->findChild<QPushButton*>(QStringLiteral("exportButton")));
+}
+
+// Tab goes through the form as it reads: the basic fields, the link, each output row, each input
+// row, Generate, the text box, Export.
+void MainWindowTest::tabWalksTheFormInOrder() {
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QStringList expected{QStringLiteral("machineName"), QStringLiteral("axisCount"), QStringLiteral("unit"),
+                         QStringLiteral("periodJitter"),
+                         // The label takes the focus, then Tab moves onto its link.
+                         QStringLiteral("docsLink"), QStringLiteral("docsLink")};
+    for (const auto& [group, rows] : {std::pair{"outputs", kOutputRowCount}, std::pair{"inputs", kInputRowCount}})
+        for (std::size_t r = 1; r <= rows; ++r)
+            for (const char* field : {"function", "headerPin", "gpio", "invert"})
+                expected << QStringLiteral("%1.%2.%3").arg(QLatin1String(group)).arg(r).arg(QLatin1String(field));
+    expected << QStringLiteral("generateButton") << QStringLiteral("halText") << QStringLiteral("exportButton")
+             << QStringLiteral("machineName");
+    edit(QStringLiteral("machineName"))->setFocus(Qt::TabFocusReason);
+    // A list's edit part has the focus for the list: name the list.
+    auto focused = [] {
+        QWidget* widget = QApplication::focusWidget();
+        while (widget && widget->objectName().isEmpty())
+            widget = widget->parentWidget();
+        return widget ? widget->objectName() : QString();
+    };
+    QStringList walked{focused()};
+    for (qsizetype i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked << focused();
+    }
+    QCOMPARE(walked, expected);
 }
 
 void MainWindowTest::escClosesAnOpenListFirst() {
