@@ -2,7 +2,7 @@
 #pragma once
 
 #include "config/machine_config.h"
-#include "config/rp1_line_names.h"
+#include "config/pi5_line_names.h"
 
 #include <array>
 #include <optional>

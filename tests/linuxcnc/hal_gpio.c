@@ -8,9 +8,10 @@
  * The real driver was run over the kernel's gpio-sim with the Pi 5's line names
  * (tests/linuxcnc/real_driver/README.md has the comparison):
  * - Every `inputs=`/`outputs=` item is looked up as a line name, exactly as written (letter case,
- *   blanks, leading zeros), on every chip; here the chip is the Pi 5's RP1 with its 54 names
- *   (rp1_line_names.h): ID_SDA, ID_SCL, GPIO2 .. GPIO27, then the board's own lines. The empty
- *   item is no name. A name used by several lines ("-") finds the first.
+ *   blanks, leading zeros), on every chip: here the Pi 5's chips with their names
+ *   (pi5_line_names.h), the RP1 (ID_SDA, ID_SCL, GPIO2 .. GPIO27, then the board's own lines)
+ *   first, then the SoC's gio and gio_aon. The empty item is no name. A name that several lines
+ *   carry ("-") finds the first.
  * - The input lines are looked up and requested first. An input item that names no line stops
  *   the load: "The GPIO line X can not be found", then "hal_gpio: Failed to identify all
  *   specified input pins".
@@ -49,7 +50,7 @@ MODULE_AUTHOR("rpi5-halconf tests");
 MODULE_DESCRIPTION("hal_gpio stand-in: Pi 5 header line names, simulated lines");
 MODULE_LICENSE("GPL");
 
-#include "rp1_line_names.h"
+#include "pi5_line_names.h"
 
 #define MAX_CHAN 128
 
@@ -83,14 +84,15 @@ static int input_count;
 static int output_count;
 static hal_u32_t *reset_ns;
 
-static const char *const line_names[RP1_LINE_COUNT] = {RP1_LINE_NAMES};
+#define LINE_COUNT (RP1_LINE_COUNT + PI5_SOC_LINE_COUNT)
+static const char *const line_names[LINE_COUNT] = {RP1_LINE_NAMES, PI5_SOC_LINE_NAMES};
 
-/* The RP1 line that `name` names, or -1: the first line of that exact name, as libgpiod's
+/* The line that `name` names, or -1: the first line of that exact name, as libgpiod's
  * gpiod_line_find() gives it. */
 static int find_line(const char *name)
 {
     int line;
-    for (line = 0; line < RP1_LINE_COUNT; line++)
+    for (line = 0; line < LINE_COUNT; line++)
         if (strcmp(line_names[line], name) == 0)
             return line;
     return -1;
@@ -111,7 +113,7 @@ static int find_lines(char **names)
 }
 
 /* Requests the lines of one list: fails, as the kernel does, when one of them is held already. */
-static int request_lines(char **names, int count, int held[RP1_LINE_COUNT])
+static int request_lines(char **names, int count, int held[LINE_COUNT])
 {
     int n;
     for (n = 0; n < count; n++)
@@ -170,7 +172,7 @@ static void reset_lines(void *arg, long period)
 
 int rtapi_app_main(void)
 {
-    int held[RP1_LINE_COUNT] = {0};
+    int held[LINE_COUNT] = {0};
     int reset_active = 0;
     int n;
 

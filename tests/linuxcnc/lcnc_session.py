@@ -191,7 +191,7 @@ def read(case_dir, name):
         return f.read()
 
 
-RP1_LINE_NAMES = os.path.join(HERE, os.pardir, os.pardir, "src", "config", "rp1_line_names.h")
+PI5_LINE_NAMES = os.path.join(HERE, os.pardir, os.pardir, "src", "config", "pi5_line_names.h")
 
 
 def prepare_linuxcnc(work, components=("hal_gpio.c",)):
@@ -201,7 +201,7 @@ def prepare_linuxcnc(work, components=("hal_gpio.c",)):
     built = os.path.join(work, "components")
     os.mkdir(built)
     # The stand-in hal_gpio reads the Pi 5's line names from the configurator's own table.
-    shutil.copy(RP1_LINE_NAMES, built)
+    shutil.copy(PI5_LINE_NAMES, built)
     # Bind-mounted over the module directory inside each session. The stand-in wins over a
     # real hal_gpio, if one is there.
     modules = os.path.join(work, "modules")

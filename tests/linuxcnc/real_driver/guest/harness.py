@@ -25,19 +25,22 @@ SESSION_TIMEOUT = 240
 
 
 
-def rp1_line_names(work):
-    """The RP1's 54 line names, in line order, from the configurator's own table."""
-    with open(os.path.join(work, "lib", "rp1_line_names.h")) as f:
+def pi5_line_names(work, macro):
+    """One list of line names of the configurator's own table (pi5_line_names.h)."""
+    with open(os.path.join(work, "lib", "pi5_line_names.h")) as f:
         text = f.read()
-    body = text[text.index("#define RP1_LINE_NAMES"):].split("#endif")[0]
+    body = text[text.index("#define " + macro):]
+    body = body[:body.index("\n\n")]
     return re.findall(r'"([^"]*)"', body)
 
 
 def chips(work):
-    """The Pi 5's RP1 chip with its 54 names, and a second chip with other names."""
-    names = rp1_line_names(work)
-    assert len(names) == 54 and names[:2] == ["ID_SDA", "ID_SCL"] and names[27] == "GPIO27", names
-    return [("rp1", names), ("other", ["OTHER%d" % n for n in range(4)])]
+    """The Pi 5's chips: the RP1 with its 54 names, and the SoC's gio (36) and gio_aon (23)."""
+    rp1 = pi5_line_names(work, "RP1_LINE_NAMES")
+    soc = pi5_line_names(work, "PI5_SOC_LINE_NAMES")
+    assert len(rp1) == 54 and rp1[:2] == ["ID_SDA", "ID_SCL"] and rp1[27] == "GPIO27", rp1
+    assert len(soc) == 59 and soc[20] == "PWR_GPIO", soc
+    return [("rp1", rp1), ("gio", soc[:36]), ("gio_aon", soc[36:])]
 
 
 def log(msg):
@@ -453,10 +456,17 @@ def run_main(args):
     cases = ["inputs=GPIO28", "inputs=gpio17", "inputs=GPIO05", "outputs=GPIO28", "outputs=GPIO17,GPIO28",
              "inputs=GPIO5 outputs=GPIO5", "inputs=GPIO5,GPIO5", "inputs=GPIO4,,GPIO5",
              "outputs=GPIO17,,GPIO18", "inputs=GPIO4,", "inputs=", "inputs=GPIO5 outputs=GPIO17 invert=GPIO28 reset=GPIO28",
-             "inputs=GPIO5 invert=GPIO5 reset=GPIO5", "inputs=OTHER0 outputs=GPIO17",
+             "inputs=GPIO5 invert=GPIO5 reset=GPIO5",
+             # Lines of the SoC's chips, which the driver finds as it finds the RP1's.
+             "inputs=PWR_GPIO outputs=GPIO17", "inputs=RP1_SDA outputs=WL_ON",
              # The Pi 5's names: no GPIO0 or GPIO1; ID_SDA and ID_SCL; the board's own lines; "-".
              "inputs=GPIO0", "outputs=GPIO1", "inputs=ID_SDA outputs=ID_SCL", "inputs=FAN_TACH outputs=FAN_PWM",
              "inputs=-", "outputs=GPIO17,GPIO17", "inputs=GPIO5 outputs=GPIO17,GPIO0"]
+    # run.sh's CASES: a few cases instead of all, separated by |.
+    chosen_path = os.path.join(args.work, "harness.cases")
+    chosen = open(chosen_path).read().strip() if os.path.exists(chosen_path) else ""
+    if chosen:
+        cases = [c for c in cases if c in chosen.split("|")]
     for case in (cases if "refusals" in steps else []):
         results["refusals"][case] = {}
         for v in names:
