@@ -25,28 +25,22 @@ constexpr int kFrameAllowance = 64;
 // The width at which a long message wraps, as QMessageBox wraps its own text.
 constexpr int kLongTextWidth = 600;
 
-QMessageBox::Icon boxIcon(MessageIcon icon) {
-    switch (icon) {
-    case MessageIcon::Error:
-        return QMessageBox::Critical;
-    case MessageIcon::Warning:
-        return QMessageBox::Warning;
-    case MessageIcon::Information:
-        break;
-    }
-    return QMessageBox::Information;
-}
+// The box's icon, and the same icon as the style draws it for a box of the program's own.
+struct IconOf {
+    QMessageBox::Icon box;
+    QStyle::StandardPixmap pixmap;
+};
 
-QStyle::StandardPixmap iconPixmap(MessageIcon icon) {
+IconOf iconOf(MessageIcon icon) {
     switch (icon) {
     case MessageIcon::Error:
-        return QStyle::SP_MessageBoxCritical;
+        return {QMessageBox::Critical, QStyle::SP_MessageBoxCritical};
     case MessageIcon::Warning:
-        return QStyle::SP_MessageBoxWarning;
+        return {QMessageBox::Warning, QStyle::SP_MessageBoxWarning};
     case MessageIcon::Information:
         break;
     }
-    return QStyle::SP_MessageBoxInformation;
+    return {QMessageBox::Information, QStyle::SP_MessageBoxInformation};
 }
 
 // The same box with its text in a scroll area, as tall as the screen allows.
@@ -59,7 +53,7 @@ std::unique_ptr<QDialog> scrollingBox(MessageIcon icon, const QString& caption, 
 
     auto* iconLabel = new QLabel(box.get());
     const int iconSize = box->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, box.get());
-    iconLabel->setPixmap(box->style()->standardIcon(iconPixmap(icon), nullptr, box.get()).pixmap(iconSize));
+    iconLabel->setPixmap(box->style()->standardIcon(iconOf(icon).pixmap, nullptr, box.get()).pixmap(iconSize));
     grid->addWidget(iconLabel, 0, 0, Qt::AlignTop);
 
     auto* label = new QLabel(text);
@@ -103,7 +97,7 @@ std::unique_ptr<QDialog> makeMessageBox(MessageIcon icon, std::string_view capti
     QString shownText = toQString(text);
     shownText.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 
-    auto box = std::make_unique<QMessageBox>(boxIcon(icon), toQString(caption), shownText, QMessageBox::Ok);
+    auto box = std::make_unique<QMessageBox>(iconOf(icon).box, toQString(caption), shownText, QMessageBox::Ok);
     // A machine name in the success message is shown as typed, never read as markup.
     box->setTextFormat(Qt::PlainText);
     const QRect needed = box->fontMetrics().boundingRect(QRect(0, 0, kLongTextWidth, 1 << 20),
