@@ -1078,11 +1078,20 @@ void MainWindowTest::findingsFollowTheTextAndMarkTheirFields() {
     QVERIFY(QDir().mkpath(QStringLiteral(HALCONF_ARTIFACT_DIR)));
     QVERIFY(window.grab().save(QStringLiteral(HALCONF_ARTIFACT_DIR "/main_window_findings.png")));
 
-    // Mended, the next Generate says nothing and clears the marks.
+    // A header pin that carries another line than the row's GPIO: the pin field is framed.
     window.findChild<ChoiceBox*>(QStringLiteral("axisCount"))->setEditText(QStringLiteral("3"));
     window.findChild<QLineEdit*>(QStringLiteral("inputs.2.gpio"))->setText(QStringLiteral("GPIO5"));
+    window.findChild<ChoiceBox*>(QStringLiteral("outputs.3.headerPin"))->setEditText(QStringLiteral("13"));
     window.generate();
-    QCOMPARE(messages.shown.size(), std::size_t{1});
+    QCOMPARE(messages.shown.size(), std::size_t{2});
+    QVERIFY(messages.shown[1].text.starts_with("请核对接线：Check the wiring:"));
+    QVERIFY(!field("outputs.3.headerPin")->styleSheet().isEmpty());
+    QVERIFY(field("outputs.3.gpio")->styleSheet().isEmpty());
+
+    // Mended, the next Generate says nothing and clears the marks.
+    window.findChild<QLineEdit*>(QStringLiteral("outputs.3.gpio"))->setText(QStringLiteral("GPIO27"));
+    window.generate();
+    QCOMPARE(messages.shown.size(), std::size_t{2});
     QVERIFY(field("outputs.3.function")->styleSheet().isEmpty());
     QVERIFY(field("inputs.2.gpio")->toolTip().isEmpty());
 }
