@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStringList>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -41,8 +42,11 @@ ChoiceBox::ChoiceBox(std::span<const std::string_view> entries, QWidget* parent)
     setLineEdit(edit);
     setCompleter(nullptr);
     setInsertPolicy(QComboBox::NoInsert);
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(entries.size()));
     for (std::string_view entry : entries)
-        addItem(toQString(entry));
+        texts.append(toQString(entry));
+    addItems(texts);
     setCurrentIndex(-1);
     lineEdit()->clear();
 
