@@ -170,6 +170,8 @@ static void reset_lines(void *arg, long period)
             drive_line(&output_lines[n], output_lines[n].inverted);
 }
 
+/* Every refusal returns -1, as the real driver does: rtapi_app reports it as
+ * "hal_gpio: rtapi_app_main: Operation not permitted (-1)". */
 int rtapi_app_main(void)
 {
     int held[LINE_COUNT] = {0};
@@ -179,11 +181,11 @@ int rtapi_app_main(void)
     input_count = find_lines(inputs);
     if (input_count < 0) {
         rtapi_print_msg(RTAPI_MSG_ERR, "hal_gpio: Failed to identify all specified input pins\n");
-        return -EINVAL;
+        return -1;
     }
     if (request_lines(inputs, input_count, held) < 0) {
         rtapi_print_msg(RTAPI_MSG_ERR, "hal_gpio: Failed to register input pin collection\n");
-        return -EINVAL;
+        return -1;
     }
     /* The 2.9 driver's test of the output lookup reads the input count: a name it cannot find
      * leaves the outputs out and the load goes on. */
@@ -192,7 +194,7 @@ int rtapi_app_main(void)
         output_count = 0;
     if (request_lines(outputs, output_count, held) < 0) {
         rtapi_print_msg(RTAPI_MSG_ERR, "Failed to register output pin collection\n");
-        return -EINVAL;
+        return -1;
     }
 
     comp_id = hal_init("hal_gpio");
@@ -247,7 +249,7 @@ int rtapi_app_main(void)
 fail:
     rtapi_print_msg(RTAPI_MSG_ERR, "hal_gpio: could not export its pins and functions\n");
     hal_exit(comp_id);
-    return -EINVAL;
+    return -1;
 }
 
 void rtapi_app_exit(void)
