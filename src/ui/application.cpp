@@ -4,7 +4,6 @@
 #include "export/config_exporter.h"
 #include "halgen/pin_lists.h"
 #include "ui/main_window.h"
-#include "ui/pictures.h"
 
 #include <QApplication>
 
@@ -46,12 +45,13 @@ int runApplication() {
     QApplication::setApplicationName(QStringLiteral("rpi5-halconf"));
     // Lets Wayland desktops match the window with the installed .desktop entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("rpi5-halconf"));
-    QApplication::setWindowIcon(applicationIcon());
 
     onStartup();
     registerExitRoutine();
 
     MainWindow window;
+    // The window draws its icon with its pictures; message boxes take it from the application.
+    QApplication::setWindowIcon(window.windowIcon());
     window.show();
     return QApplication::exec();
 }

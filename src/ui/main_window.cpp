@@ -227,6 +227,7 @@ MainWindow::MainWindow(MessageSink* messages)
     pictureBoxes[0]->setPixmap(QPixmap::fromImage(drawn.pinLegend));
     pictureBoxes[1]->setPixmap(QPixmap::fromImage(drawn.piLogo));
     pictureBoxes[2]->setPixmap(QPixmap::fromImage(drawn.linuxCncLogo));
+    setWindowIcon(iconFromImages(drawn.icon));
     m_scrollArea->setWidget(m_form);
     watchForChanges();
     // A field that takes the keyboard focus comes into view, whatever brought the focus there.

@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace halconf {
 
@@ -219,23 +220,29 @@ QImage drawLinuxCncLogo(qreal devicePixelRatio) {
     return picture;
 }
 
-WindowPictures drawWindowPictures(qreal devicePixelRatio) {
-    return {drawPinLegend(devicePixelRatio), drawPiHeaderLogo(devicePixelRatio),
-            drawLinuxCncLogo(devicePixelRatio)};
-}
-
-QIcon applicationIcon() {
-    QIcon icon;
+std::vector<QImage> drawIconImages() {
+    std::vector<QImage> images;
     for (int side : {16, 32, 48, 64, 128}) {
-        QPixmap picture(side, side);
-        picture.fill(Qt::transparent);
+        QImage picture = blankPicture(QSize(side, side), 1, Qt::transparent);
         QPainter painter(&picture);
         painter.setRenderHint(QPainter::Antialiasing);
         paintHeaderBoard(painter, QRectF(side * 0.05, side * 0.18, side * 0.9, side * 0.64));
         painter.end();
-        icon.addPixmap(picture);
+        images.push_back(std::move(picture));
     }
+    return images;
+}
+
+QIcon iconFromImages(const std::vector<QImage>& images) {
+    QIcon icon;
+    for (const QImage& image : images)
+        icon.addPixmap(QPixmap::fromImage(image));
     return icon;
+}
+
+WindowPictures drawWindowPictures(qreal devicePixelRatio) {
+    return {drawPinLegend(devicePixelRatio), drawPiHeaderLogo(devicePixelRatio),
+            drawLinuxCncLogo(devicePixelRatio), drawIconImages()};
 }
 
 } // namespace halconf

@@ -28,14 +28,17 @@ QImage drawPinLegend(qreal devicePixelRatio);
 QImage drawPiHeaderLogo(qreal devicePixelRatio);
 QImage drawLinuxCncLogo(qreal devicePixelRatio);
 
+// The window's icon, the header emblem without its caption, at the sizes desktops ask for; like
+// the pictures, drawn as images on any thread and made an icon on the GUI thread.
+std::vector<QImage> drawIconImages();
+QIcon iconFromImages(const std::vector<QImage>& images);
+
 struct WindowPictures {
     QImage pinLegend;
     QImage piLogo;
     QImage linuxCncLogo;
+    std::vector<QImage> icon;
 };
 WindowPictures drawWindowPictures(qreal devicePixelRatio);
-
-// The window's icon: the header emblem without its caption.
-QIcon applicationIcon();
 
 } // namespace halconf

@@ -76,6 +76,10 @@ void useAndClose() {
     if (!window)
         return;
     check(moduleTextsEmpty(), "the three texts are empty at start");
+    const QList<QSize> iconSizes{{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}};
+    check(window->windowIcon().availableSizes() == iconSizes &&
+              QApplication::windowIcon().availableSizes() == iconSizes,
+          "the window and its message boxes have the header icon at 16 to 128 pixels");
 
     answerMessageBox(QString::fromUtf8(kAxisCountEmptyMessage.data(), kAxisCountEmptyMessage.size()),
                      QMessageBox::Critical);
