@@ -8,7 +8,13 @@
 #include <QApplication>
 
 #include <cstdlib>
+#include <future>
+#include <system_error>
 #include <utility>
+
+#if defined(__linux__)
+#include <dlfcn.h>
+#endif
 
 namespace halconf {
 
@@ -23,6 +29,26 @@ template <typename Text> void release(Text& text) {
 void registerExitRoutine() {
     static const bool registered = std::atexit(releaseModuleTexts) == 0;
     (void)registered;
+}
+
+// On Linux the toolkit finds its fonts through fontconfig, whose first call reads the whole
+// configuration and the font cache: the largest single piece of work before the first text can be
+// measured. It does not depend on the display, so it runs on a thread while the toolkit connects.
+// The library comes with the toolkit; where it is not loaded (Windows, or a platform without it)
+// there is nothing to start.
+std::future<void> startFontConfiguration() {
+#if defined(__linux__)
+    using FcInitFunction = int (*)();
+    const auto fcInit = reinterpret_cast<FcInitFunction>(dlsym(RTLD_DEFAULT, "FcInit"));
+    if (fcInit) {
+        try {
+            return std::async(std::launch::async, [fcInit] { fcInit(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: fontconfig is read when the first text is measured.
+        }
+    }
+#endif
+    return {};
 }
 
 } // namespace
@@ -41,6 +67,7 @@ int runApplication() {
     static char programName[] = "rpi5-halconf";
     static char* argv[] = {programName, nullptr};
 
+    std::future<void> fonts = startFontConfiguration();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("rpi5-halconf"));
     // Lets Wayland desktops match the window with the installed .desktop entry and its icon.
@@ -49,6 +76,10 @@ int runApplication() {
     onStartup();
     registerExitRoutine();
 
+    // fontconfig must be set up before the window measures its first text: a second thread that
+    // found it still unread would read it again.
+    if (fonts.valid())
+        fonts.wait();
     MainWindow window;
     // The window draws its icon with its pictures; message boxes take it from the application.
     QApplication::setWindowIcon(window.windowIcon());
