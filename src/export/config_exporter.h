@@ -18,8 +18,8 @@ inline constexpr std::string_view kMachineNameEmptyMessage =
     "设备名称不能为空The device name cannot be empty！";
 inline constexpr std::string_view kMachineNameNotPlainMessage =
     "设备名称不能包含路径或特殊字符The machine name cannot contain a path or special characters！";
-// Shown with the path of the written file after it.
-inline constexpr std::string_view kExportSavedMessage = "文件已保存到桌面：\r\n";
+// Shown with the path of the written file after it: the Chinese line, then the English one.
+inline constexpr std::string_view kExportSavedMessage = "文件已保存到桌面：\r\nThe file was saved on the desktop:\r\n";
 inline constexpr std::string_view kExportFailedMessage = "保存失败，请检查文件名合法性！";
 // After the failure message: the reason the system gave, then the folder.
 inline constexpr std::string_view kExportFailedReasonLead = "\r\nThe file could not be saved: ";

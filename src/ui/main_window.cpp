@@ -73,6 +73,15 @@ constexpr std::string_view kDiscardChangesQuestion =
     "表单或输出框中的修改尚未导出，关闭窗口将丢失这些修改。确定关闭吗？"
     "The changes to the form or the output box have not been exported and are lost when the window "
     "closes. Close anyway？";
+// Export before any Generate: the box holds the start-up note, which LinuxCNC cannot load.
+constexpr std::string_view kNothingGeneratedMessage =
+    "请先按“生成”：输出框中还没有配置。Press Generate first: the output box holds no configuration yet.";
+// Export of a text that the form's later changes are not in.
+constexpr std::string_view kStaleTextQuestion =
+    "表单在上次生成后已修改，输出框中的文本没有这些修改。仍然导出吗？"
+    "The form changed after the last Generate, and the text in the output box does not show it. Export anyway?";
+constexpr std::string_view kYesButton = "是 Yes";
+constexpr std::string_view kNoButton = "否 No";
 constexpr std::string_view kDiscardHandEditsButton = "关闭并放弃修改 Close and discard";
 constexpr std::string_view kKeepHandEditsButton = "不关闭 Do not close";
 
@@ -379,6 +388,7 @@ void MainWindow::generate() {
     if (!m_generator.generate(config, buffer))
         return;
     showGeneratedText(buffer.text());
+    m_generatedText = buffer.text();
     // The check never changes the text: the user sees it first, then what stands in its way.
     const std::vector<Finding> findings = checkConfig(config);
     markFindings(findings);
@@ -453,12 +463,35 @@ void MainWindow::showGeneratedText(const std::string& text) {
 }
 
 void MainWindow::exportToDesktop() {
-    const MachineConfig config = readConfig();
-    // Once saved, the edits are no longer the window's to lose.
-    if (m_exporter.exportToDesktop(toQString(config.machineName), textAsShown(m_halText))) {
-        m_halText->document()->setModified(false);
-        m_formChanged = false;
+    const QString text = textAsShown(m_halText);
+    if (text == toQString(AboutNote)) {
+        m_messages.showMessage(MessageIcon::Information, kMessageCaption, kNothingGeneratedMessage);
+        return;
     }
+    if (formDiffersFromGeneratedText() && !confirmExportOfStaleText())
+        return;
+    const MachineConfig config = readConfig();
+    // Once saved, the box's edits are no longer the window's to lose; changes to the form that
+    // the saved text does not hold still are.
+    if (m_exporter.exportToDesktop(toQString(config.machineName), text)) {
+        m_halText->document()->setModified(false);
+        m_formChanged = formDiffersFromGeneratedText();
+    }
+}
+
+// Whether Generate would now write another text than the one it last wrote: a field that the
+// text does not hold (the machine name, the unit, the period jitter) or a change undone again
+// does not count.
+bool MainWindow::formDiffersFromGeneratedText() const {
+    if (!m_generatedText)
+        return false;
+    class Silent final : public MessageSink {
+        void showMessage(MessageIcon, std::string_view, std::string_view) override {}
+    } silent;
+    HalBuffer buffer;
+    if (!HalGenerator(silent).generate(readConfig(), buffer))
+        return true;
+    return buffer.text() != *m_generatedText;
 }
 
 MainWindow::RowControls& MainWindow::rowControls(RowGroup group, int rowNumber) {
@@ -579,6 +612,18 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     QWidget::closeEvent(event);
+}
+
+bool MainWindow::confirmExportOfStaleText() {
+    QMessageBox box(QMessageBox::Question, toQString(kMessageCaption), toQString(kStaleTextQuestion),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Yes)->setText(toQString(kYesButton));
+    box.button(QMessageBox::No)->setText(toQString(kNoButton));
+    // Enter and Esc alike write nothing; only a deliberate Yes exports the old text.
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 bool MainWindow::confirmDiscardChanges() {

@@ -11,6 +11,8 @@
 
 #include <array>
 #include <memory>
+#include <optional>
+#include <string>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -50,7 +52,9 @@ public:
     // The Generate button: rebuilds the output box's text from the form, then shows what
     // LinuxCNC would refuse or ignore in it and marks those fields until the next Generate.
     void generate();
-    // The Export button: saves the output box's text on the desktop under the machine name.
+    // The Export button: saves the output box's text on the desktop under the machine name. Writes
+    // nothing while the box holds the start-up note, and asks first when the form changed after the
+    // last Generate.
     void exportToDesktop();
     // A pick in the header pin list of one row (number from 1): fills in that row's GPIO name.
     void applyHeaderPin(RowGroup group, int rowNumber);
@@ -82,6 +86,8 @@ private:
     QWidget* fieldOf(const Finding& finding, const RowRef& row);
     void markFindings(const std::vector<Finding>& findings);
     bool confirmDiscardChanges();
+    bool confirmExportOfStaleText();
+    bool formDiffersFromGeneratedText() const;
     bool hasUnexportedWork() const;
     void watchForChanges();
     void placeOnScreen();
@@ -109,8 +115,11 @@ private:
     // The window manager's frame that the placing counted, and whether it has been seen since.
     QMargins m_placedWithFrame;
     bool m_frameCounted = false;
-    // Whether a control of the form changed since the window opened or the last Export.
+    // Whether a control of the form changed since the window opened or the last Export that wrote
+    // a text holding the change: what closing the window would lose.
     bool m_formChanged = false;
+    // The text that the last Generate wrote into the output box; nothing before the first.
+    std::optional<std::string> m_generatedText;
 };
 
 } // namespace halconf

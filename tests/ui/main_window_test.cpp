@@ -118,10 +118,10 @@ struct CloseQuestion {
     QStringList buttons;
 };
 
-// Answers the question that the next close may ask: Enter takes the default answer, otherwise
-// the discarding button is clicked. Without a question nothing is recorded.
-void answerCloseQuestion(CloseQuestion& seen, bool withEnter) {
-    QTimer::singleShot(0, [&seen, withEnter] {
+// Answers the question that the next action may ask: Enter takes the default answer, otherwise
+// the button of role `click` is clicked. Without a question nothing is recorded.
+void answerQuestion(CloseQuestion& seen, bool withEnter, QMessageBox::ButtonRole click) {
+    QTimer::singleShot(0, [&seen, withEnter, click] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box)
             return;
@@ -136,9 +136,14 @@ void answerCloseQuestion(CloseQuestion& seen, bool withEnter) {
             return;
         }
         for (QAbstractButton* button : box->buttons())
-            if (box->buttonRole(button) == QMessageBox::DestructiveRole)
+            if (box->buttonRole(button) == click)
                 button->click();
     });
+}
+
+// The question that closing the window asks; without Enter the discarding button is clicked.
+void answerCloseQuestion(CloseQuestion& seen, bool withEnter) {
+    answerQuestion(seen, withEnter, QMessageBox::DestructiveRole);
 }
 
 } // namespace
@@ -188,6 +193,8 @@ private slots:
     void wheelChangesOnlyAFocusedList();
     void openListShowsEveryEntryInFull_data();
     void openListShowsEveryEntryInFull();
+    void exportBeforeGenerateWritesNothing();
+    void exportAfterAFormChangeAsksFirst();
     void closeAsksOnlyForUnexportedWork_data();
     void closeAsksOnlyForUnexportedWork();
     void windowLargerThanTheScreenStartsAtItsTopLeft();
@@ -599,7 +606,8 @@ void MainWindowTest::typicalUseGeneratesAndExportsTheGoldenText() {
     QCOMPARE(m_messages.shown[0].icon, MessageIcon::Information);
     QCOMPARE(m_messages.shown[0].caption, std::string("信息："));
     QCOMPARE(q(m_messages.shown[0].text),
-             QStringLiteral("文件已保存到桌面：\r\n") + QDir::toNativeSeparators(path));
+             QStringLiteral("文件已保存到桌面：\r\nThe file was saved on the desktop:\r\n") +
+                 QDir::toNativeSeparators(path));
     QCOMPARE(exportPath, path);
 }
 
@@ -627,7 +635,11 @@ void MainWindowTest::handEditsStayUntilNextGenerateAndExportAsShown() {
     pick(choice(QStringLiteral("outputs.2.headerPin")), QStringLiteral("3"));
     QCOMPARE(withCrLf(halText()->toPlainText()), expected);
 
+    // The form changed after Generate, so Export asks first; Yes saves the box as shown.
+    CloseQuestion staleText;
+    answerQuestion(staleText, false, QMessageBox::YesRole);
     QTest::mouseClick(find<QPushButton>(QStringLiteral("exportButton")), Qt::LeftButton);
+    QVERIFY(staleText.shown);
     QCOMPARE(fileBytes(desktopPath(QStringLiteral("CNC1"))), expected);
 
     QTest::mouseClick(generateButton, Qt::LeftButton);
@@ -814,6 +826,91 @@ void MainWindowTest::openListShowsEveryEntryInFull() {
     QCOMPARE(box->geometry(), closed);
     box->hidePopup();
     QCOMPARE(box->geometry(), closed);
+}
+
+void MainWindowTest::exportBeforeGenerateWritesNothing() {
+    const QString path = desktopPath(QStringLiteral("NoteOnly"));
+    QFile::remove(path);
+    m_window->show();
+    QTest::keyClicks(edit(QStringLiteral("machineName")), QStringLiteral("NoteOnly"));
+    auto* exportButton = find<QPushButton>(QStringLiteral("exportButton"));
+    QTest::mouseClick(exportButton, Qt::LeftButton);
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(m_messages.shown.size(), std::size_t{1});
+    QCOMPARE(m_messages.shown[0].icon, MessageIcon::Information);
+    QCOMPARE(m_messages.shown[0].caption, std::string("信息："));
+    QCOMPARE(q(m_messages.shown[0].text), QStringLiteral("请先按“生成”：输出框中还没有配置。"
+                                                         "Press Generate first: the output box holds no "
+                                                         "configuration yet."));
+
+    // A note that the user changed is the user's text, and exports as it stands.
+    halText()->setFocus();
+    halText()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(halText(), QStringLiteral("x"));
+    QTest::mouseClick(exportButton, Qt::LeftButton);
+    QCOMPARE(fileBytes(path), withCrLf(q(AboutNote) + QStringLiteral("x")));
+    QCOMPARE(m_messages.shown.back().icon, MessageIcon::Information);
+}
+
+// Generate, then another header pin, then Export: the box still drives the old line.
+void MainWindowTest::exportAfterAFormChangeAsksFirst() {
+    const QString path = desktopPath(QStringLiteral("CNC1"));
+    QFile::remove(path);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    typicalUse();
+    auto* generateButton = find<QPushButton>(QStringLiteral("generateButton"));
+    auto* exportButton = find<QPushButton>(QStringLiteral("exportButton"));
+    QTest::mouseClick(generateButton, Qt::LeftButton);
+    const QByteArray generated = withCrLf(halText()->toPlainText());
+    pick(choice(QStringLiteral("outputs.1.headerPin")), QStringLiteral("13"));
+    QCOMPARE(edit(QStringLiteral("outputs.1.gpio"))->text(), QStringLiteral("GPIO27"));
+
+    // Enter takes the default, No: nothing is written and nothing is said.
+    CloseQuestion first;
+    answerQuestion(first, true, QMessageBox::YesRole);
+    QTest::mouseClick(exportButton, Qt::LeftButton);
+    QVERIFY(first.shown);
+    QCOMPARE(first.caption, QStringLiteral("信息："));
+    QCOMPARE(first.text, QStringLiteral("表单在上次生成后已修改，输出框中的文本没有这些修改。仍然导出吗？"
+                                        "The form changed after the last Generate, and the text in the "
+                                        "output box does not show it. Export anyway?"));
+    first.buttons.sort();
+    QCOMPARE(first.buttons, (QStringList{QStringLiteral("否 No"), QStringLiteral("是 Yes")}));
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(m_messages.shown.empty());
+
+    // Yes writes the box's text as it stands, the old GPIO in it.
+    CloseQuestion second;
+    answerQuestion(second, false, QMessageBox::YesRole);
+    QTest::mouseClick(exportButton, Qt::LeftButton);
+    QVERIFY(second.shown);
+    QCOMPARE(fileBytes(path), generated);
+    QCOMPARE(m_messages.shown.size(), std::size_t{1});
+    QCOMPARE(m_messages.shown[0].icon, MessageIcon::Information);
+
+    // The file does not hold the new pin: closing still asks.
+    CloseQuestion onClose;
+    answerCloseQuestion(onClose, true);
+    m_window->windowHandle()->close();
+    QCoreApplication::processEvents();
+    QVERIFY(onClose.shown);
+    QVERIFY(m_window->isVisible());
+
+    // After Generate the box shows the form again: Export asks nothing, and then neither does closing.
+    QTest::mouseClick(generateButton, Qt::LeftButton);
+    CloseQuestion none;
+    answerQuestion(none, false, QMessageBox::YesRole);
+    QTest::mouseClick(exportButton, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QVERIFY(!none.shown);
+    QVERIFY(fileBytes(path).contains("net xstep => hal_gpio.GPIO27-out\r\n"));
+    CloseQuestion afterwards;
+    answerCloseQuestion(afterwards, false);
+    m_window->windowHandle()->close();
+    QCoreApplication::processEvents();
+    QVERIFY(!afterwards.shown);
+    QVERIFY(!m_window->isVisible());
 }
 
 void MainWindowTest::close(CloseWay way) {
