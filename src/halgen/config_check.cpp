@@ -4,8 +4,10 @@
 #include "config/choice_lists.h"
 #include "config/header_pin_map.h"
 #include "config/text_utils.h"
+#include "halgen/axis_table.h"
 #include "halgen/function_use.h"
 #include "halgen/gpio_items.h"
+#include "halgen/gpio_pin_name.h"
 
 #include <algorithm>
 #include <array>
@@ -67,7 +69,8 @@ constexpr std::array<FindingText, 13> kFindingTable{{
      "the "
      "INI's [HAL] section！"},
     {FindingKind::LineCalledOtherwise, FindingSeverity::RefusedByLinuxCnc, FindingField::Gpio,
-     "树莓派 5 没有叫“{0}”的线，这条线在树莓派 5 上叫 {1}（排针引脚 {2}）：请选排针引脚 {2}，或把名字改成 {1}。"
+     "树莓派 5 没有叫“{0}”的线，这条线在树莓派 5 上叫 {1}（排针引脚 {2}）：请选排针引脚 {2}，或把名字改成 "
+     "{1}。"
      "The Raspberry Pi 5 has no line \"{0}\": on the Raspberry Pi 5 this line is called {1} (header pin "
      "{2}): pick header pin {2} or write {1}！"},
     {FindingKind::HatEepromLine, FindingSeverity::CheckWiring, FindingField::Gpio,
@@ -91,49 +94,6 @@ constexpr bool tableFollowsTheKinds() {
     return true;
 }
 static_assert(tableFollowsTheKinds(), "one text per finding kind, in the order of the kinds");
-
-// The functions that belong to one axis, with the number of joints that axis needs: the joint
-// blocks are written for the first N joints of x, y, z, a, b, c.
-struct AxisFunction {
-    std::string_view label;
-    std::string_view axis;
-    int jointsNeeded;
-};
-
-constexpr std::array<AxisFunction, 12> kOutputAxisFunctions{{
-    {"X轴脉冲", "X", 1},
-    {"X轴方向", "X", 1},
-    {"Y轴脉冲", "Y", 2},
-    {"Y轴方向", "Y", 2},
-    {"Z轴脉冲", "Z", 3},
-    {"Z轴方向", "Z", 3},
-    {"A轴脉冲", "A", 4},
-    {"A轴方向", "A", 4},
-    {"B轴脉冲", "B", 5},
-    {"B轴方向", "B", 5},
-    {"C轴脉冲", "C", 6},
-    {"C轴方向", "C", 6},
-}};
-
-constexpr std::array<AxisFunction, 8> kInputAxisFunctions{{
-    {"X轴原点", "X", 1},
-    {"Y轴原点", "Y", 2},
-    {"Z轴原点", "Z", 3},
-    {"A轴原点", "A", 4},
-    {"MPG-X轴", "X", 1},
-    {"MPG-Y轴", "Y", 2},
-    {"MPG-Z轴", "Z", 3},
-    {"MPG-A轴", "A", 4},
-}};
-
-template <std::size_t N, std::size_t M>
-constexpr bool allLabelsOf(const std::array<AxisFunction, N>& functions,
-                           const std::array<FunctionLabel, M>& labels) {
-    return std::all_of(functions.begin(), functions.end(),
-                       [&](const AxisFunction& f) { return isLabelOf(f.label, labels); });
-}
-static_assert(allLabelsOf(kOutputAxisFunctions, kOutputFunctionLabels));
-static_assert(allLabelsOf(kInputAxisFunctions, kInputFunctionLabels));
 
 constexpr std::string_view kAllHomeLabel = "全部回零";
 static_assert(isLabelOf(kAllHomeLabel, kInputFunctionLabels));
@@ -164,14 +124,6 @@ Finding makeFinding(FindingKind kind, std::vector<RowRef> rows, std::string_view
     const FindingText& entry = textOf(kind);
     const std::array<std::string_view, 3> values{value0, value1, value2};
     return {kind, entry.severity, entry.field, std::move(rows), fillIn(entry.text, values)};
-}
-
-// The joints the axis count writes, or nothing for a text that is none of the choices.
-std::optional<int> jointsOf(std::string_view axisCount) {
-    for (std::string_view choice : AxisCountChoice)
-        if (!choice.empty() && axisCount == choice)
-            return choice[0] - '0';
-    return std::nullopt;
 }
 
 bool isHeaderLineName(std::string_view item) {
@@ -219,7 +171,6 @@ struct Group {
     RowGroup group;
     std::span<const PinRow> rows;
     std::span<const FunctionLabel> labels;
-    std::span<const AxisFunction> axisFunctions;
 };
 
 bool isRouted(const Group& group, const PinRow& row) {
@@ -229,12 +180,10 @@ bool isRouted(const Group& group, const PinRow& row) {
 
 // The pin a row's routing line names, as the input and output routing write it.
 std::string pinOf(const Group& group, const PinRow& row) {
-    if (group.group == RowGroup::Output)
-        return "hal_gpio." + row.gpio + "-out";
-    return "hal_gpio." + row.gpio + (row.invert ? "-in-not" : "-in");
+    return gpioPinName(row.gpio, routedPinKind(group.group, row.invert));
 }
 
-void checkRows(const Group& group, std::optional<int> joints, std::vector<Finding>& findings) {
+void checkRows(const Group& group, std::optional<std::size_t> joints, std::vector<Finding>& findings) {
     for (std::size_t i = 0; i < group.rows.size(); ++i) {
         const PinRow& row = group.rows[i];
         const std::vector<RowRef> here{{group.group, static_cast<int>(i + 1)}};
@@ -254,11 +203,11 @@ void checkRows(const Group& group, std::optional<int> joints, std::vector<Findin
         else if (holdsListSeparator(row.gpio))
             findings.push_back(
                 makeFinding(FindingKind::SeveralItemsInRoutedRow, here, row.gpio, pinOf(group, row)));
-        if (joints) {
-            for (const AxisFunction& f : group.axisFunctions)
-                if (f.label == row.function && f.jointsNeeded > *joints)
-                    findings.push_back(makeFinding(FindingKind::AxisNotConfigured, here, f.label, f.axis));
-        }
+        // The joint blocks are written for the first N axes of the table.
+        const std::optional<std::size_t> axis = axisOfFunction(group.group, row.function);
+        if (joints && axis && *axis >= *joints)
+            findings.push_back(
+                makeFinding(FindingKind::AxisNotConfigured, here, row.function, kAxisTable[*axis].letter));
     }
 }
 
@@ -361,7 +310,8 @@ std::vector<Finding> mergedByText(const std::vector<Finding>& findings) {
     }
     for (Finding& finding : merged)
         std::stable_sort(finding.rows.begin(), finding.rows.end(), [](const RowRef& a, const RowRef& b) {
-            return std::pair{a.group == RowGroup::Input, a.row} < std::pair{b.group == RowGroup::Input, b.row};
+            return std::pair{a.group == RowGroup::Input, a.row} <
+                   std::pair{b.group == RowGroup::Input, b.row};
         });
     return merged;
 }
@@ -369,12 +319,12 @@ std::vector<Finding> mergedByText(const std::vector<Finding>& findings) {
 } // namespace
 
 std::vector<Finding> checkConfig(const MachineConfig& config) {
-    const Group outputs{RowGroup::Output, config.outputs, kOutputFunctionLabels, kOutputAxisFunctions};
-    const Group inputs{RowGroup::Input, config.inputs, kInputFunctionLabels, kInputAxisFunctions};
+    const Group outputs{RowGroup::Output, config.outputs, kOutputFunctionLabels};
+    const Group inputs{RowGroup::Input, config.inputs, kInputFunctionLabels};
     const std::array<Group, 2> groups{outputs, inputs};
 
     std::vector<Finding> findings;
-    const std::optional<int> joints = jointsOf(config.axisCount);
+    const std::optional<std::size_t> joints = jointCountOf(config.axisCount);
     // A blank axis count never gets this far: Generate refuses it.
     if (!joints && !trimBlanks(config.axisCount).empty())
         findings.push_back(makeFinding(FindingKind::UnknownAxisCount, {}, config.axisCount));
