@@ -51,9 +51,16 @@ void checkItem(std::string_view item, const std::vector<RowRef>& here, std::vect
 }
 
 // A header pin and a GPIO that disagree: the file drives the GPIO, the wiring follows the pin.
+// A typed pin that carries no line (power, ground, off the header) is wired to nothing the file
+// drives; on a row with neither a GPIO nor a function it is a leftover that nothing reads.
 void checkHeaderPin(const PinRow& row, const std::vector<RowRef>& here, std::vector<Finding>& findings) {
     const std::optional<std::string_view> line = gpioNameForPinText(row.headerPin);
-    if (!line || row.gpio == *line)
+    if (!line) {
+        if (!trimBlanks(row.headerPin).empty() && (!row.gpio.empty() || !row.function.empty()))
+            findings.push_back(makeFinding(FindingKind::PinCarriesNoLine, here, row.headerPin));
+        return;
+    }
+    if (row.gpio == *line)
         return;
     const std::string pinText = std::to_string(headerPinOfLine(*line).value_or(0));
     if (row.gpio.empty())

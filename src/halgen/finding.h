@@ -26,6 +26,7 @@ enum class FindingKind {
     HatEepromLine,           // ID_SDA or ID_SCL: the bus the Pi reads a HAT's ID EEPROM on at boot
     PinNamesOtherLine,       // the header pin carries another line than the row's GPIO
     PinWithoutGpio,          // a header pin typed, not picked: the GPIO stayed empty
+    PinCarriesNoLine,        // a typed header pin that is power, ground or no pin of the header
 };
 
 // The field that the user changes to mend a finding, and that the window marks.

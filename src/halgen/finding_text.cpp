@@ -19,7 +19,7 @@ struct FindingText {
 };
 
 // What LinuxCNC does with each case (measured with its own loader) and what the user can do.
-constexpr std::array<FindingText, 13> kFindingTable{{
+constexpr std::array<FindingText, 14> kFindingTable{{
     {FindingKind::SharedGpioLine, FindingSeverity::RefusedByLinuxCnc, FindingField::Gpio,
      "{0} 用在了多行，LinuxCNC 不能两次打开同一条 GPIO 线：请换一个 GPIO。"
      "{0} is used in more than one row, and LinuxCNC cannot open one GPIO line twice: pick another GPIO！"},
@@ -76,6 +76,14 @@ constexpr std::array<FindingText, 13> kFindingTable{{
      "排针引脚 {0} 是 {1}，但 GPIO 是空的，输入的引脚号不会填写 GPIO：请从列表中选择排针引脚。"
      "Header pin {0} is {1}, but the GPIO is empty: a typed pin number fills in nothing, so pick the pin "
      "from the list！"},
+    {FindingKind::PinCarriesNoLine, FindingSeverity::CheckWiring, FindingField::HeaderPin,
+     "排针引脚“{0}”不是 GPIO 线：40 针排针上，1 和 17 是 3.3 V，2 和 4 是 5 V，6、9、14、20、25、30、34、39 "
+     "是地，"
+     "1 到 40 中其余的引脚才接 GPIO 线：请从列表中选择排针引脚。"
+     "Header pin \"{0}\" carries no GPIO line: on the 40-pin header, pins 1 and 17 are 3.3 V, 2 and 4 are 5 "
+     "V, "
+     "6, 9, 14, 20, 25, 30, 34 and 39 are ground, and the other pins from 1 to 40 carry the GPIO lines: pick "
+     "the header pin from the list！"},
 }};
 
 constexpr bool tableFollowsTheKinds() {
