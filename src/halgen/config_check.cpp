@@ -5,6 +5,7 @@
 #include "config/header_pin_map.h"
 #include "config/text_utils.h"
 #include "halgen/axis_table.h"
+#include "halgen/base_period.h"
 #include "halgen/function_use.h"
 #include "halgen/gpio_items.h"
 #include "halgen/gpio_pin_name.h"
@@ -159,8 +160,24 @@ void checkAllHome(const Group& inputs, std::vector<Finding>& findings) {
         findings.push_back(makeFinding(FindingKind::AllHomeNeedsHalui, rows));
 }
 
-// Machine findings first, then output rows, then input rows, each by row number.
+// The jitter's note belongs to the INI, whose lines the message gives last.
+void checkPeriodJitter(std::string_view jitter, std::vector<Finding>& findings) {
+    if (trimBlanks(jitter).empty())
+        return;
+    const std::optional<std::uint64_t> ns = readJitterNanoseconds(jitter);
+    if (!ns) {
+        findings.push_back(makeFinding(FindingKind::JitterNotRead, {}, jitter));
+        return;
+    }
+    const BasePeriod period = basePeriodForJitter(*ns);
+    findings.push_back(makeFinding(FindingKind::BasePeriodForJitter, {}, std::to_string(period.basePeriodNs),
+                                   withThousandsSeparators(period.stepsPerSecond)));
+}
+
+// The axis count first, then output rows, then input rows, each by row number, then the jitter.
 auto placeOf(const Finding& finding) {
+    if (finding.field == FindingField::PeriodJitter)
+        return std::pair{2, 0};
     if (finding.rows.empty())
         return std::pair{-1, 0};
     const RowRef& first = finding.rows.front();
@@ -184,6 +201,7 @@ std::vector<Finding> checkConfig(const MachineConfig& config) {
     checkSharedLines(groups, findings);
     checkRepeatedInputs(inputs, findings);
     checkAllHome(inputs, findings);
+    checkPeriodJitter(config.periodJitter, findings);
 
     std::stable_sort(findings.begin(), findings.end(),
                      [](const Finding& a, const Finding& b) { return placeOf(a) < placeOf(b); });

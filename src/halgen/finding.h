@@ -9,8 +9,9 @@
 namespace halconf {
 
 // What LinuxCNC makes of a problem in the form: it refuses to start the file, or it starts and
-// the row quietly does nothing, or it starts and the wiring needs a second look.
-enum class FindingSeverity { RefusedByLinuxCnc, HasNoEffect, CheckWiring };
+// the row quietly does nothing, or it starts and the wiring needs a second look. Last, what the
+// INI that the user writes beside the file needs (the base period for the measured jitter).
+enum class FindingSeverity { RefusedByLinuxCnc, HasNoEffect, CheckWiring, ForTheIni };
 
 enum class FindingKind {
     SharedGpioLine,          // one line name in two rows, or in both lists
@@ -27,10 +28,12 @@ enum class FindingKind {
     PinNamesOtherLine,       // the header pin carries another line than the row's GPIO
     PinWithoutGpio,          // a header pin typed, not picked: the GPIO stayed empty
     PinCarriesNoLine,        // a typed header pin that is power, ground or no pin of the header
+    BasePeriodForJitter,     // the measured jitter: the base period it needs and the top step rate
+    JitterNotRead,           // a jitter text that is no time
 };
 
 // The field that the user changes to mend a finding, and that the window marks.
-enum class FindingField { AxisCount, Function, HeaderPin, Gpio };
+enum class FindingField { AxisCount, Function, HeaderPin, Gpio, PeriodJitter };
 
 struct RowRef {
     RowGroup group;
@@ -43,7 +46,7 @@ struct Finding {
     FindingKind kind;
     FindingSeverity severity;
     FindingField field;
-    std::vector<RowRef> rows; // empty for a finding about the whole machine (the axis count)
+    std::vector<RowRef> rows; // empty for a finding about the whole machine (axis count, jitter)
     std::string text;         // Chinese, then English, saying what to do
 };
 

@@ -19,7 +19,7 @@ struct FindingText {
 };
 
 // What LinuxCNC does with each case (measured with its own loader) and what the user can do.
-constexpr std::array<FindingText, 14> kFindingTable{{
+constexpr std::array<FindingText, 16> kFindingTable{{
     {FindingKind::SharedGpioLine, FindingSeverity::RefusedByLinuxCnc, FindingField::Gpio,
      "{0} 用在了多行，LinuxCNC 不能两次打开同一条 GPIO 线：请换一个 GPIO。"
      "{0} is used in more than one row, and LinuxCNC cannot open one GPIO line twice: pick another GPIO！"},
@@ -84,6 +84,15 @@ constexpr std::array<FindingText, 14> kFindingTable{{
      "V, "
      "6, 9, 14, 20, 25, 30, 34 and 39 are ground, and the other pins from 1 to 40 carry the GPIO lines: pick "
      "the header pin from the list！"},
+    {FindingKind::BasePeriodForJitter, FindingSeverity::ForTheIni, FindingField::PeriodJitter,
+     "请在 INI 的 [EMCMOT] 段写 BASE_PERIOD = {0}：每秒最多 {1} 步。"
+     "BASE_PERIOD = {0} in [EMCMOT]: at most {1} steps per second！"},
+    {FindingKind::JitterNotRead, FindingSeverity::ForTheIni, FindingField::PeriodJitter,
+     "周期抖动“{0}”不是一个时间：请填写 latency-test 测得的最大抖动（Max Jitter），单位纳秒（如 12000 或 "
+     "12000ns）或微秒（如 12us 或 12µs），不超过 1 秒。"
+     "The period jitter \"{0}\" is no time: type the latency test's Max Jitter in nanoseconds (such as 12000 "
+     "or "
+     "12000ns) or microseconds (such as 12us or 12µs), at most one second！"},
 }};
 
 constexpr bool tableFollowsTheKinds() {
@@ -128,9 +137,12 @@ namespace {
 
 // The rows as runs of consecutive rows of one group: "输出第 1–18 行、输入第 2 行 Output rows 1–18,
 // input row 2".
-std::string rowNames(const std::vector<RowRef>& rows) {
+// A finding about the whole machine is named after its field.
+std::string rowNames(const Finding& finding) {
+    const std::vector<RowRef>& rows = finding.rows;
     if (rows.empty())
-        return "轴数配置 Axis configuration";
+        return finding.field == FindingField::PeriodJitter ? "周期抖动 Period jitter"
+                                                           : "轴数配置 Axis configuration";
     std::string chinese;
     std::string english;
     for (std::size_t first = 0; first < rows.size();) {
@@ -180,6 +192,13 @@ std::vector<Finding> mergedByText(const std::vector<Finding>& findings) {
 
 } // namespace
 
+std::string withThousandsSeparators(std::uint64_t number) {
+    std::string digits = std::to_string(number);
+    for (std::size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, ",");
+    return digits;
+}
+
 void appendMessageSection(std::string& message, std::string_view heading, std::string_view body) {
     if (!message.empty())
         message += "\r\n\r\n";
@@ -189,11 +208,12 @@ void appendMessageSection(std::string& message, std::string_view heading, std::s
 }
 
 std::string findingsMessage(const std::vector<Finding>& findings) {
-    constexpr std::array<std::pair<FindingSeverity, std::string_view>, 3> kHeadings{{
+    constexpr std::array<std::pair<FindingSeverity, std::string_view>, 4> kHeadings{{
         {FindingSeverity::RefusedByLinuxCnc,
          "LinuxCNC 会拒绝载入这个文件：LinuxCNC will refuse to load this file:"},
         {FindingSeverity::HasNoEffect, "这些设置在机床上不起作用：These settings do nothing on the machine:"},
         {FindingSeverity::CheckWiring, "请核对接线：Check the wiring:"},
+        {FindingSeverity::ForTheIni, "INI 设置：For the INI:"},
     }};
     const std::vector<Finding> merged = mergedByText(findings);
     std::string message;
@@ -204,7 +224,7 @@ std::string findingsMessage(const std::vector<Finding>& findings) {
                 continue;
             if (!paragraphs.empty())
                 paragraphs += "\r\n\r\n";
-            paragraphs += rowNames(finding.rows);
+            paragraphs += rowNames(finding);
             paragraphs += ": ";
             paragraphs += finding.text;
         }

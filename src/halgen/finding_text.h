@@ -3,6 +3,7 @@
 
 #include "halgen/finding.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,9 +18,12 @@ namespace halconf {
 Finding makeFinding(FindingKind kind, std::vector<RowRef> rows, std::string_view value0 = {},
                     std::string_view value1 = {}, std::string_view value2 = {});
 
+// "40,000": the digits in groups of three, as the English texts write large numbers.
+std::string withThousandsSeparators(std::uint64_t number);
+
 // One message for the findings: refusals first, then what does nothing, then what to check on
-// the wiring. Findings of one kind with the same text are one paragraph that names all their
-// rows ("输出第 1–18 行 Output rows 1–18: ..."); an empty line stands between paragraphs. Empty
+// the wiring, then what the INI needs. Findings of one kind with the same text are one paragraph that names
+// all their rows ("输出第 1–18 行 Output rows 1–18: ..."); an empty line stands between paragraphs. Empty
 // when there is nothing to say, so that a caller can append sections of its own after it.
 std::string findingsMessage(const std::vector<Finding>& findings);
 

@@ -53,6 +53,7 @@ inline const std::vector<CheckForm>& checkForms() {
     constexpr auto refused = FindingSeverity::RefusedByLinuxCnc;
     constexpr auto noEffect = FindingSeverity::HasNoEffect;
     constexpr auto wiring = FindingSeverity::CheckWiring;
+    constexpr auto forIni = FindingSeverity::ForTheIni;
     static const std::vector<CheckForm> table{
         {"clean-typical",
          [] {
@@ -221,6 +222,35 @@ inline const std::vector<CheckForm>& checkForms() {
              return withRows("3", {{"X轴脉冲", "11", "GPIO17"}, {"", "99", ""}}, {{"X轴原点", " ", "GPIO5"}});
          },
          {}},
+        // A typed jitter: the base period it needs, after everything else, under the INI's heading.
+        {"jitter-note",
+         [] {
+             MachineConfig config = withRows("3", {{"X轴脉冲", "11", "GPIO17"}}, {});
+             config.periodJitter = "12us";
+             return config;
+         },
+         {{FindingKind::BasePeriodForJitter,
+           forIni,
+           {},
+           "BASE_PERIOD = 25000 in [EMCMOT]: at most 40,000 steps per second"}}},
+        {"jitter-after-the-rows",
+         [] {
+             MachineConfig config = withRows("7", {{"X轴脉冲", "", "GPIO17"}}, {});
+             config.periodJitter = " 30000 ns";
+             return config;
+         },
+         {{FindingKind::UnknownAxisCount, noEffect, {}, "\"7\" is none of 2 to 6"},
+          {FindingKind::BasePeriodForJitter,
+           forIni,
+           {},
+           "BASE_PERIOD = 45000 in [EMCMOT]: at most 22,222 steps"}}},
+        {"jitter-no-time",
+         [] {
+             MachineConfig config = withRows("3", {{"X轴脉冲", "11", "GPIO17"}}, {});
+             config.periodJitter = "12 ms";
+             return config;
+         },
+         {{FindingKind::JitterNotRead, forIni, {}, "The period jitter \"12 ms\" is no time"}}},
         {"all-home-once",
          [] {
              return withRows("3", {}, {{"全部回零", "", "GPIO5"}});
