@@ -60,8 +60,8 @@ constexpr std::array<FindingText, 16> kFindingTable{{
      "the "
      "INI's [HAL] section！"},
     {FindingKind::LineCalledOtherwise, FindingSeverity::RefusedByLinuxCnc, FindingField::Gpio,
-     "树莓派 5 没有叫“{0}”的线，这条线在树莓派 5 上叫 {1}（排针引脚 {2}）：请选排针引脚 {2}，或把名字改成 "
-     "{1}。"
+     "树莓派 5 没有叫“{0}”的线，这条线在树莓派 5 上叫 {1}（排针引脚 {2}）："
+     "请选排针引脚 {2}，或把名字改成 {1}。"
      "The Raspberry Pi 5 has no line \"{0}\": on the Raspberry Pi 5 this line is called {1} (header pin "
      "{2}): pick header pin {2} or write {1}！"},
     {FindingKind::HatEepromLine, FindingSeverity::CheckWiring, FindingField::Gpio,
@@ -77,22 +77,20 @@ constexpr std::array<FindingText, 16> kFindingTable{{
      "Header pin {0} is {1}, but the GPIO is empty: a typed pin number fills in nothing, so pick the pin "
      "from the list！"},
     {FindingKind::PinCarriesNoLine, FindingSeverity::CheckWiring, FindingField::HeaderPin,
-     "排针引脚“{0}”不是 GPIO 线：40 针排针上，1 和 17 是 3.3 V，2 和 4 是 5 V，6、9、14、20、25、30、34、39 "
-     "是地，"
-     "1 到 40 中其余的引脚才接 GPIO 线：请从列表中选择排针引脚。"
-     "Header pin \"{0}\" carries no GPIO line: on the 40-pin header, pins 1 and 17 are 3.3 V, 2 and 4 are 5 "
-     "V, "
-     "6, 9, 14, 20, 25, 30, 34 and 39 are ground, and the other pins from 1 to 40 carry the GPIO lines: pick "
-     "the header pin from the list！"},
+     "排针引脚“{0}”不是 GPIO 线：40 针排针上，1 和 17 是 3.3 V，2 和 4 是 5 V，"
+     "6、9、14、20、25、30、34、39 是地，1 到 40 中其余的引脚才接 GPIO 线："
+     "请从列表中选择排针引脚。"
+     "Header pin \"{0}\" carries no GPIO line: on the 40-pin header, pins 1 and 17 are 3.3 V, "
+     "2 and 4 are 5 V, 6, 9, 14, 20, 25, 30, 34 and 39 are ground, "
+     "and the other pins from 1 to 40 carry the GPIO lines: pick the header pin from the list！"},
     {FindingKind::BasePeriodForJitter, FindingSeverity::ForTheIni, FindingField::PeriodJitter,
      "请在 INI 的 [EMCMOT] 段写 BASE_PERIOD = {0}：每秒最多 {1} 步。"
      "BASE_PERIOD = {0} in [EMCMOT]: at most {1} steps per second！"},
     {FindingKind::JitterNotRead, FindingSeverity::ForTheIni, FindingField::PeriodJitter,
-     "周期抖动“{0}”不是一个时间：请填写 latency-test 测得的最大抖动（Max Jitter），单位纳秒（如 12000 或 "
-     "12000ns）或微秒（如 12us 或 12µs），不超过 1 秒。"
-     "The period jitter \"{0}\" is no time: type the latency test's Max Jitter in nanoseconds (such as 12000 "
-     "or "
-     "12000ns) or microseconds (such as 12us or 12µs), at most one second！"},
+     "周期抖动“{0}”不是一个时间：请填写 latency-test 测得的最大抖动（Max Jitter），"
+     "单位纳秒（如 12000 或 12000ns）或微秒（如 12us 或 12µs），不超过 1 秒。"
+     "The period jitter \"{0}\" is no time: type the latency test's Max Jitter in nanoseconds "
+     "(such as 12000 or 12000ns) or microseconds (such as 12us or 12µs), at most one second！"},
 }};
 
 constexpr bool tableFollowsTheKinds() {
@@ -136,8 +134,7 @@ Finding makeFinding(FindingKind kind, std::vector<RowRef> rows, std::string_view
 namespace {
 
 // The rows as runs of consecutive rows of one group: "输出第 1–18 行、输入第 2 行 Output rows 1–18,
-// input row 2".
-// A finding about the whole machine is named after its field.
+// input row 2". A finding about the whole machine is named after its field.
 std::string rowNames(const Finding& finding) {
     const std::vector<RowRef>& rows = finding.rows;
     if (rows.empty())
