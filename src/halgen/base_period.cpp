@@ -120,6 +120,10 @@ std::optional<std::uint64_t> readJitterNanoseconds(std::string_view text) {
     return ns;
 }
 
+bool holdsNoJitter(std::string_view text) {
+    return withoutBlanksAtTheEnds(text).empty();
+}
+
 BasePeriod basePeriodForJitter(std::uint64_t jitterNs) {
     const std::uint64_t margin = std::max((jitterNs + 9) / 10, kLeastMarginNs);
     const std::uint64_t needed = jitterNs + kStepLengthNs + kStepSpaceNs + margin;

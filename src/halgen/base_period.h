@@ -37,6 +37,9 @@ struct BasePeriod {
 // thousands separator, another unit or more than kLongestJitterNs among them, gives nothing.
 std::optional<std::uint64_t> readJitterNanoseconds(std::string_view text);
 
+// Whether the text holds nothing but those blanks: no jitter was typed.
+bool holdsNoJitter(std::string_view text);
+
 BasePeriod basePeriodForJitter(std::uint64_t jitterNs);
 
 } // namespace halconf

@@ -162,7 +162,7 @@ void checkAllHome(const Group& inputs, std::vector<Finding>& findings) {
 
 // The jitter's note belongs to the INI, whose lines the message gives last.
 void checkPeriodJitter(std::string_view jitter, std::vector<Finding>& findings) {
-    if (trimBlanks(jitter).empty())
+    if (holdsNoJitter(jitter))
         return;
     const std::optional<std::uint64_t> ns = readJitterNanoseconds(jitter);
     if (!ns) {

@@ -90,7 +90,7 @@ TEST(PeriodJitter, NotesTheBasePeriodForTheIniOnly) {
               "25000：每秒最多 "
               "40,000 步。BASE_PERIOD = 25000 in [EMCMOT]: at most 40,000 steps per second！");
     // Nothing typed, or only blanks: the findings of the form without a jitter.
-    for (const char* blank : {"", " ", "\u3000", " \u3000 "}) {
+    for (const char* blank : {"", " ", "\u3000", "\t", " \u3000\t "}) {
         config.periodJitter = blank;
         EXPECT_TRUE(checkConfig(config).empty()) << '"' << blank << '"';
     }
