@@ -54,6 +54,15 @@ inline constexpr std::array<FunctionLabel, 17> kInputFunctionLabels{{
     {"MPG-100X", "MPG 100X"},
 }};
 
+// Whether `label` is one of the list's labels, byte for byte.
+template <std::size_t N>
+constexpr bool isLabelOf(std::string_view label, const std::array<FunctionLabel, N>& labels) {
+    for (const FunctionLabel& l : labels)
+        if (l.label == label)
+            return true;
+    return false;
+}
+
 namespace detail {
 template <std::size_t N>
 constexpr std::array<std::string_view, N + 1> withEmptyFirst(const std::array<FunctionLabel, N>& labels) {

@@ -41,6 +41,43 @@ inline constexpr std::array<HeaderPin, 28> HeaderPinMap{{
 }};
 static_assert(HeaderPinMap[17].gpioName == "ID_SDA" && HeaderPinMap[18].gpioName == "ID_SCL");
 
+// The header's other 12 pins: power and ground, which carry no line.
+struct PowerPin {
+    int pin;
+    std::string_view supply;
+};
+
+inline constexpr std::array<PowerPin, 12> HeaderPowerPins{{
+    {1, "3.3 V"},
+    {2, "5 V"},
+    {4, "5 V"},
+    {6, "ground"},
+    {9, "ground"},
+    {14, "ground"},
+    {17, "3.3 V"},
+    {20, "ground"},
+    {25, "ground"},
+    {30, "ground"},
+    {34, "ground"},
+    {39, "ground"},
+}};
+
+namespace detail {
+constexpr bool everyPinOnceOnTheHeader() {
+    for (int pin = 1; pin <= 40; ++pin) {
+        int found = 0;
+        for (const HeaderPin& entry : HeaderPinMap)
+            found += entry.pin == pin;
+        for (const PowerPin& entry : HeaderPowerPins)
+            found += entry.pin == pin;
+        if (found != 1)
+            return false;
+    }
+    return true;
+}
+} // namespace detail
+static_assert(detail::everyPinOnceOnTheHeader(), "pins 1 to 40 are each a GPIO line or a power pin");
+
 // The header pin that carries a line of the header, or nothing for any other name.
 std::optional<int> headerPinOfLine(std::string_view lineName);
 

@@ -11,8 +11,10 @@ inline constexpr std::size_t kOutputRowCount = 18;
 inline constexpr std::size_t kInputRowCount = 16;
 
 // One row of the output or input group: a machine function bound to a header pin.
-// Only `function` and `gpio` reach the HAL text; `headerPin` is an aid to filling in
-// `gpio`, and `invert` is shown but read by nothing.
+// `function`, `gpio` and `invert` reach the HAL text: `invert` puts an output line on the
+// load line's invert= list and makes an input row read its line's -in-not pin. `headerPin`
+// is an aid to filling in `gpio` and never reaches the text; the form check reads it to find
+// a pin that disagrees with the row's GPIO or carries no line.
 struct PinRow {
     std::string function;
     std::string headerPin;
@@ -27,8 +29,8 @@ using InputRow = PinRow;
 struct MachineConfig {
     std::string machineName;
     std::string axisCount;
-    std::string unit;
-    std::string periodJitter;
+    std::string unit;         // shown, read by nothing
+    std::string periodJitter; // never in the HAL text; the check gives the base period it needs
     std::array<OutputRow, kOutputRowCount> outputs{};
     std::array<InputRow, kInputRowCount> inputs{};
 };

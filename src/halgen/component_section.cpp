@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+#include "halgen/axis_table.h"
 #include "halgen/fragments.h"
 #include "halgen/hal_generator.h"
 
@@ -7,21 +8,6 @@
 namespace halconf {
 
 namespace {
-
-struct StepTypeList {
-    std::string_view axisCount;
-    std::string_view stepTypes;
-};
-
-// One stepgen channel per axis, all of step type 0 (step/dir); the joint blocks use
-// channels 0 to count - 1, so the two tables must agree.
-constexpr std::array<StepTypeList, 5> kStepTypeTable{{
-    {"2", "0,0"},
-    {"3", "0,0,0"},
-    {"4", "0,0,0,0"},
-    {"5", "0,0,0,0,0"},
-    {"6", "0,0,0,0,0,0"},
-}};
 
 // Everything after the stepgen line, up to the driver's write. stepgen.make-pulses goes into
 // base-thread among the loading lines; sum2 and not are loaded for the user's own additions
@@ -82,13 +68,10 @@ constexpr auto kComponentTextAfterWrite =
 
 void HalGenerator::appendComponentSection(const MachineConfig& config, HalBuffer& buffer) {
     buffer.append("\r\nloadrt stepgen step_type=");
-    // Any other text, " 3" or "7" among them, leaves the list empty and the section goes on.
-    for (const StepTypeList& entry : kStepTypeTable) {
-        if (config.axisCount == entry.axisCount) {
-            buffer.append(entry.stepTypes);
-            break;
-        }
-    }
+    // One stepgen channel per joint. Any other text, " 3" or "7" among them, leaves the list
+    // empty and the section goes on.
+    if (const std::optional<std::size_t> joints = jointCountOf(config.axisCount))
+        buffer.append(stepTypesFor(*joints));
     buffer.append(asText(kComponentTextToWrite));
     // hal_gpio.reset exists only when the load line has a reset= list.
     if (hasStepResetLines(config.outputs))

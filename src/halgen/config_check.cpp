@@ -4,8 +4,11 @@
 #include "config/choice_lists.h"
 #include "config/header_pin_map.h"
 #include "config/text_utils.h"
+#include "halgen/axis_table.h"
+#include "halgen/base_period.h"
 #include "halgen/function_use.h"
 #include "halgen/gpio_items.h"
+#include "halgen/gpio_pin_name.h"
 
 #include <algorithm>
 #include <array>
@@ -17,162 +20,8 @@ namespace halconf {
 
 namespace {
 
-struct FindingText {
-    FindingKind kind;
-    FindingSeverity severity;
-    FindingField field;
-    // Chinese, then English; "{0}", "{1}" and "{2}" stand for the finding's values.
-    std::string_view text;
-};
-
-// What LinuxCNC does with each case (measured with its own loader) and what the user can do.
-constexpr std::array<FindingText, 13> kFindingTable{{
-    {FindingKind::SharedGpioLine, FindingSeverity::RefusedByLinuxCnc, FindingField::Gpio,
-     "{0} 用在了多行，LinuxCNC 不能两次打开同一条 GPIO 线：请换一个 GPIO。"
-     "{0} is used in more than one row, and LinuxCNC cannot open one GPIO line twice: pick another GPIO！"},
-    {FindingKind::UnknownGpioLine, FindingSeverity::RefusedByLinuxCnc, FindingField::Gpio,
-     "“{0}”不是树莓派 5 的 GPIO 线名（ID_SDA、ID_SCL、GPIO2 到 "
-     "GPIO27，大小写、空格和前导零都必须一致）：请选一个排针引脚，或改正名字。"
-     "\"{0}\" is no GPIO line of the Raspberry Pi 5 (ID_SDA, ID_SCL, GPIO2 to GPIO27, written exactly so: "
-     "letter case, blanks and leading zeros count): pick a header pin or correct the name！"},
-    {FindingKind::FunctionWithoutGpio, FindingSeverity::RefusedByLinuxCnc, FindingField::Gpio,
-     "这一行有功能但没有 GPIO，LinuxCNC 找不到引脚 {0}：请选一个排针引脚，或清除功能。"
-     "The row has a function but no GPIO, so LinuxCNC finds no pin {0}: pick a header pin or clear the "
-     "function！"},
-    {FindingKind::GpioWithoutFunction, FindingSeverity::HasNoEffect, FindingField::Function,
-     "这一行有 GPIO 但没有列表中的功能，这条线打开后不接任何信号：请选一个功能，或清除 GPIO。"
-     "The row has a GPIO but no function from the list, so its line is opened and joined to nothing: pick a "
-     "function or clear the GPIO！"},
-    {FindingKind::SeveralItemsInRoutedRow, FindingSeverity::RefusedByLinuxCnc, FindingField::Gpio,
-     "一行只能接一条 GPIO 线，“{0}”会让 LinuxCNC 找不到引脚 {1}：每行只填一个 GPIO。"
-     "One row drives one GPIO line: with \"{0}\" LinuxCNC finds no pin {1}: put one GPIO in each row！"},
-    {FindingKind::InputFunctionRepeated, FindingSeverity::RefusedByLinuxCnc, FindingField::Function,
-     "输入功能“{0}”用在了多行，一个 HAL 信号只能有一个来源：每个输入功能只用一行。"
-     "The input function \"{0}\" is used in more than one row, and a HAL signal can have only one writer: "
-     "use "
-     "each input function in one row only！"},
-    {FindingKind::AxisNotConfigured, FindingSeverity::HasNoEffect, FindingField::Function,
-     "功能“{0}”需要 {1} 轴，轴数配置里没有这个轴：请增加轴数，或换一个功能。"
-     "The function \"{0}\" needs axis {1}, which the axis configuration does not have: raise the axis count "
-     "or "
-     "pick another function！"},
-    {FindingKind::UnknownAxisCount, FindingSeverity::HasNoEffect, FindingField::AxisCount,
-     "轴数配置“{0}”不是 2 到 6 之一，没有关节接上步进发生器，哪个轴都不会动：请从列表中选择轴数。"
-     "The axis configuration \"{0}\" is none of 2 to 6, so no joint is wired to a step generator and no axis "
-     "moves: pick the axis count from the list！"},
-    {FindingKind::AllHomeNeedsHalui, FindingSeverity::HasNoEffect, FindingField::Function,
-     "“全部回零”只有 halui 能执行：请在 INI 的 [HAL] 段加入 HALUI = halui 和 "
-     "HALCMD = net all-home => halui.home-all。"
-     "All home works only through halui: add HALUI = halui and HALCMD = net all-home => halui.home-all to "
-     "the "
-     "INI's [HAL] section！"},
-    {FindingKind::LineCalledOtherwise, FindingSeverity::RefusedByLinuxCnc, FindingField::Gpio,
-     "树莓派 5 没有叫“{0}”的线，这条线在树莓派 5 上叫 {1}（排针引脚 {2}）：请选排针引脚 {2}，或把名字改成 {1}。"
-     "The Raspberry Pi 5 has no line \"{0}\": on the Raspberry Pi 5 this line is called {1} (header pin "
-     "{2}): pick header pin {2} or write {1}！"},
-    {FindingKind::HatEepromLine, FindingSeverity::CheckWiring, FindingField::Gpio,
-     "{0} 是 HAT 的 ID EEPROM 总线（ID_SDA、ID_SCL），树莓派开机时会读取它：只在没有这种 HAT 时使用这条线。"
-     "{0} is on the bus of a HAT's ID EEPROM (ID_SDA, ID_SCL), which the Pi reads at boot: use this line "
-     "only without such a HAT！"},
-    {FindingKind::PinNamesOtherLine, FindingSeverity::CheckWiring, FindingField::HeaderPin,
-     "排针引脚 {0} 是 {1}，但 GPIO 填的是 {2}，文件会驱动 {2}：请重新选择排针引脚，或改正 GPIO。"
-     "Header pin {0} is {1}, but the GPIO says {2}, which the file drives: pick the header pin again or "
-     "correct the GPIO！"},
-    {FindingKind::PinWithoutGpio, FindingSeverity::CheckWiring, FindingField::HeaderPin,
-     "排针引脚 {0} 是 {1}，但 GPIO 是空的，输入的引脚号不会填写 GPIO：请从列表中选择排针引脚。"
-     "Header pin {0} is {1}, but the GPIO is empty: a typed pin number fills in nothing, so pick the pin "
-     "from the list！"},
-}};
-
-constexpr bool tableFollowsTheKinds() {
-    for (std::size_t i = 0; i < kFindingTable.size(); ++i)
-        if (static_cast<std::size_t>(kFindingTable[i].kind) != i)
-            return false;
-    return true;
-}
-static_assert(tableFollowsTheKinds(), "one text per finding kind, in the order of the kinds");
-
-// The functions that belong to one axis, with the number of joints that axis needs: the joint
-// blocks are written for the first N joints of x, y, z, a, b, c.
-struct AxisFunction {
-    std::string_view label;
-    std::string_view axis;
-    int jointsNeeded;
-};
-
-constexpr std::array<AxisFunction, 12> kOutputAxisFunctions{{
-    {"X轴脉冲", "X", 1},
-    {"X轴方向", "X", 1},
-    {"Y轴脉冲", "Y", 2},
-    {"Y轴方向", "Y", 2},
-    {"Z轴脉冲", "Z", 3},
-    {"Z轴方向", "Z", 3},
-    {"A轴脉冲", "A", 4},
-    {"A轴方向", "A", 4},
-    {"B轴脉冲", "B", 5},
-    {"B轴方向", "B", 5},
-    {"C轴脉冲", "C", 6},
-    {"C轴方向", "C", 6},
-}};
-
-constexpr std::array<AxisFunction, 8> kInputAxisFunctions{{
-    {"X轴原点", "X", 1},
-    {"Y轴原点", "Y", 2},
-    {"Z轴原点", "Z", 3},
-    {"A轴原点", "A", 4},
-    {"MPG-X轴", "X", 1},
-    {"MPG-Y轴", "Y", 2},
-    {"MPG-Z轴", "Z", 3},
-    {"MPG-A轴", "A", 4},
-}};
-
-template <std::size_t N, std::size_t M>
-constexpr bool allLabelsOf(const std::array<AxisFunction, N>& functions,
-                           const std::array<FunctionLabel, M>& labels) {
-    return std::all_of(functions.begin(), functions.end(),
-                       [&](const AxisFunction& f) { return isLabelOf(f.label, labels); });
-}
-static_assert(allLabelsOf(kOutputAxisFunctions, kOutputFunctionLabels));
-static_assert(allLabelsOf(kInputAxisFunctions, kInputFunctionLabels));
-
 constexpr std::string_view kAllHomeLabel = "全部回零";
 static_assert(isLabelOf(kAllHomeLabel, kInputFunctionLabels));
-
-const FindingText& textOf(FindingKind kind) {
-    return kFindingTable[static_cast<std::size_t>(kind)];
-}
-
-std::string fillIn(std::string_view text, std::span<const std::string_view> values) {
-    std::string filled;
-    filled.reserve(text.size() + 32);
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t slot = text[at] == '{' && at + 2 < text.size() && text[at + 2] == '}'
-                                     ? static_cast<std::size_t>(text[at + 1] - '0')
-                                     : values.size();
-        if (slot < values.size()) {
-            filled.append(values[slot]);
-            at += 3;
-        } else {
-            filled.push_back(text[at++]);
-        }
-    }
-    return filled;
-}
-
-Finding makeFinding(FindingKind kind, std::vector<RowRef> rows, std::string_view value0 = {},
-                    std::string_view value1 = {}, std::string_view value2 = {}) {
-    const FindingText& entry = textOf(kind);
-    const std::array<std::string_view, 3> values{value0, value1, value2};
-    return {kind, entry.severity, entry.field, std::move(rows), fillIn(entry.text, values)};
-}
-
-// The joints the axis count writes, or nothing for a text that is none of the choices.
-std::optional<int> jointsOf(std::string_view axisCount) {
-    for (std::string_view choice : AxisCountChoice)
-        if (!choice.empty() && axisCount == choice)
-            return choice[0] - '0';
-    return std::nullopt;
-}
 
 bool isHeaderLineName(std::string_view item) {
     return std::find(HeaderLineNames.begin(), HeaderLineNames.end(), item) != HeaderLineNames.end();
@@ -203,9 +52,16 @@ void checkItem(std::string_view item, const std::vector<RowRef>& here, std::vect
 }
 
 // A header pin and a GPIO that disagree: the file drives the GPIO, the wiring follows the pin.
+// A typed pin that carries no line (power, ground, off the header) is wired to nothing the file
+// drives; on a row with neither a GPIO nor a function it is a leftover that nothing reads.
 void checkHeaderPin(const PinRow& row, const std::vector<RowRef>& here, std::vector<Finding>& findings) {
     const std::optional<std::string_view> line = gpioNameForPinText(row.headerPin);
-    if (!line || row.gpio == *line)
+    if (!line) {
+        if (!trimBlanks(row.headerPin).empty() && (!row.gpio.empty() || !row.function.empty()))
+            findings.push_back(makeFinding(FindingKind::PinCarriesNoLine, here, row.headerPin));
+        return;
+    }
+    if (row.gpio == *line)
         return;
     const std::string pinText = std::to_string(headerPinOfLine(*line).value_or(0));
     if (row.gpio.empty())
@@ -219,7 +75,6 @@ struct Group {
     RowGroup group;
     std::span<const PinRow> rows;
     std::span<const FunctionLabel> labels;
-    std::span<const AxisFunction> axisFunctions;
 };
 
 bool isRouted(const Group& group, const PinRow& row) {
@@ -229,12 +84,10 @@ bool isRouted(const Group& group, const PinRow& row) {
 
 // The pin a row's routing line names, as the input and output routing write it.
 std::string pinOf(const Group& group, const PinRow& row) {
-    if (group.group == RowGroup::Output)
-        return "hal_gpio." + row.gpio + "-out";
-    return "hal_gpio." + row.gpio + (row.invert ? "-in-not" : "-in");
+    return gpioPinName(row.gpio, routedPinKind(group.group, row.invert));
 }
 
-void checkRows(const Group& group, std::optional<int> joints, std::vector<Finding>& findings) {
+void checkRows(const Group& group, std::optional<std::size_t> joints, std::vector<Finding>& findings) {
     for (std::size_t i = 0; i < group.rows.size(); ++i) {
         const PinRow& row = group.rows[i];
         const std::vector<RowRef> here{{group.group, static_cast<int>(i + 1)}};
@@ -254,11 +107,11 @@ void checkRows(const Group& group, std::optional<int> joints, std::vector<Findin
         else if (holdsListSeparator(row.gpio))
             findings.push_back(
                 makeFinding(FindingKind::SeveralItemsInRoutedRow, here, row.gpio, pinOf(group, row)));
-        if (joints) {
-            for (const AxisFunction& f : group.axisFunctions)
-                if (f.label == row.function && f.jointsNeeded > *joints)
-                    findings.push_back(makeFinding(FindingKind::AxisNotConfigured, here, f.label, f.axis));
-        }
+        // The joint blocks are written for the first N axes of the table.
+        const std::optional<std::size_t> axis = axisOfFunction(group.group, row.function);
+        if (joints && axis && *axis >= *joints)
+            findings.push_back(
+                makeFinding(FindingKind::AxisNotConfigured, here, row.function, kAxisTable[*axis].letter));
     }
 }
 
@@ -307,74 +160,39 @@ void checkAllHome(const Group& inputs, std::vector<Finding>& findings) {
         findings.push_back(makeFinding(FindingKind::AllHomeNeedsHalui, rows));
 }
 
-// Machine findings first, then output rows, then input rows, each by row number.
+// The jitter's note belongs to the INI, whose lines the message gives last.
+void checkPeriodJitter(std::string_view jitter, std::vector<Finding>& findings) {
+    if (holdsNoJitter(jitter))
+        return;
+    const std::optional<std::uint64_t> ns = readJitterNanoseconds(jitter);
+    if (!ns) {
+        findings.push_back(makeFinding(FindingKind::JitterNotRead, {}, jitter));
+        return;
+    }
+    const BasePeriod period = basePeriodForJitter(*ns);
+    findings.push_back(makeFinding(FindingKind::BasePeriodForJitter, {}, std::to_string(period.basePeriodNs),
+                                   withThousandsSeparators(period.stepsPerSecond)));
+}
+
+// The axis count first, then output rows, then input rows, each by row number, then the jitter.
 auto placeOf(const Finding& finding) {
+    if (finding.field == FindingField::PeriodJitter)
+        return std::pair{2, 0};
     if (finding.rows.empty())
         return std::pair{-1, 0};
     const RowRef& first = finding.rows.front();
     return std::pair{first.group == RowGroup::Output ? 0 : 1, first.row};
 }
 
-// The rows as runs of consecutive rows of one group: "输出第 1–18 行、输入第 2 行 Output rows 1–18,
-// input row 2".
-std::string rowNames(const std::vector<RowRef>& rows) {
-    if (rows.empty())
-        return "轴数配置 Axis configuration";
-    std::string chinese;
-    std::string english;
-    for (std::size_t first = 0; first < rows.size();) {
-        std::size_t last = first;
-        while (last + 1 < rows.size() && rows[last + 1].group == rows[first].group &&
-               rows[last + 1].row == rows[last].row + 1)
-            ++last;
-        const bool output = rows[first].group == RowGroup::Output;
-        const bool run = last > first;
-        const std::string numbers =
-            std::to_string(rows[first].row) + (run ? "–" + std::to_string(rows[last].row) : std::string());
-        if (first > 0) {
-            chinese += "、";
-            english += ", ";
-        }
-        chinese += std::string(output ? "输出第 " : "输入第 ") + numbers + " 行";
-        std::string group = std::string(output ? "output row" : "input row") + (run ? "s " : " ");
-        if (first == 0)
-            group[0] = static_cast<char>(group[0] - 'a' + 'A');
-        english += group + numbers;
-        first = last + 1;
-    }
-    return chinese + " " + english;
-}
-
-// Findings of one kind with the same text (an unknown name in many rows) become one, with all
-// their rows in row order.
-std::vector<Finding> mergedByText(const std::vector<Finding>& findings) {
-    std::vector<Finding> merged;
-    for (const Finding& finding : findings) {
-        auto same = std::find_if(merged.begin(), merged.end(), [&](const Finding& m) {
-            return m.kind == finding.kind && m.text == finding.text && !m.rows.empty();
-        });
-        if (same == merged.end() || finding.rows.empty()) {
-            merged.push_back(finding);
-            continue;
-        }
-        same->rows.insert(same->rows.end(), finding.rows.begin(), finding.rows.end());
-    }
-    for (Finding& finding : merged)
-        std::stable_sort(finding.rows.begin(), finding.rows.end(), [](const RowRef& a, const RowRef& b) {
-            return std::pair{a.group == RowGroup::Input, a.row} < std::pair{b.group == RowGroup::Input, b.row};
-        });
-    return merged;
-}
-
 } // namespace
 
 std::vector<Finding> checkConfig(const MachineConfig& config) {
-    const Group outputs{RowGroup::Output, config.outputs, kOutputFunctionLabels, kOutputAxisFunctions};
-    const Group inputs{RowGroup::Input, config.inputs, kInputFunctionLabels, kInputAxisFunctions};
+    const Group outputs{RowGroup::Output, config.outputs, kOutputFunctionLabels};
+    const Group inputs{RowGroup::Input, config.inputs, kInputFunctionLabels};
     const std::array<Group, 2> groups{outputs, inputs};
 
     std::vector<Finding> findings;
-    const std::optional<int> joints = jointsOf(config.axisCount);
+    const std::optional<std::size_t> joints = jointCountOf(config.axisCount);
     // A blank axis count never gets this far: Generate refuses it.
     if (!joints && !trimBlanks(config.axisCount).empty())
         findings.push_back(makeFinding(FindingKind::UnknownAxisCount, {}, config.axisCount));
@@ -383,39 +201,11 @@ std::vector<Finding> checkConfig(const MachineConfig& config) {
     checkSharedLines(groups, findings);
     checkRepeatedInputs(inputs, findings);
     checkAllHome(inputs, findings);
+    checkPeriodJitter(config.periodJitter, findings);
 
     std::stable_sort(findings.begin(), findings.end(),
                      [](const Finding& a, const Finding& b) { return placeOf(a) < placeOf(b); });
     return findings;
-}
-
-std::string findingsMessage(const std::vector<Finding>& findings) {
-    constexpr std::array<std::pair<FindingSeverity, std::string_view>, 3> kHeadings{{
-        {FindingSeverity::RefusedByLinuxCnc,
-         "LinuxCNC 会拒绝载入这个文件：LinuxCNC will refuse to load this file:"},
-        {FindingSeverity::HasNoEffect, "这些设置在机床上不起作用：These settings do nothing on the machine:"},
-        {FindingSeverity::CheckWiring, "请核对接线：Check the wiring:"},
-    }};
-    const std::vector<Finding> merged = mergedByText(findings);
-    std::string message;
-    for (const auto& [severity, heading] : kHeadings) {
-        bool headed = false;
-        for (const Finding& finding : merged) {
-            if (finding.severity != severity)
-                continue;
-            if (!message.empty())
-                message += "\r\n\r\n";
-            if (!headed) {
-                message += heading;
-                message += "\r\n";
-                headed = true;
-            }
-            message += rowNames(finding.rows);
-            message += ": ";
-            message += finding.text;
-        }
-    }
-    return message;
 }
 
 } // namespace halconf

@@ -2,61 +2,17 @@
 #pragma once
 
 #include "config/machine_config.h"
+#include "halgen/finding.h"
+#include "halgen/finding_text.h"
 
-#include <string>
-#include <string_view>
 #include <vector>
 
 namespace halconf {
 
-// What LinuxCNC makes of a problem in the form: it refuses to start the file, or it starts and
-// the row quietly does nothing, or it starts and the wiring needs a second look.
-enum class FindingSeverity { RefusedByLinuxCnc, HasNoEffect, CheckWiring };
-
-enum class FindingKind {
-    SharedGpioLine,          // one line name in two rows, or in both lists
-    UnknownGpioLine,         // an item that is no line name of the Pi 5's header
-    FunctionWithoutGpio,     // a routed row whose pin would be hal_gpio.-in / hal_gpio.-out
-    GpioWithoutFunction,     // a line opened and joined to nothing
-    SeveralItemsInRoutedRow, // a routed row whose pin name holds a comma
-    InputFunctionRepeated,   // two writers on one net
-    AxisNotConfigured,       // a function of an axis that the axis count does not write
-    UnknownAxisCount,        // no joint wired to a step generator
-    AllHomeNeedsHalui,       // all-home has no reader unless the INI starts halui
-    LineCalledOtherwise,     // GPIO0 or GPIO1: the Pi 5 calls these header lines ID_SDA, ID_SCL
-    HatEepromLine,           // ID_SDA or ID_SCL: the bus the Pi reads a HAT's ID EEPROM on at boot
-    PinNamesOtherLine,       // the header pin carries another line than the row's GPIO
-    PinWithoutGpio,          // a header pin typed, not picked: the GPIO stayed empty
-};
-
-// The field that the user changes to mend a finding, and that the window marks.
-enum class FindingField { AxisCount, Function, HeaderPin, Gpio };
-
-struct RowRef {
-    RowGroup group;
-    int row; // from 1, as the window numbers its rows
-
-    friend bool operator==(const RowRef&, const RowRef&) = default;
-};
-
-struct Finding {
-    FindingKind kind;
-    FindingSeverity severity;
-    FindingField field;
-    std::vector<RowRef> rows; // empty for a finding about the whole machine (the axis count)
-    std::string text;         // Chinese, then English, saying what to do
-};
-
 // Reads the form as Generate writes it and lists what LinuxCNC would refuse or ignore, in row
-// order (the axis count first, then output rows, then input rows), each case once. It never
-// changes the form or the text; a blank axis count, which Generate refuses itself, is not a
-// finding here.
+// order (the axis count first, then output rows, then input rows), each case once, and last the
+// base period that a typed jitter needs. It never changes the form or the text; a blank axis
+// count, which Generate refuses itself, is not a finding here, and a blank jitter says nothing.
 std::vector<Finding> checkConfig(const MachineConfig& config);
-
-// One message for the findings: refusals first, then what does nothing, then what to check on
-// the wiring. Findings of one kind with the same text are one paragraph that names all their
-// rows ("输出第 1–18 行 Output rows 1–18: ..."); an empty line stands between paragraphs. Empty
-// when there is nothing to say.
-std::string findingsMessage(const std::vector<Finding>& findings);
 
 } // namespace halconf

@@ -3,6 +3,7 @@
 
 #include "config/choice_lists.h"
 #include "config/machine_config.h"
+#include "halgen/axis_table.h"
 
 #include <algorithm>
 #include <array>
@@ -20,28 +21,17 @@ inline constexpr std::string_view kEstopInLabel = "急停信号";
 // A charge pump output: the pump component runs while the machine is out of e-stop.
 inline constexpr std::string_view kChargePumpLabel = "电荷泵";
 
-// Step outputs. stepgen's stepspace 0 asks for a step in every base period; the line can only
-// carry that when hal_gpio's reset function ends each pulse within the period.
-inline constexpr std::array<std::string_view, 6> kStepPulseLabels{
-    "X轴脉冲", "Y轴脉冲", "Z轴脉冲", "A轴脉冲", "B轴脉冲", "C轴脉冲",
-};
-
-template <std::size_t N>
-constexpr bool isLabelOf(std::string_view label, const std::array<FunctionLabel, N>& labels) {
-    return std::any_of(labels.begin(), labels.end(),
-                       [&](const FunctionLabel& l) { return l.label == label; });
-}
-
 static_assert(isLabelOf(kEstopInLabel, kInputFunctionLabels));
 static_assert(isLabelOf(kChargePumpLabel, kOutputFunctionLabels));
-static_assert(std::all_of(kStepPulseLabels.begin(), kStepPulseLabels.end(),
-                          [](std::string_view label) { return isLabelOf(label, kOutputFunctionLabels); }));
 
 // Whether any row's function is exactly `label` (byte for byte, untrimmed).
 inline bool usesFunction(std::span<const PinRow> rows, std::string_view label) {
     return std::any_of(rows.begin(), rows.end(), [&](const PinRow& row) { return row.function == label; });
 }
 
+// Step outputs (kStepPulseLabels of the axis table). stepgen's stepspace 0 asks for a step in
+// every base period; the line can only carry that when hal_gpio's reset function ends each
+// pulse within the period.
 inline bool isStepPulseRow(const PinRow& row) {
     return std::find(kStepPulseLabels.begin(), kStepPulseLabels.end(), row.function) !=
            kStepPulseLabels.end();

@@ -33,7 +33,7 @@ static_assert(coversEveryLabel(InputRouteTable, kInputFunctionLabels));
 void HalGenerator::appendInputRouting(const MachineConfig& config, HalBuffer& buffer) {
     // An inverted input row reads the driver's inverted pin: a normally-closed switch then
     // reads true when it opens.
-    appendRoutes<InputRouteTable>(config.inputs, "-in\r\n", "-in-not\r\n", buffer);
+    appendRoutes<InputRouteTable>(config.inputs, RowGroup::Input, buffer);
 }
 
 } // namespace halconf

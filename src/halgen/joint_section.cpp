@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+#include "halgen/axis_table.h"
 #include "halgen/hal_generator.h"
 
 #include <array>
@@ -7,37 +8,9 @@ namespace halconf {
 
 namespace {
 
-struct Joint {
-    std::string_view number; // stepgen channel, motion joint and [JOINT_n] section
-    std::string_view letter; // prefix of the block's net names
-    bool homeSwitch;         // b and c have no home switch function
-};
-
-constexpr std::array<Joint, 6> kJointTable{{
-    {"0", "x", true},
-    {"1", "y", true},
-    {"2", "z", true},
-    {"3", "a", true},
-    {"4", "b", false},
-    {"5", "c", false},
-}};
-
-struct AxisCountJoints {
-    std::string_view axisCount;
-    std::size_t jointCount;
-};
-
-constexpr std::array<AxisCountJoints, 5> kAxisCountJoints{{
-    {"2", 2},
-    {"3", 3},
-    {"4", 4},
-    {"5", 5},
-    {"6", 6},
-}};
-
-void appendJointBlock(const Joint& joint, HalBuffer& buffer) {
-    const std::string_view j = joint.number;
-    const std::string_view l = joint.letter;
+void appendJointBlock(const Axis& axis, HalBuffer& buffer) {
+    const std::string_view j = axis.joint;
+    const std::string_view l = axis.netLetter;
     auto line = [&buffer](std::initializer_list<std::string_view> pieces) {
         for (std::string_view piece : pieces)
             buffer.append(piece);
@@ -56,16 +29,17 @@ void appendJointBlock(const Joint& joint, HalBuffer& buffer) {
     line({"net ", l, "step <= stepgen.", j, ".step"});
     line({"net ", l, "dir <= stepgen.", j, ".dir"});
     line({"net ", l, "enable joint.", j, ".amp-enable-out => stepgen.", j, ".enable"});
-    if (joint.homeSwitch)
+    // Only the axes with a home switch function have a net for the switch to join.
+    if (!axis.homeLabel.empty())
         line({"net home-", l, " => joint.", j, ".home-sw-in"});
 }
 
 // A joint's block never depends on the axis count, so each is written once and reused.
-const std::array<HalBuffer, kJointTable.size()>& jointBlocks() {
-    static const std::array<HalBuffer, kJointTable.size()> blocks = [] {
-        std::array<HalBuffer, kJointTable.size()> built;
-        for (std::size_t i = 0; i < kJointTable.size(); ++i)
-            appendJointBlock(kJointTable[i], built[i]);
+const std::array<HalBuffer, kAxisTable.size()>& jointBlocks() {
+    static const std::array<HalBuffer, kAxisTable.size()> blocks = [] {
+        std::array<HalBuffer, kAxisTable.size()> built;
+        for (std::size_t i = 0; i < kAxisTable.size(); ++i)
+            appendJointBlock(kAxisTable[i], built[i]);
         return built;
     }();
     return blocks;
@@ -74,14 +48,13 @@ const std::array<HalBuffer, kJointTable.size()>& jointBlocks() {
 } // namespace
 
 void HalGenerator::appendJointSection(std::string_view axisCount, HalBuffer& buffer) {
-    for (const AxisCountJoints& entry : kAxisCountJoints) {
-        if (axisCount != entry.axisCount)
-            continue;
+    const std::optional<std::size_t> joints = jointCountOf(axisCount);
+    if (!joints)
+        return;
+    buffer.append("\r\n");
+    for (std::size_t i = 0; i < *joints; ++i) {
+        buffer.append(jointBlocks()[i].text());
         buffer.append("\r\n");
-        for (std::size_t i = 0; i < entry.jointCount; ++i) {
-            buffer.append(jointBlocks()[i].text());
-            buffer.append("\r\n");
-        }
     }
 }
 

@@ -39,7 +39,7 @@ constexpr std::string_view kChargePumpLines = "loadrt charge_pump\r\n"
 
 void HalGenerator::appendOutputRouting(const MachineConfig& config, HalBuffer& buffer) {
     // An inverted output line is the driver's business (invert= on the load line): the pin stays.
-    appendRoutes<OutputRouteTable>(config.outputs, "-out\r\n", "-out\r\n", buffer);
+    appendRoutes<OutputRouteTable>(config.outputs, RowGroup::Output, buffer);
     if (usesFunction(config.outputs, kChargePumpLabel))
         buffer.append(kChargePumpLines);
     // Closes the section with an empty line before the input routing.

@@ -405,6 +405,7 @@ QWidget* MainWindow::fieldOf(const Finding& finding, const RowRef& row) {
         return controls.headerPin;
     case FindingField::Function:
     case FindingField::AxisCount:
+    case FindingField::PeriodJitter:
         break;
     }
     return controls.function;
@@ -425,6 +426,8 @@ void MainWindow::markFindings(const std::vector<Finding>& findings) {
     for (const Finding& finding : findings) {
         if (finding.field == FindingField::AxisCount)
             add(m_axisCount, finding.text);
+        else if (finding.field == FindingField::PeriodJitter)
+            add(m_periodJitter, finding.text);
         for (const RowRef& row : finding.rows)
             add(fieldOf(finding, row), finding.text);
     }

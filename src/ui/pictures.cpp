@@ -2,6 +2,7 @@
 #include "ui/pictures.h"
 
 #include "config/choice_lists.h"
+#include "halgen/axis_table.h"
 #include "ui/qt_text.h"
 #include "ui/ui_fonts.h"
 #include "ui/window_layout.h"
@@ -19,9 +20,9 @@ namespace halconf {
 
 namespace {
 
-// The legend spells out the step and direction labels of X and Y only; those of the other four
-// axes follow the same pattern and would only lengthen the table.
-constexpr std::array<std::string_view, 4> kAxesLeftOutOfLegend{"Z轴", "A轴", "B轴", "C轴"};
+// The legend spells out the step and direction labels of the first two axes (X and Y) only;
+// those of the other axes follow the same pattern and would only lengthen the table.
+constexpr std::size_t kAxesInLegend = 2;
 
 // All hand-wheel labels share this prefix; the legend sums them up in one line.
 constexpr std::string_view kHandWheelPrefix = "MPG-";
@@ -92,9 +93,8 @@ void drawCentredText(QPainter& painter, const QRectF& box, const QFont& font, co
 std::vector<LegendPair> outputLegendPairs() {
     std::vector<LegendPair> pairs;
     for (const FunctionLabel& entry : kOutputFunctionLabels) {
-        const bool leftOut =
-            std::any_of(kAxesLeftOutOfLegend.begin(), kAxesLeftOutOfLegend.end(),
-                        [&](std::string_view axis) { return entry.label.starts_with(axis); });
+        const std::optional<std::size_t> axis = axisOfFunction(RowGroup::Output, entry.label);
+        const bool leftOut = axis && *axis >= kAxesInLegend;
         if (!leftOut)
             pairs.push_back({toQString(entry.label), toQString(entry.english)});
     }

@@ -83,10 +83,11 @@ TEST(CheckConfig, GivesThePi5NameOfGpio0AndGpio1) {
     const std::vector<Finding> found = checkConfig(config);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].kind, FindingKind::LineCalledOtherwise);
-    EXPECT_EQ(found[0].text,
-              "树莓派 5 没有叫“GPIO0”的线，这条线在树莓派 5 上叫 ID_SDA（排针引脚 27）：请选排针引脚 27，"
-              "或把名字改成 ID_SDA。The Raspberry Pi 5 has no line \"GPIO0\": on the Raspberry Pi 5 this line "
-              "is called ID_SDA (header pin 27): pick header pin 27 or write ID_SDA！");
+    EXPECT_EQ(
+        found[0].text,
+        "树莓派 5 没有叫“GPIO0”的线，这条线在树莓派 5 上叫 ID_SDA（排针引脚 27）：请选排针引脚 27，"
+        "或把名字改成 ID_SDA。The Raspberry Pi 5 has no line \"GPIO0\": on the Raspberry Pi 5 this line "
+        "is called ID_SDA (header pin 27): pick header pin 27 or write ID_SDA！");
 }
 
 TEST(FindingsMessage, SaysTheSameTextOnceForAllItsRows) {
@@ -134,11 +135,13 @@ TEST(FindingsMessage, PutsRefusalsFirstAndNamesEachRow) {
 
     // The wiring to check comes last, under its own heading.
     config.inputs[5] = {"Z轴原点", "28", "ID_SCL"};
-    EXPECT_TRUE(findingsMessage(checkConfig(config))
-                    .ends_with("请核对接线：Check the wiring:\r\n输入第 6 行 Input row 6: ID_SCL 是 HAT 的 ID EEPROM "
-                               "总线（ID_SDA、ID_SCL），树莓派开机时会读取它：只在没有这种 HAT 时使用这条线。ID_SCL is "
-                               "on the bus of a HAT's ID EEPROM (ID_SDA, ID_SCL), which the Pi reads at boot: use "
-                               "this line only without such a HAT！"));
+    EXPECT_TRUE(
+        findingsMessage(checkConfig(config))
+            .ends_with(
+                "请核对接线：Check the wiring:\r\n输入第 6 行 Input row 6: ID_SCL 是 HAT 的 ID EEPROM "
+                "总线（ID_SDA、ID_SCL），树莓派开机时会读取它：只在没有这种 HAT 时使用这条线。ID_SCL is "
+                "on the bus of a HAT's ID EEPROM (ID_SDA, ID_SCL), which the Pi reads at boot: use "
+                "this line only without such a HAT！"));
     config.inputs[5] = {};
 
     // The machine's own finding comes before the rows of its severity.
@@ -148,6 +151,21 @@ TEST(FindingsMessage, PutsRefusalsFirstAndNamesEachRow) {
     EXPECT_TRUE(findingsMessage(checkConfig(config))
                     .starts_with("这些设置在机床上不起作用：These settings do nothing on the "
                                  "machine:\r\n轴数配置 Axis configuration: "));
+}
+
+TEST(FindingsMessage, TakesASectionOfItsOwnAfterTheFindings) {
+    const std::string lines = "3: setp x 1\r\n9: net y";
+    std::string message = findingsMessage(checkConfig(test::typicalConfig()));
+    appendMessageSection(message, "Heading:", lines);
+    EXPECT_EQ(message, "Heading:\r\n" + lines);
+
+    MachineConfig config;
+    config.axisCount = "3";
+    config.outputs[0] = {"", "", "GPIO17"};
+    const std::string findings = findingsMessage(checkConfig(config));
+    message = findings;
+    appendMessageSection(message, "Heading:", lines);
+    EXPECT_EQ(message, findings + "\r\n\r\nHeading:\r\n" + lines);
 }
 
 } // namespace

@@ -53,6 +53,7 @@ inline const std::vector<CheckForm>& checkForms() {
     constexpr auto refused = FindingSeverity::RefusedByLinuxCnc;
     constexpr auto noEffect = FindingSeverity::HasNoEffect;
     constexpr auto wiring = FindingSeverity::CheckWiring;
+    constexpr auto forIni = FindingSeverity::ForTheIni;
     static const std::vector<CheckForm> table{
         {"clean-typical",
          [] {
@@ -184,7 +185,10 @@ inline const std::vector<CheckForm>& checkForms() {
          [] {
              return withRows("3", {{"X轴脉冲", "11", "GPIO4"}}, {});
          },
-         {{FindingKind::PinNamesOtherLine, wiring, {outputRow(1)}, "Header pin 11 is GPIO17, but the GPIO says GPIO4"}}},
+         {{FindingKind::PinNamesOtherLine,
+           wiring,
+           {outputRow(1)},
+           "Header pin 11 is GPIO17, but the GPIO says GPIO4"}}},
         {"typed-pin-without-gpio",
          [] {
              return withRows("3", {}, {{"X轴原点", "40", ""}});
@@ -192,6 +196,61 @@ inline const std::vector<CheckForm>& checkForms() {
          {{FindingKind::PinWithoutGpio, wiring, {inputRow(1)}, "排针引脚 40 是 GPIO21，但 GPIO 是空的"},
           {FindingKind::FunctionWithoutGpio, refused, {inputRow(1)}, "no pin hal_gpio.-in"}},
          "Pin 'hal_gpio.-in' does not exist"},
+        // A typed pin that carries no line: off the header, or power.
+        {"typed-pin-off-the-header",
+         [] {
+             return withRows("3", {{"X轴脉冲", "99", "GPIO17"}}, {});
+         },
+         {{FindingKind::PinCarriesNoLine, wiring, {outputRow(1)}, "Header pin \"99\" carries no GPIO line"}}},
+        {"typed-power-pin",
+         [] {
+             return withRows("3", {}, {{"X轴原点", "1", "GPIO5"}, {"", "39", "GPIO6"}});
+         },
+         {{FindingKind::PinCarriesNoLine, wiring, {inputRow(1)}, "排针引脚“1”不是 GPIO 线"},
+          {FindingKind::PinCarriesNoLine, wiring, {inputRow(2)}, "\"39\" carries no GPIO line"},
+          {FindingKind::GpioWithoutFunction, noEffect, {inputRow(2)}, "no function from the list"}}},
+        {"typed-power-pin-without-gpio",
+         [] {
+             return withRows("3", {{"主轴启动", "17", ""}}, {});
+         },
+         {{FindingKind::PinCarriesNoLine, wiring, {outputRow(1)}, "\"17\" carries no GPIO line"},
+          {FindingKind::FunctionWithoutGpio, refused, {outputRow(1)}, "no pin hal_gpio.-out"}},
+         "Pin 'hal_gpio.-out' does not exist"},
+        // A pin text on a row that has nothing else, or a blank pin beside a GPIO, says nothing.
+        {"pin-text-alone-or-blank",
+         [] {
+             return withRows("3", {{"X轴脉冲", "11", "GPIO17"}, {"", "99", ""}}, {{"X轴原点", " ", "GPIO5"}});
+         },
+         {}},
+        // A typed jitter: the base period it needs, after everything else, under the INI's heading.
+        {"jitter-note",
+         [] {
+             MachineConfig config = withRows("3", {{"X轴脉冲", "11", "GPIO17"}}, {});
+             config.periodJitter = "12us";
+             return config;
+         },
+         {{FindingKind::BasePeriodForJitter,
+           forIni,
+           {},
+           "BASE_PERIOD = 25000 in [EMCMOT]: at most 40,000 steps per second"}}},
+        {"jitter-after-the-rows",
+         [] {
+             MachineConfig config = withRows("7", {{"X轴脉冲", "", "GPIO17"}}, {});
+             config.periodJitter = " 30000 ns";
+             return config;
+         },
+         {{FindingKind::UnknownAxisCount, noEffect, {}, "\"7\" is none of 2 to 6"},
+          {FindingKind::BasePeriodForJitter,
+           forIni,
+           {},
+           "BASE_PERIOD = 45000 in [EMCMOT]: at most 22,222 steps"}}},
+        {"jitter-no-time",
+         [] {
+             MachineConfig config = withRows("3", {{"X轴脉冲", "11", "GPIO17"}}, {});
+             config.periodJitter = "12 ms";
+             return config;
+         },
+         {{FindingKind::JitterNotRead, forIni, {}, "The period jitter \"12 ms\" is no time"}}},
         {"all-home-once",
          [] {
              return withRows("3", {}, {{"全部回零", "", "GPIO5"}});
