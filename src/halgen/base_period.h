@@ -20,9 +20,10 @@ inline constexpr std::uint64_t kStepSpaceNs = 5000;  // a common drive's minimum
 inline constexpr std::uint64_t kLeastMarginNs = 2000;
 inline constexpr std::uint64_t kBasePeriodStepNs = 5000;
 
-// The longest jitter read: a latency test that sees a whole second has measured no real-time
+// The longest jitter read: the servo thread runs every millisecond, and a base thread that needs
+// more than that cannot run beneath it; a latency test that sees so much measured no real-time
 // kernel.
-inline constexpr std::uint64_t kLongestJitterNs = 1'000'000'000;
+inline constexpr std::uint64_t kLongestJitterNs = 1'000'000;
 
 struct BasePeriod {
     std::uint64_t basePeriodNs;

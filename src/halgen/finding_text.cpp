@@ -88,9 +88,9 @@ constexpr std::array<FindingText, 16> kFindingTable{{
      "BASE_PERIOD = {0} in [EMCMOT]: at most {1} steps per second！"},
     {FindingKind::JitterNotRead, FindingSeverity::ForTheIni, FindingField::PeriodJitter,
      "周期抖动“{0}”不是一个时间：请填写 latency-test 测得的最大抖动（Max Jitter），"
-     "单位纳秒（如 12000 或 12000ns）或微秒（如 12us 或 12µs），不超过 1 秒。"
+     "单位纳秒（如 12000 或 12000ns）或微秒（如 12us 或 12µs），不超过 1 毫秒（1000us）。"
      "The period jitter \"{0}\" is no time: type the latency test's Max Jitter in nanoseconds "
-     "(such as 12000 or 12000ns) or microseconds (such as 12us or 12µs), at most one second！"},
+     "(such as 12000 or 12000ns) or microseconds (such as 12us or 12µs), at most one millisecond (1000us)！"},
 }};
 
 constexpr bool tableFollowsTheKinds() {

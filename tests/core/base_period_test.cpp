@@ -44,7 +44,7 @@ TEST(PeriodJitter, GivesTheBasePeriodAndTopStepRate) {
         {"50000", 50000, 65000, 15384},
         {"50001", 50001, 70000, 14285},
         {"100us", 100000, 120000, 8333},
-        {"1000000us", 1000000000, 1100010000, 0},
+        {"1000us", 1000000, 1110000, 900},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.jitter));
@@ -75,8 +75,9 @@ TEST(PeriodJitter, RefusesWhatIsNoTime) {
                                   "12usx",
                                   "us",
                                   "0x10",
-                                  "1000000001",
-                                  "1000001us",
+                                  "1000001",
+                                  "1000.001us",
+                                  "1000000us",
                                   "99999999999999999999999",
                                   "\uFF11\uFF12\uFF55\uFF53"})
         EXPECT_FALSE(readJitterNanoseconds(text)) << '"' << text << '"';
