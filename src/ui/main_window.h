@@ -4,40 +4,25 @@
 #include "config/machine_config.h"
 #include "config/message_sink.h"
 #include "export/config_exporter.h"
-#include "halgen/config_check.h"
 #include "halgen/hal_generator.h"
+#include "ui/machine_form.h"
 
 #include <QWidget>
 
-#include <array>
 #include <memory>
 #include <optional>
 #include <string>
-#include <span>
 #include <string_view>
-#include <vector>
 
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
 class QPlainTextEdit;
 class QScrollArea;
 
 namespace halconf {
 
-class ChoiceBox;
-
-// The longest text a row's function, header pin or GPIO field takes; a paste is cut there. A GPIO
-// field holds one GPIO line name: the kernel keeps line names under 32 bytes, and a HAL pin name
-// built from one is at most 47 characters long, so no real entry comes near this. Without a
-// limit, a few fields of tens of thousands of characters make lines that the output box takes
-// a minute to lay out after Generate.
-inline constexpr int kRowFieldMaxLength = 255;
-
-// The program's only window. Its controls are the machine configuration: nothing else holds it,
-// and Generate and Export read it from the controls when they are pressed. The output box holds
-// the HAL text, which the user may edit before exporting it.
+// The program's only window: the machine form, the output box that holds the HAL text (which the
+// user may edit before exporting it), and the actions Generate and Export. The form's
+// controls are the machine configuration: nothing else holds it, and Generate and Export read it
+// when they are pressed.
 class MainWindow : public QWidget {
     Q_OBJECT
 
@@ -46,8 +31,8 @@ public:
     explicit MainWindow(MessageSink* messages = nullptr);
     ~MainWindow() override;
 
-    // Every field of the form, as the controls show it now.
-    MachineConfig readConfig() const;
+    // The form, with every field of the machine configuration.
+    MachineForm& form() const { return *m_form; }
 
     // The Generate button: rebuilds the output box's text from the form, then shows what
     // LinuxCNC would refuse or ignore in it and marks those fields until the next Generate.
@@ -56,8 +41,6 @@ public:
     // nothing while the box holds the start-up note, and asks first when the form changed after the
     // last Generate.
     void exportToDesktop();
-    // A pick in the header pin list of one row (number from 1): fills in that row's GPIO name.
-    void applyHeaderPin(RowGroup group, int rowNumber);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -69,27 +52,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    struct RowControls {
-        ChoiceBox* function = nullptr;
-        ChoiceBox* headerPin = nullptr;
-        QLineEdit* gpio = nullptr;
-        QCheckBox* invert = nullptr;
-    };
-    struct RowGroupDescription;
-
-    void buildBasicGroup();
-    void buildRowGroup(const RowGroupDescription& description, std::span<RowControls> rows);
-    std::array<QLabel*, 3> buildPictures();
     void buildActions();
-    RowControls& rowControls(RowGroup group, int rowNumber);
     void showGeneratedText(const std::string& text);
-    QWidget* fieldOf(const Finding& finding, const RowRef& row);
-    void markFindings(const std::vector<Finding>& findings);
     bool confirmDiscardChanges();
     bool confirmExportOfStaleText();
     bool formDiffersFromGeneratedText() const;
     bool hasUnexportedWork() const;
-    void watchForChanges();
     void placeOnScreen();
     void placeAgainOnceTheFrameIsKnown();
     void fitToScreen(const QRect& available, const QMargins& frame);
@@ -99,18 +67,11 @@ private:
     HalGenerator m_generator;
     ConfigExporter m_exporter;
 
-    QLineEdit* m_machineName = nullptr;
-    ChoiceBox* m_axisCount = nullptr;
-    ChoiceBox* m_unit = nullptr;
-    QLineEdit* m_periodJitter = nullptr;
-    std::array<RowControls, kOutputRowCount> m_outputRows{};
-    std::array<RowControls, kInputRowCount> m_inputRows{};
-    QPlainTextEdit* m_halText = nullptr;
     // The form at its fixed size, inside a scroll area that shows scroll bars only on a screen
-    // too small for it.
+    // too small for it. The window's actions stand on the same page.
     QScrollArea* m_scrollArea = nullptr;
-    QWidget* m_form = nullptr;
-    std::vector<QWidget*> m_markedFields;
+    MachineForm* m_form = nullptr;
+    QPlainTextEdit* m_halText = nullptr;
     bool m_placedOnScreen = false;
     // The window manager's frame that the placing counted, and whether it has been seen since.
     QMargins m_placedWithFrame;
