@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <system_error>
@@ -330,7 +331,7 @@ MachineConfig MachineForm::config() const {
 
 void MachineForm::setConfig(const MachineConfig& config) {
     {
-        m_settingConfig = true;
+        const QScopedValueRollback<bool> quiet(m_settingConfig, true);
         m_machineName->setText(toQString(config.machineName));
         showListText(m_axisCount, toQString(config.axisCount));
         showListText(m_unit, toQString(config.unit));
@@ -356,7 +357,6 @@ void MachineForm::setConfig(const MachineConfig& config) {
         };
         writeRows(m_outputRows, config.outputs);
         writeRows(m_inputRows, config.inputs);
-        m_settingConfig = false;
     }
     emit changed();
 }

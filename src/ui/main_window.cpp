@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/main_window.h"
 
+#include "export/hal_file.h"
 #include "halgen/config_check.h"
 #include "ui/about_note.h"
 #include "ui/message_box_sink.h"
@@ -10,20 +11,26 @@
 #include "ui/wrapping_button.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QMoveEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyle>
 #include <QTextCursor>
 #include <QWheelEvent>
 #include <QWindow>
 
 #include <algorithm>
+#include <variant>
 
 namespace halconf {
 
@@ -54,6 +61,17 @@ constexpr std::string_view kYesButton = "是 Yes";
 constexpr std::string_view kNoButton = "否 No";
 constexpr std::string_view kDiscardHandEditsButton = "关闭并放弃修改 Close and discard";
 constexpr std::string_view kKeepHandEditsButton = "不关闭 Do not close";
+// Asked before a file opens over changes to the form or the output box that were not exported.
+constexpr std::string_view kOpenOverChangesQuestion =
+    "表单或输出框中的修改尚未导出，打开文件将丢失这些修改。确定打开吗？"
+    "The changes to the form or the output box have not been exported and are lost when the file "
+    "opens. Open anyway?";
+constexpr std::string_view kOpenAndDiscardButton = "打开并放弃修改 Open and discard";
+constexpr std::string_view kDoNotOpenButton = "不打开 Do not open";
+// The file dialog of Ctrl+O. Export writes files without an extension, so every file is shown.
+constexpr std::string_view kOpenDialogCaption = "打开 HAL 文件 Open a HAL file";
+constexpr std::string_view kOpenDialogFilters = "所有文件 All files (*);;HAL 文件 HAL files (*.hal)";
+
 constexpr int kHalTextPixelSize = 16;
 
 void place(QWidget* widget, const QRect& where, std::string_view objectName,
@@ -80,6 +98,16 @@ QString withLfLineEnds(QString text) {
     return text;
 }
 
+// The first local file that a drag carries, if it carries one.
+std::optional<QString> droppedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls())
+        return std::nullopt;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            return url.toLocalFile();
+    return std::nullopt;
+}
+
 // The form's scroll area. On a screen that holds the form it shows no scroll bar; on a small one
 // the wheel scrolls down, or across when there is nothing to scroll down.
 class FormScrollArea : public QScrollArea {
@@ -102,7 +130,8 @@ MainWindow::MainWindow(MessageSink* messages)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_ownMessages(messages ? nullptr : std::make_unique<MessageBoxSink>()),
-      m_messages(messages ? *messages : *m_ownMessages), m_generator(m_messages), m_exporter(m_messages) {
+      m_messages(messages ? *messages : *m_ownMessages), m_generator(m_messages),
+      m_exporter(m_messages, {}, this) {
     setWindowTitle(toQString(kWindowCaption));
     setFixedSize(layout::kClientSize);
 
@@ -131,6 +160,14 @@ MainWindow::MainWindow(MessageSink* messages)
         if (now && m_form->isAncestorOf(now))
             m_scrollArea->ensureWidgetVisible(now);
     });
+
+    auto* open = new QShortcut(QKeySequence::Open, this);
+    connect(open, &QShortcut::activated, this, &MainWindow::chooseFileToOpen);
+    // A file dropped anywhere on the window opens, also over the fields that take dropped text.
+    setAcceptDrops(true);
+    for (QWidget* field : findChildren<QWidget*>())
+        if (field->acceptDrops())
+            field->installEventFilter(this);
 }
 
 MainWindow::~MainWindow() = default;
@@ -156,6 +193,7 @@ void MainWindow::buildActions() {
     // follows the work: Generate, read or edit the text, Export.
     m_halText->setTabChangesFocus(true);
     m_halText->setPlainText(toQString(AboutNote));
+    m_halText->setPlaceholderText(toQString(OpenFileHint));
     m_halText->document()->setModified(false);
     setTabOrder(generateButton, m_halText);
     setTabOrder(m_halText, exportButton);
@@ -209,9 +247,13 @@ void MainWindow::exportToDesktop() {
     if (formDiffersFromGeneratedText() && !confirmExportOfStaleText())
         return;
     const MachineConfig config = m_form->config();
+    // The box hands its lines back with LF and Export writes CR LF: an opened file that is still
+    // shown as it was read is written as its own bytes, so that it does not change under the user.
+    const bool asOpened = m_openedText && *m_openedText == text;
     // Once saved, the box's edits are no longer the window's to lose; changes to the form that
     // the saved text does not hold still are.
-    if (m_exporter.exportToDesktop(toQString(config.machineName), text)) {
+    if (m_exporter.exportToDesktop(toQString(config.machineName), text,
+                                   asOpened ? &m_openedBytes : nullptr)) {
         m_halText->document()->setModified(false);
         m_formChanged = formDiffersFromGeneratedText();
     }
@@ -228,6 +270,105 @@ bool MainWindow::formDiffersFromGeneratedText() const {
     if (!HalGenerator(silent).generate(m_form->config(), buffer))
         return true;
     return buffer.text() != *m_generatedText;
+}
+
+void MainWindow::chooseFileToOpen() {
+    if (hasUnexportedWork() && !confirmOpenOverChanges())
+        return;
+    QFileDialog dialog(this, toQString(kOpenDialogCaption), desktopFolder(), toQString(kOpenDialogFilters));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    openWithoutAsking(dialog.selectedFiles().constFirst());
+}
+
+bool MainWindow::openFile(const QString& path) {
+    if (hasUnexportedWork() && !confirmOpenOverChanges())
+        return false;
+    return openWithoutAsking(path);
+}
+
+bool MainWindow::openWithoutAsking(const QString& path) {
+    std::variant<LoadedHalFile, HalFileFailure> loaded = loadHalFile(path);
+    if (const auto* failure = std::get_if<HalFileFailure>(&loaded)) {
+        m_messages.showMessage(MessageIcon::Error, kMessageCaption,
+                               openRefusedMessage(path, failure->reason));
+        return false;
+    }
+    LoadedHalFile& file = std::get<LoadedHalFile>(loaded);
+    m_form->setConfig(file.read.config);
+    showOpenedText(file.text);
+    m_openedBytes = std::move(file.bytes);
+    m_openedText = textAsShown(m_halText);
+    // What Generate writes for the form as it now stands: Export asks once the form has changed
+    // from it, as after Generate. The form holds what was read, cut to its fields' limits.
+    SilentMessages silent;
+    HalBuffer buffer;
+    m_generatedText.reset();
+    if (HalGenerator(silent).generate(m_form->config(), buffer))
+        m_generatedText = buffer.text();
+    m_formChanged = false;
+
+    // The check runs on what was read, as after Generate; the lines the form does not explain
+    // follow its findings in the same box.
+    const std::vector<Finding> findings = checkConfig(m_form->config());
+    m_form->markFindings(findings);
+    std::string message = findings.empty() ? std::string() : findingsMessage(findings);
+    const std::string foreign = foreignLinesMessage(file.read.foreignLines);
+    if (!message.empty() && !foreign.empty())
+        message += "\r\n\r\n";
+    message += foreign;
+    if (!message.empty())
+        m_messages.showMessage(MessageIcon::Warning, kMessageCaption, message);
+    return true;
+}
+
+void MainWindow::showOpenedText(const QString& text) {
+    // A new text with a history of its own: Ctrl+Z does not bring back what the box held before.
+    m_halText->setPlainText(withLfLineEnds(text));
+    m_halText->document()->setModified(false);
+    m_halText->moveCursor(QTextCursor::Start);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (droppedFile(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        QWidget::dragEnterEvent(event);
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const std::optional<QString> file = droppedFile(event->mimeData());
+    if (!file) {
+        QWidget::dropEvent(event);
+        return;
+    }
+    event->acceptProposedAction();
+    openFile(*file);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (!droppedFile(drag->mimeData()))
+            break;
+        drag->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (!droppedFile(drop->mimeData()))
+            break;
+        dropEvent(drop);
+        return true;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
@@ -331,6 +472,31 @@ bool MainWindow::confirmExportOfStaleText() {
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+bool MainWindow::confirmReplace(std::string_view question) {
+    QMessageBox box(QMessageBox::Question, toQString(kMessageCaption), toQString(question),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Yes)->setText(toQString(kYesButton));
+    box.button(QMessageBox::No)->setText(toQString(kNoButton));
+    // Enter and Esc alike keep the user's file; only a deliberate Yes replaces it.
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+bool MainWindow::confirmOpenOverChanges() {
+    QMessageBox box(QMessageBox::Warning, toQString(kMessageCaption), toQString(kOpenOverChangesQuestion),
+                    QMessageBox::NoButton, this);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* discard = box.addButton(toQString(kOpenAndDiscardButton), QMessageBox::DestructiveRole);
+    QPushButton* keep = box.addButton(toQString(kDoNotOpenButton), QMessageBox::RejectRole);
+    // Enter and Esc alike keep the work; only a deliberate choice discards it.
+    box.setDefaultButton(keep);
+    box.setEscapeButton(keep);
+    box.exec();
+    return box.clickedButton() == discard;
 }
 
 bool MainWindow::confirmDiscardChanges() {

@@ -7,6 +7,8 @@
 #include "halgen/hal_generator.h"
 #include "ui/machine_form.h"
 
+#include <QByteArray>
+#include <QString>
 #include <QWidget>
 
 #include <memory>
@@ -20,10 +22,10 @@ class QScrollArea;
 namespace halconf {
 
 // The program's only window: the machine form, the output box that holds the HAL text (which the
-// user may edit before exporting it), and the actions Generate and Export. The form's
+// user may edit before exporting it), and the actions Generate, Export and Open. The form's
 // controls are the machine configuration: nothing else holds it, and Generate and Export read it
 // when they are pressed.
-class MainWindow : public QWidget {
+class MainWindow : public QWidget, private ReplaceQuestion {
     Q_OBJECT
 
 public:
@@ -39,8 +41,14 @@ public:
     void generate();
     // The Export button: saves the output box's text on the desktop under the machine name. Writes
     // nothing while the box holds the start-up note, and asks first when the form changed after the
-    // last Generate.
+    // last Generate or the last Open.
     void exportToDesktop();
+    // Ctrl+O: asks first when there is unexported work, then lets the user choose a file, starting
+    // in the desktop folder, and opens it.
+    void chooseFileToOpen();
+    // Opens an exported HAL file into the form and the output box, as Ctrl+O, a drop and the
+    // command line do; asks first when there is unexported work. Returns whether it was opened.
+    bool openFile(const QString& path);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -50,14 +58,23 @@ protected:
     // Asks first when the form or the output box changed since the window opened or since the
     // last Export: the program keeps nothing, so closing is the only way to lose the user's work.
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    // A file dropped on a field that takes dropped text (the output box, a line edit) opens
+    // like one dropped anywhere else on the window.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildActions();
     void showGeneratedText(const std::string& text);
+    void showOpenedText(const QString& text);
     bool confirmDiscardChanges();
+    bool confirmOpenOverChanges();
     bool confirmExportOfStaleText();
+    bool confirmReplace(std::string_view question) override;
     bool formDiffersFromGeneratedText() const;
     bool hasUnexportedWork() const;
+    bool openWithoutAsking(const QString& path);
     void placeOnScreen();
     void placeAgainOnceTheFrameIsKnown();
     void fitToScreen(const QRect& available, const QMargins& frame);
@@ -76,11 +93,16 @@ private:
     // The window manager's frame that the placing counted, and whether it has been seen since.
     QMargins m_placedWithFrame;
     bool m_frameCounted = false;
-    // Whether a control of the form changed since the window opened or the last Export that wrote
-    // a text holding the change: what closing the window would lose.
+    // Whether a control of the form changed since the window opened, the last Open or the last
+    // Export that wrote a text holding the change: what closing the window would lose.
     bool m_formChanged = false;
-    // The text that the last Generate wrote into the output box; nothing before the first.
+    // The text that Generate wrote, or would write for the form of the file last opened; nothing
+    // before the first.
     std::optional<std::string> m_generatedText;
+    // The last opened file's bytes and the text the box showed of them: while the box still shows
+    // that text, Export writes the file's own bytes (its line ends, its byte-order mark).
+    QByteArray m_openedBytes;
+    std::optional<QString> m_openedText;
 };
 
 } // namespace halconf
