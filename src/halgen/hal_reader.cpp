@@ -323,11 +323,11 @@ std::vector<int> itemIdsOfRow(std::string_view gpio, ItemIds& ids) {
     return items;
 }
 
-// The first place at or after `from` where `run` stands in `list` (Knuth-Morris-Pratt).
-std::optional<std::size_t> findRun(const std::vector<int>& list, std::size_t from,
-                                   const std::vector<int>& run) {
+// Every place where `run` stands in `list` (Knuth-Morris-Pratt), as a flag per start.
+std::vector<bool> placesOfRun(const std::vector<int>& list, const std::vector<int>& run) {
+    std::vector<bool> places(list.size() + 1, run.empty());
     if (run.empty())
-        return from;
+        return places;
     std::vector<std::size_t> fail(run.size(), 0);
     for (std::size_t i = 1, k = 0; i < run.size(); ++i) {
         while (k > 0 && run[i] != run[k])
@@ -336,15 +336,17 @@ std::optional<std::size_t> findRun(const std::vector<int>& list, std::size_t fro
             ++k;
         fail[i] = k;
     }
-    for (std::size_t i = from, k = 0; i < list.size(); ++i) {
+    for (std::size_t i = 0, k = 0; i < list.size(); ++i) {
         while (k > 0 && list[i] != run[k])
             k = fail[k - 1];
         if (list[i] == run[k])
             ++k;
-        if (k == run.size())
-            return i + 1 - run.size();
+        if (k == run.size()) {
+            places[i + 1 - run.size()] = true;
+            k = fail[k - 1];
+        }
     }
-    return std::nullopt;
+    return places;
 }
 
 // A piece of a group's list in row order: a routed row's items, or one item of no routed row.
@@ -356,24 +358,64 @@ struct ListPiece {
 };
 constexpr std::size_t kUnrouted = static_cast<std::size_t>(-1);
 
-// Lays the routed rows over the list in their order, each at the first place its items stand
-// in one run; the items between are rows of no function. A routed row whose items are not in
-// the list (a hand edit) stands where it comes, with no place in the list.
+// Lays the routed rows over the list in their order, each where its items stand in one run,
+// so that the fewest stretches of unrouted items lie between them: each stretch is at least
+// one row of no function, and the group has only so many rows. A routed row whose items are
+// not in the list (a hand edit) stands where it comes, with no place in the list.
 std::vector<ListPiece> layOut(const std::vector<int>& list, const std::vector<std::vector<int>>& routeItems) {
+    const std::size_t size = list.size();
+    const std::size_t routes = routeItems.size();
+    constexpr std::uint32_t kNoWay = static_cast<std::uint32_t>(-1) / 2;
+    constexpr std::uint32_t kUnplaced = 1 << 16;
+    std::vector<std::vector<bool>> places;
+    for (const std::vector<int>& run : routeItems)
+        places.push_back(placesOfRun(list, run));
+    // stretches[r][i]: the fewest stretches for routes r.. over list[i..].
+    std::vector<std::vector<std::uint32_t>> stretches(routes + 1, std::vector<std::uint32_t>(size + 1));
+    for (std::size_t i = 0; i <= size; ++i)
+        stretches[routes][i] = i < size ? 1 : 0;
+    // next[r][i]: where route r goes from i (size + 1 for no place at all).
+    std::vector<std::vector<std::size_t>> next(routes, std::vector<std::size_t>(size + 1, size + 1));
+    for (std::size_t r = routes; r-- > 0;) {
+        const std::size_t length = routeItems[r].size();
+        std::uint32_t laterBest = kNoWay; // over places after i, a stretch before them
+        std::size_t laterPlace = size + 1;
+        for (std::size_t i = size + 1; i-- > 0;) {
+            std::uint32_t best = kNoWay;
+            std::size_t place = size + 1;
+            if (places[r][i] && i + length <= size) {
+                best = stretches[r + 1][i + length];
+                place = i;
+            }
+            if (laterBest != kNoWay && laterBest + 1 < best) {
+                best = laterBest + 1;
+                place = laterPlace;
+            }
+            // No place: the row stands in the list's order only, which any placing beats.
+            if (place == size + 1)
+                best = stretches[r + 1][i] + kUnplaced;
+            stretches[r][i] = best;
+            next[r][i] = place;
+            if (places[r][i] && i + length <= size && stretches[r + 1][i + length] <= laterBest) {
+                laterBest = stretches[r + 1][i + length];
+                laterPlace = i;
+            }
+        }
+    }
     std::vector<ListPiece> pieces;
     std::size_t at = 0;
-    for (std::size_t r = 0; r < routeItems.size(); ++r) {
-        const auto place = findRun(list, at, routeItems[r]);
-        if (!place) {
+    for (std::size_t r = 0; r < routes; ++r) {
+        const std::size_t place = next[r][at];
+        if (place == size + 1) {
             pieces.push_back({r, at, 0});
             continue;
         }
-        for (; at < *place; ++at)
+        for (; at < place; ++at)
             pieces.push_back({kUnrouted, at, 1});
-        pieces.push_back({r, *place, routeItems[r].size()});
-        at = *place + routeItems[r].size();
+        pieces.push_back({r, place, routeItems[r].size()});
+        at = place + routeItems[r].size();
     }
-    for (; at < list.size(); ++at)
+    for (; at < size; ++at)
         pieces.push_back({kUnrouted, at, 1});
     return pieces;
 }
