@@ -37,6 +37,11 @@ constexpr std::size_t kMostAlignmentCells = std::size_t{1} << 20;
 // 6 Mi; past this the invert boxes stay off and the load line is reported.
 constexpr std::size_t kMostInvertCells = std::size_t{6} << 20;
 
+// Cells of the joint placement of routed rows and invert boxes (one byte each), tried only when
+// the placement above leaves the group too small: a form of short row texts needs a few
+// thousand.
+constexpr std::size_t kMostJointCells = std::size_t{8} << 20;
+
 bool isValidUtf8(std::string_view bytes) {
     std::size_t at = 0;
     const std::size_t size = bytes.size();
@@ -424,12 +429,13 @@ std::vector<ListPiece> layOut(const std::vector<int>& list, const std::vector<st
 // inverted so that their items, in order, are exactly that list: a routed row's items all or
 // none, each unrouted item on its own. Among the ways, the one with the fewest rows of no
 // function: neighbouring unrouted items of one state share a row.
-void chooseInverted(std::vector<ListPiece>& pieces, const std::vector<int>& list,
+// False when no choice gives the list (or it is too long to solve): the boxes then stay off.
+bool chooseInverted(std::vector<ListPiece>& pieces, const std::vector<int>& list,
                     const std::vector<int>& inverted) {
     const std::size_t n = pieces.size();
     const std::size_t k = inverted.size();
     if ((n + 1) * (k + 1) > kMostInvertCells)
-        return;
+        return false;
     const auto fits = [&](const ListPiece& piece, std::size_t from) {
         if (piece.count == 0 || from + piece.count > k)
             return false;
@@ -465,7 +471,7 @@ void chooseInverted(std::vector<ListPiece>& pieces, const std::vector<int>& list
             for (int s = 0; s < 3; ++s)
                 rows[s][p * width + m] = std::min(step(p, m, s, false), step(p, m, s, true));
     if (rows[0][0] == kNoWay)
-        return; // no choice gives the list: the invert boxes stay off and the load line is reported
+        return false;
     std::size_t m = 0;
     int s = 0;
     for (std::size_t p = 0; p < n; ++p) {
@@ -475,6 +481,114 @@ void chooseInverted(std::vector<ListPiece>& pieces, const std::vector<int>& list
             m += piece.count;
         s = piece.route != kUnrouted ? 0 : piece.invert ? 2 : 1;
     }
+    return true;
+}
+
+// The rows that the pieces fill: one for each routed row, one for each run of neighbouring
+// unrouted pieces with one invert state.
+std::size_t rowsOf(const std::vector<ListPiece>& pieces) {
+    std::size_t rows = 0;
+    for (std::size_t p = 0; p < pieces.size(); ++p)
+        if (pieces[p].route != kUnrouted || p == 0 || pieces[p - 1].route != kUnrouted ||
+            pieces[p - 1].invert != pieces[p].invert)
+            ++rows;
+    return rows;
+}
+
+// Places the routed rows and chooses the invert boxes in one step, with the fewest rows: laid
+// out first for the fewest stretches of unrouted items, a full group can need one row more than
+// it has once the invert boxes split a stretch. Nothing when a routed row has no place in the
+// list or the table would pass its bound.
+std::optional<std::vector<ListPiece>> layOutWithInverts(const std::vector<int>& list,
+                                                        const std::vector<int>& inverted,
+                                                        const std::vector<std::vector<int>>& routeItems) {
+    const std::size_t size = list.size();
+    const std::size_t k = inverted.size();
+    const std::size_t routes = routeItems.size();
+    if ((routes + 1) * (size + 1) * (k + 1) * 3 > kMostJointCells)
+        return std::nullopt;
+    std::vector<std::vector<bool>> places;
+    for (const std::vector<int>& run : routeItems)
+        places.push_back(placesOfRun(list, run));
+    // rows[r][i][m][s]: the fewest rows for routes r.. over list[i..] that take exactly
+    // inverted[m..]; s as in chooseInverted.
+    constexpr std::uint8_t kNoWay = 255;
+    std::vector<std::uint8_t> rows((routes + 1) * (size + 1) * (k + 1) * 3, kNoWay);
+    const auto at = [&](std::size_t r, std::size_t i, std::size_t m, int s) -> std::uint8_t& {
+        return rows[((r * (size + 1) + i) * (k + 1) + m) * 3 + static_cast<std::size_t>(s)];
+    };
+    const auto add = [](std::uint8_t cost, int extra) {
+        return cost == kNoWay ? kNoWay : static_cast<std::uint8_t>(std::min(254, cost + extra));
+    };
+    const auto invertible = [&](std::size_t i, std::size_t m, std::size_t count) {
+        return m + count <= k && std::equal(list.begin() + static_cast<std::ptrdiff_t>(i),
+                                            list.begin() + static_cast<std::ptrdiff_t>(i + count),
+                                            inverted.begin() + static_cast<std::ptrdiff_t>(m));
+    };
+    // The ways on from one cell, in the order of preference: the next routed row here, kept
+    // or inverted, then item i in a row of no function, kept or inverted.
+    struct Way {
+        std::uint8_t cost;
+        ListPiece piece;
+        std::size_t r, i, m;
+        int s;
+    };
+    const auto ways = [&](std::size_t r, std::size_t i, std::size_t m, int s, auto&& visit) {
+        if (r < routes && places[r][i] && i + routeItems[r].size() <= size) {
+            const std::size_t count = routeItems[r].size();
+            visit(Way{add(at(r + 1, i + count, m, 0), 1), {r, i, count, false}, r + 1, i + count, m, 0});
+            if (count > 0 && invertible(i, m, count))
+                visit(Way{add(at(r + 1, i + count, m + count, 0), 1),
+                          {r, i, count, true},
+                          r + 1,
+                          i + count,
+                          m + count,
+                          0});
+        }
+        if (i < size) {
+            visit(Way{add(at(r, i + 1, m, 1), s == 1 ? 0 : 1), {kUnrouted, i, 1, false}, r, i + 1, m, 1});
+            if (invertible(i, m, 1))
+                visit(Way{add(at(r, i + 1, m + 1, 2), s == 2 ? 0 : 1),
+                          {kUnrouted, i, 1, true},
+                          r,
+                          i + 1,
+                          m + 1,
+                          2});
+        }
+    };
+    for (std::size_t r = routes + 1; r-- > 0;)
+        for (std::size_t i = size + 1; i-- > 0;)
+            for (std::size_t m = k + 1; m-- > 0;)
+                for (int s = 0; s < 3; ++s) {
+                    if (r == routes && i == size && m == k) {
+                        at(r, i, m, s) = 0;
+                        continue;
+                    }
+                    std::uint8_t best = kNoWay;
+                    ways(r, i, m, s, [&](const Way& way) { best = std::min(best, way.cost); });
+                    at(r, i, m, s) = best;
+                }
+    if (at(0, 0, 0, 0) == kNoWay)
+        return std::nullopt;
+    std::vector<ListPiece> pieces;
+    std::size_t r = 0;
+    std::size_t i = 0;
+    std::size_t m = 0;
+    int s = 0;
+    while (r < routes || i < size) {
+        const std::uint8_t here = at(r, i, m, s);
+        std::optional<Way> taken;
+        ways(r, i, m, s, [&](const Way& way) {
+            if (!taken && way.cost == here)
+                taken = way;
+        });
+        pieces.push_back(taken->piece);
+        r = taken->r;
+        i = taken->i;
+        m = taken->m;
+        s = taken->s;
+    }
+    return pieces;
 }
 
 std::string headerPinOf(std::string_view gpio) {
@@ -513,7 +627,12 @@ void recoverRows(const std::vector<std::string>& listItems, const std::vector<st
         std::vector<int> inverted;
         for (const std::string& item : *invertedItems)
             inverted.push_back(ids.find(item));
-        chooseInverted(pieces, list, inverted);
+        const bool invertsMet = chooseInverted(pieces, list, inverted);
+        if (!invertsMet || rowsOf(pieces) > N) {
+            auto joint = layOutWithInverts(list, inverted, routeItems);
+            if (joint && (!invertsMet || rowsOf(*joint) < rowsOf(pieces)))
+                pieces = std::move(*joint);
+        }
     }
 
     std::size_t row = 0;
