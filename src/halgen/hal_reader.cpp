@@ -37,6 +37,11 @@ constexpr std::size_t kMostAlignmentCells = std::size_t{1} << 20;
 // 6 Mi; past this the invert boxes stay off and the load line is reported.
 constexpr std::size_t kMostInvertCells = std::size_t{6} << 20;
 
+// Cells of the joint placement of routed rows and invert boxes (one byte each), tried only when
+// the placement above leaves the group too small: a form of short row texts needs a few
+// thousand.
+constexpr std::size_t kMostJointCells = std::size_t{8} << 20;
+
 bool isValidUtf8(std::string_view bytes) {
     std::size_t at = 0;
     const std::size_t size = bytes.size();
@@ -323,11 +328,11 @@ std::vector<int> itemIdsOfRow(std::string_view gpio, ItemIds& ids) {
     return items;
 }
 
-// The first place at or after `from` where `run` stands in `list` (Knuth-Morris-Pratt).
-std::optional<std::size_t> findRun(const std::vector<int>& list, std::size_t from,
-                                   const std::vector<int>& run) {
+// Every place where `run` stands in `list` (Knuth-Morris-Pratt), as a flag per start.
+std::vector<bool> placesOfRun(const std::vector<int>& list, const std::vector<int>& run) {
+    std::vector<bool> places(list.size() + 1, run.empty());
     if (run.empty())
-        return from;
+        return places;
     std::vector<std::size_t> fail(run.size(), 0);
     for (std::size_t i = 1, k = 0; i < run.size(); ++i) {
         while (k > 0 && run[i] != run[k])
@@ -336,15 +341,17 @@ std::optional<std::size_t> findRun(const std::vector<int>& list, std::size_t fro
             ++k;
         fail[i] = k;
     }
-    for (std::size_t i = from, k = 0; i < list.size(); ++i) {
+    for (std::size_t i = 0, k = 0; i < list.size(); ++i) {
         while (k > 0 && list[i] != run[k])
             k = fail[k - 1];
         if (list[i] == run[k])
             ++k;
-        if (k == run.size())
-            return i + 1 - run.size();
+        if (k == run.size()) {
+            places[i + 1 - run.size()] = true;
+            k = fail[k - 1];
+        }
     }
-    return std::nullopt;
+    return places;
 }
 
 // A piece of a group's list in row order: a routed row's items, or one item of no routed row.
@@ -356,24 +363,64 @@ struct ListPiece {
 };
 constexpr std::size_t kUnrouted = static_cast<std::size_t>(-1);
 
-// Lays the routed rows over the list in their order, each at the first place its items stand
-// in one run; the items between are rows of no function. A routed row whose items are not in
-// the list (a hand edit) stands where it comes, with no place in the list.
+// Lays the routed rows over the list in their order, each where its items stand in one run,
+// so that the fewest stretches of unrouted items lie between them: each stretch is at least
+// one row of no function, and the group has only so many rows. A routed row whose items are
+// not in the list (a hand edit) stands where it comes, with no place in the list.
 std::vector<ListPiece> layOut(const std::vector<int>& list, const std::vector<std::vector<int>>& routeItems) {
+    const std::size_t size = list.size();
+    const std::size_t routes = routeItems.size();
+    constexpr std::uint32_t kNoWay = static_cast<std::uint32_t>(-1) / 2;
+    constexpr std::uint32_t kUnplaced = 1 << 16;
+    std::vector<std::vector<bool>> places;
+    for (const std::vector<int>& run : routeItems)
+        places.push_back(placesOfRun(list, run));
+    // stretches[r][i]: the fewest stretches for routes r.. over list[i..].
+    std::vector<std::vector<std::uint32_t>> stretches(routes + 1, std::vector<std::uint32_t>(size + 1));
+    for (std::size_t i = 0; i <= size; ++i)
+        stretches[routes][i] = i < size ? 1 : 0;
+    // next[r][i]: where route r goes from i (size + 1 for no place at all).
+    std::vector<std::vector<std::size_t>> next(routes, std::vector<std::size_t>(size + 1, size + 1));
+    for (std::size_t r = routes; r-- > 0;) {
+        const std::size_t length = routeItems[r].size();
+        std::uint32_t laterBest = kNoWay; // over places after i, a stretch before them
+        std::size_t laterPlace = size + 1;
+        for (std::size_t i = size + 1; i-- > 0;) {
+            std::uint32_t best = kNoWay;
+            std::size_t place = size + 1;
+            if (places[r][i] && i + length <= size) {
+                best = stretches[r + 1][i + length];
+                place = i;
+            }
+            if (laterBest != kNoWay && laterBest + 1 < best) {
+                best = laterBest + 1;
+                place = laterPlace;
+            }
+            // No place: the row stands in the list's order only, which any placing beats.
+            if (place == size + 1)
+                best = stretches[r + 1][i] + kUnplaced;
+            stretches[r][i] = best;
+            next[r][i] = place;
+            if (places[r][i] && i + length <= size && stretches[r + 1][i + length] <= laterBest) {
+                laterBest = stretches[r + 1][i + length];
+                laterPlace = i;
+            }
+        }
+    }
     std::vector<ListPiece> pieces;
     std::size_t at = 0;
-    for (std::size_t r = 0; r < routeItems.size(); ++r) {
-        const auto place = findRun(list, at, routeItems[r]);
-        if (!place) {
+    for (std::size_t r = 0; r < routes; ++r) {
+        const std::size_t place = next[r][at];
+        if (place == size + 1) {
             pieces.push_back({r, at, 0});
             continue;
         }
-        for (; at < *place; ++at)
+        for (; at < place; ++at)
             pieces.push_back({kUnrouted, at, 1});
-        pieces.push_back({r, *place, routeItems[r].size()});
-        at = *place + routeItems[r].size();
+        pieces.push_back({r, place, routeItems[r].size()});
+        at = place + routeItems[r].size();
     }
-    for (; at < list.size(); ++at)
+    for (; at < size; ++at)
         pieces.push_back({kUnrouted, at, 1});
     return pieces;
 }
@@ -382,12 +429,13 @@ std::vector<ListPiece> layOut(const std::vector<int>& list, const std::vector<st
 // inverted so that their items, in order, are exactly that list: a routed row's items all or
 // none, each unrouted item on its own. Among the ways, the one with the fewest rows of no
 // function: neighbouring unrouted items of one state share a row.
-void chooseInverted(std::vector<ListPiece>& pieces, const std::vector<int>& list,
+// False when no choice gives the list (or it is too long to solve): the boxes then stay off.
+bool chooseInverted(std::vector<ListPiece>& pieces, const std::vector<int>& list,
                     const std::vector<int>& inverted) {
     const std::size_t n = pieces.size();
     const std::size_t k = inverted.size();
     if ((n + 1) * (k + 1) > kMostInvertCells)
-        return;
+        return false;
     const auto fits = [&](const ListPiece& piece, std::size_t from) {
         if (piece.count == 0 || from + piece.count > k)
             return false;
@@ -423,7 +471,7 @@ void chooseInverted(std::vector<ListPiece>& pieces, const std::vector<int>& list
             for (int s = 0; s < 3; ++s)
                 rows[s][p * width + m] = std::min(step(p, m, s, false), step(p, m, s, true));
     if (rows[0][0] == kNoWay)
-        return; // no choice gives the list: the invert boxes stay off and the load line is reported
+        return false;
     std::size_t m = 0;
     int s = 0;
     for (std::size_t p = 0; p < n; ++p) {
@@ -433,6 +481,114 @@ void chooseInverted(std::vector<ListPiece>& pieces, const std::vector<int>& list
             m += piece.count;
         s = piece.route != kUnrouted ? 0 : piece.invert ? 2 : 1;
     }
+    return true;
+}
+
+// The rows that the pieces fill: one for each routed row, one for each run of neighbouring
+// unrouted pieces with one invert state.
+std::size_t rowsOf(const std::vector<ListPiece>& pieces) {
+    std::size_t rows = 0;
+    for (std::size_t p = 0; p < pieces.size(); ++p)
+        if (pieces[p].route != kUnrouted || p == 0 || pieces[p - 1].route != kUnrouted ||
+            pieces[p - 1].invert != pieces[p].invert)
+            ++rows;
+    return rows;
+}
+
+// Places the routed rows and chooses the invert boxes in one step, with the fewest rows: laid
+// out first for the fewest stretches of unrouted items, a full group can need one row more than
+// it has once the invert boxes split a stretch. Nothing when a routed row has no place in the
+// list or the table would pass its bound.
+std::optional<std::vector<ListPiece>> layOutWithInverts(const std::vector<int>& list,
+                                                        const std::vector<int>& inverted,
+                                                        const std::vector<std::vector<int>>& routeItems) {
+    const std::size_t size = list.size();
+    const std::size_t k = inverted.size();
+    const std::size_t routes = routeItems.size();
+    if ((routes + 1) * (size + 1) * (k + 1) * 3 > kMostJointCells)
+        return std::nullopt;
+    std::vector<std::vector<bool>> places;
+    for (const std::vector<int>& run : routeItems)
+        places.push_back(placesOfRun(list, run));
+    // rows[r][i][m][s]: the fewest rows for routes r.. over list[i..] that take exactly
+    // inverted[m..]; s as in chooseInverted.
+    constexpr std::uint8_t kNoWay = 255;
+    std::vector<std::uint8_t> rows((routes + 1) * (size + 1) * (k + 1) * 3, kNoWay);
+    const auto at = [&](std::size_t r, std::size_t i, std::size_t m, int s) -> std::uint8_t& {
+        return rows[((r * (size + 1) + i) * (k + 1) + m) * 3 + static_cast<std::size_t>(s)];
+    };
+    const auto add = [](std::uint8_t cost, int extra) {
+        return cost == kNoWay ? kNoWay : static_cast<std::uint8_t>(std::min(254, cost + extra));
+    };
+    const auto invertible = [&](std::size_t i, std::size_t m, std::size_t count) {
+        return m + count <= k && std::equal(list.begin() + static_cast<std::ptrdiff_t>(i),
+                                            list.begin() + static_cast<std::ptrdiff_t>(i + count),
+                                            inverted.begin() + static_cast<std::ptrdiff_t>(m));
+    };
+    // The ways on from one cell, in the order of preference: the next routed row here, kept
+    // or inverted, then item i in a row of no function, kept or inverted.
+    struct Way {
+        std::uint8_t cost;
+        ListPiece piece;
+        std::size_t r, i, m;
+        int s;
+    };
+    const auto ways = [&](std::size_t r, std::size_t i, std::size_t m, int s, auto&& visit) {
+        if (r < routes && places[r][i] && i + routeItems[r].size() <= size) {
+            const std::size_t count = routeItems[r].size();
+            visit(Way{add(at(r + 1, i + count, m, 0), 1), {r, i, count, false}, r + 1, i + count, m, 0});
+            if (count > 0 && invertible(i, m, count))
+                visit(Way{add(at(r + 1, i + count, m + count, 0), 1),
+                          {r, i, count, true},
+                          r + 1,
+                          i + count,
+                          m + count,
+                          0});
+        }
+        if (i < size) {
+            visit(Way{add(at(r, i + 1, m, 1), s == 1 ? 0 : 1), {kUnrouted, i, 1, false}, r, i + 1, m, 1});
+            if (invertible(i, m, 1))
+                visit(Way{add(at(r, i + 1, m + 1, 2), s == 2 ? 0 : 1),
+                          {kUnrouted, i, 1, true},
+                          r,
+                          i + 1,
+                          m + 1,
+                          2});
+        }
+    };
+    for (std::size_t r = routes + 1; r-- > 0;)
+        for (std::size_t i = size + 1; i-- > 0;)
+            for (std::size_t m = k + 1; m-- > 0;)
+                for (int s = 0; s < 3; ++s) {
+                    if (r == routes && i == size && m == k) {
+                        at(r, i, m, s) = 0;
+                        continue;
+                    }
+                    std::uint8_t best = kNoWay;
+                    ways(r, i, m, s, [&](const Way& way) { best = std::min(best, way.cost); });
+                    at(r, i, m, s) = best;
+                }
+    if (at(0, 0, 0, 0) == kNoWay)
+        return std::nullopt;
+    std::vector<ListPiece> pieces;
+    std::size_t r = 0;
+    std::size_t i = 0;
+    std::size_t m = 0;
+    int s = 0;
+    while (r < routes || i < size) {
+        const std::uint8_t here = at(r, i, m, s);
+        std::optional<Way> taken;
+        ways(r, i, m, s, [&](const Way& way) {
+            if (!taken && way.cost == here)
+                taken = way;
+        });
+        pieces.push_back(taken->piece);
+        r = taken->r;
+        i = taken->i;
+        m = taken->m;
+        s = taken->s;
+    }
+    return pieces;
 }
 
 std::string headerPinOf(std::string_view gpio) {
@@ -471,7 +627,12 @@ void recoverRows(const std::vector<std::string>& listItems, const std::vector<st
         std::vector<int> inverted;
         for (const std::string& item : *invertedItems)
             inverted.push_back(ids.find(item));
-        chooseInverted(pieces, list, inverted);
+        const bool invertsMet = chooseInverted(pieces, list, inverted);
+        if (!invertsMet || rowsOf(pieces) > N) {
+            auto joint = layOutWithInverts(list, inverted, routeItems);
+            if (joint && (!invertsMet || rowsOf(*joint) < rowsOf(pieces)))
+                pieces = std::move(*joint);
+        }
     }
 
     std::size_t row = 0;

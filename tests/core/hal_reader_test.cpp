@@ -119,19 +119,33 @@ MachineConfig randomForm(std::mt19937& random) {
     return config;
 }
 
-TEST(ReadHalFile, ReadsThousandsOfRandomFormsBack) {
-    for (std::uint32_t seed = 1; seed <= 3000; ++seed) {
-        std::mt19937 random(seed);
-        const MachineConfig form = randomForm(random);
-        const std::string text = generated(form);
-        const ReadHalFile read = readOrFail(text);
-        const std::string again = generated(read.config);
-        ASSERT_EQ(again, text) << "seed " << seed << "\nform:\n"
-                               << describe(form) << "read as:\n"
-                               << describe(read.config);
-        ASSERT_TRUE(read.foreignLines.empty()) << "seed " << seed << "\n"
-                                               << describe(form) << foreignText(read.foreignLines);
+void expectRandomFormReadBack(std::uint32_t seed) {
+    std::mt19937 random(seed);
+    const MachineConfig form = randomForm(random);
+    const std::string text = generated(form);
+    const ReadHalFile read = readOrFail(text);
+    const std::string again = generated(read.config);
+    ASSERT_EQ(again, text) << "seed " << seed << "\nform:\n"
+                           << describe(form) << "read as:\n"
+                           << describe(read.config);
+    ASSERT_TRUE(read.foreignLines.empty()) << "seed " << seed << "\n"
+                                           << describe(form) << foreignText(read.foreignLines);
+}
+
+TEST(ReadHalFile, ReadsAHundredThousandRandomFormsBack) {
+    for (std::uint32_t seed = 1; seed <= 100000; ++seed) {
+        expectRandomFormReadBack(seed);
+        if (HasFatalFailure())
+            return;
     }
+}
+
+// Full output groups where laying out the routed rows for the fewest stretches of rows with no
+// function, and only then choosing the invert boxes, took one row more than the group has.
+TEST(ReadHalFile, ReadsFullGroupsWhereTheInvertBoxesSplitARowOfNoFunction) {
+    for (const std::uint32_t seed :
+         {20191u, 25031u, 27716u, 40451u, 46826u, 61685u, 72458u, 79220u, 92314u, 97081u, 97769u})
+        expectRandomFormReadBack(seed);
 }
 
 // What the reader chooses where the text is silent, and what it recovers of each row.
