@@ -80,7 +80,7 @@ void fillForm(MainWindow& window, const MachineConfig& config) {
     };
     fillRows("outputs", config.outputs);
     fillRows("inputs", config.inputs);
-    const MachineConfig shown = window.readConfig();
+    const MachineConfig shown = window.form().config();
     auto same = [](std::span<const PinRow> a, std::span<const PinRow> b) {
         for (std::size_t r = 0; r < a.size(); ++r)
             if (a[r].function != b[r].function || a[r].headerPin != b[r].headerPin || a[r].gpio != b[r].gpio)

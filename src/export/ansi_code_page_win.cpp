@@ -41,4 +41,22 @@ std::optional<std::string> encodeInAnsiCodePage(std::u16string_view text) {
     return bytes;
 }
 
+std::optional<std::u16string> decodeFromAnsiCodePage(std::string_view bytes) {
+    if (bytes.empty())
+        return std::u16string();
+    if (bytes.size() > static_cast<std::size_t>(INT_MAX))
+        return std::nullopt;
+    // MB_ERR_INVALID_CHARS: a byte sequence with no character fails instead of becoming U+FFFD.
+    const UINT codePage = GetACP();
+    const int length = static_cast<int>(bytes.size());
+    const int size = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), length, nullptr, 0);
+    if (size <= 0)
+        return std::nullopt;
+    std::u16string text(static_cast<std::size_t>(size), u'\0');
+    if (MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), length,
+                            reinterpret_cast<wchar_t*>(text.data()), size) != size)
+        return std::nullopt;
+    return text;
+}
+
 } // namespace halconf

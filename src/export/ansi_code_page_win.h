@@ -11,4 +11,8 @@ namespace halconf {
 // no code there: Windows would otherwise put '?' or a look-alike character in its place.
 std::optional<std::string> encodeInAnsiCodePage(std::u16string_view text);
 
+// `bytes` read as text in the Windows ANSI code page, the encoding Export writes there. Nothing
+// when they hold a sequence that the code page has no character for.
+std::optional<std::u16string> decodeFromAnsiCodePage(std::string_view bytes);
+
 } // namespace halconf

@@ -2,6 +2,7 @@
 #include "export/config_exporter.h"
 
 #include "config/text_utils.h"
+#include "export/hal_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,9 +15,9 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <system_error>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #ifdef Q_OS_WIN
 #include "export/ansi_code_page_win.h"
@@ -173,7 +174,25 @@ bool writeExportFile(const QString& path, const QByteArray& bytes, QString* reas
     return file.commit() || failed();
 }
 
-bool ConfigExporter::exportToDesktop(const QString& machineName, const QString& text) {
+std::string replaceForeignFileQuestion(const QString& machineName) {
+    const std::string name = machineName.toStdString();
+    std::string question(kReplaceForeignFileLead);
+    question += name;
+    question += kReplaceForeignFileMiddle;
+    question += name;
+    question += kReplaceForeignFileEnd;
+    return question;
+}
+
+bool ConfigExporter::mayReplace(const QString& path, const QString& machineName) {
+    const QFileInfo target(path);
+    if (!target.exists() || target.isDir() || isHalFileOfThisProgram(path))
+        return true;
+    return m_questions && m_questions->confirmReplace(replaceForeignFileQuestion(machineName));
+}
+
+bool ConfigExporter::exportToDesktop(const QString& machineName, const QString& text,
+                                     const QByteArray* unchangedBytes) {
     // The path is kept before the name is checked, so a refused name still replaces it.
     exportPath = buildExportPath(desktopFolder(), machineName, m_format.separator);
 
@@ -190,12 +209,16 @@ bool ConfigExporter::exportToDesktop(const QString& machineName, const QString& 
 
     const QString folder = desktopFolder();
     QString reason;
-    const std::optional<QByteArray> bytes = encodeExportText(text, m_format.encoding);
+    const std::optional<QByteArray> bytes = unchangedBytes ? std::optional<QByteArray>(*unchangedBytes)
+                                                           : encodeExportText(text, m_format.encoding);
     if (!bytes) {
         reason = QString::fromUtf8(kExportNotEncodableReason.data(),
                                    static_cast<qsizetype>(kExportNotEncodableReason.size()));
     } else if (const std::optional<QString> notMade = makeFolder(folder)) {
         reason = *notMade;
+    } else if (!mayReplace(exportPath, machineName)) {
+        // The user's own file stays; the answer was the user's, so nothing more is said.
+        return false;
     } else if (writeExportFile(exportPath, *bytes, &reason)) {
         std::string message(kExportSavedMessage);
         message += QDir::toNativeSeparators(exportPath).toStdString();

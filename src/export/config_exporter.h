@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -19,7 +20,8 @@ inline constexpr std::string_view kMachineNameEmptyMessage =
 inline constexpr std::string_view kMachineNameNotPlainMessage =
     "设备名称不能包含路径或特殊字符The machine name cannot contain a path or special characters！";
 // Shown with the path of the written file after it: the Chinese line, then the English one.
-inline constexpr std::string_view kExportSavedMessage = "文件已保存到桌面：\r\nThe file was saved on the desktop:\r\n";
+inline constexpr std::string_view kExportSavedMessage =
+    "文件已保存到桌面：\r\nThe file was saved on the desktop:\r\n";
 inline constexpr std::string_view kExportFailedMessage = "保存失败，请检查文件名合法性！";
 // After the failure message: the reason the system gave, then the folder.
 inline constexpr std::string_view kExportFailedReasonLead = "\r\nThe file could not be saved: ";
@@ -75,24 +77,51 @@ std::optional<QByteArray> encodeExportText(const QString& text, QByteArrayView e
 // `reason` gets the system's words for it ("Permission denied", "No space left on device").
 bool writeExportFile(const QString& path, const QByteArray& bytes, QString* reason = nullptr);
 
+// Asked before Export replaces a desktop file that is no HAL file of this program.
+inline constexpr std::string_view kReplaceForeignFileLead = "桌面上已有一个名为“";
+inline constexpr std::string_view kReplaceForeignFileMiddle =
+    "”的文件，它不是本程序生成的 HAL 文件。替换它吗？There is already a file named \"";
+inline constexpr std::string_view kReplaceForeignFileEnd =
+    "\" on the desktop, and it is no HAL file of this program. Replace it?";
+
+// The question for a desktop file of the machine's name that is no HAL file of this program.
+std::string replaceForeignFileQuestion(const QString& machineName);
+
+// Where Export asks the user a question; the window asks in a message box, tests answer at once.
+class ReplaceQuestion {
+public:
+    virtual ~ReplaceQuestion() = default;
+    // `question` is Chinese, then English; true means yes.
+    virtual bool confirmReplace(std::string_view question) = 0;
+};
+
 struct ExportFormat {
     QChar separator = kNativeSeparator;
     QByteArray encoding = kSystemEncoding;
 };
 
 // Saves the output box's text on the desktop under the machine name and tells the user how
-// that went.
+// that went. A desktop file of that name is replaced without a question when it is a HAL file of
+// this program (hand edits included); any other file is replaced only when `questions` is given
+// and answers yes, so that a machine called "notes" cannot silently cost the user a file of their
+// own. A folder of that name is never replaced: the write fails and says why.
 class ConfigExporter {
 public:
-    explicit ConfigExporter(MessageSink& messages, ExportFormat format = {})
-        : m_messages(messages), m_format(std::move(format)) {}
+    explicit ConfigExporter(MessageSink& messages, ExportFormat format = {},
+                            ReplaceQuestion* questions = nullptr)
+        : m_messages(messages), m_format(std::move(format)), m_questions(questions) {}
 
-    // Returns whether the file was written.
-    bool exportToDesktop(const QString& machineName, const QString& text);
+    // Returns whether the file was written. `unchangedBytes`, when given, are written in place of
+    // the encoded text: the bytes of an opened file whose text the box still shows as it was read.
+    bool exportToDesktop(const QString& machineName, const QString& text,
+                         const QByteArray* unchangedBytes = nullptr);
 
 private:
+    bool mayReplace(const QString& path, const QString& machineName);
+
     MessageSink& m_messages;
     ExportFormat m_format;
+    ReplaceQuestion* m_questions;
 };
 
 } // namespace halconf

@@ -50,32 +50,33 @@ bool HalGenerator::hasStepResetLines(std::span<const PinRow> outputs) {
     });
 }
 
-void HalGenerator::appendGpioPinLists(const MachineConfig& config, HalBuffer& buffer) {
+GpioPinLists HalGenerator::appendGpioPinLists(const MachineConfig& config, HalBuffer& buffer) {
     // One pass over the output rows builds all three of their lists: the driver inverts the
     // lines of the invert boxes itself (an inverted input row reads the driver's -in-not pin
     // instead), and its reset function ends the pulses of the step outputs.
-    outputPinList.clear();
+    GpioPinLists lists;
     std::string inverted;
     std::string resets;
     for (const PinRow& row : config.outputs) {
         const bool stepPulses = isStepPulseRow(row);
         forEachGpioItem(row.gpio, [&](std::string_view item) {
-            appendItem(item, outputPinList);
+            appendItem(item, lists.outputs);
             if (row.invert)
                 appendItem(item, inverted);
             if (stepPulses)
                 appendItem(item, resets);
         });
     }
-    inputPinList = buildPinList(config.inputs);
+    lists.inputs = buildPinList(config.inputs);
 
     buffer.append("\r\n");
     buffer.append("\r\nloadrt hal_gpio");
-    appendListArgument(" inputs=", inputPinList, buffer);
-    appendListArgument(" outputs=", outputPinList, buffer);
+    appendListArgument(" inputs=", lists.inputs, buffer);
+    appendListArgument(" outputs=", lists.outputs, buffer);
     appendListArgument(" invert=", inverted, buffer);
     appendListArgument(" reset=", resets, buffer);
     buffer.append("\r\n");
+    return lists;
 }
 
 } // namespace halconf

@@ -2,6 +2,7 @@
 #include "halgen/hal_generator.h"
 
 #include "config/text_utils.h"
+#include "halgen/pin_lists.h"
 
 namespace halconf {
 
@@ -10,18 +11,26 @@ bool HalGenerator::generate(const MachineConfig& config, HalBuffer& buffer) {
         m_messages.showMessage(MessageIcon::Error, kMessageCaption, kAxisCountEmptyMessage);
         return false;
     }
+    GpioPinLists lists = writeText(config, buffer);
+    // The lists of the last successful Generate are kept; only Generate sets them.
+    outputPinList = std::move(lists.outputs);
+    inputPinList = std::move(lists.inputs);
+    return true;
+}
+
+GpioPinLists HalGenerator::writeText(const MachineConfig& config, HalBuffer& buffer) {
     buffer.clear();
     // Six axes with every row set come to under 7 KiB; one allocation up front.
     buffer.reserve(8192);
     appendHeader(buffer);
-    appendGpioPinLists(config, buffer);
+    GpioPinLists lists = appendGpioPinLists(config, buffer);
     // The axis-keyed sections compare the untrimmed text: " 3" is no axis count.
     appendComponentSection(config, buffer);
     appendJointSection(config.axisCount, buffer);
     appendEstopToolMpgSection(config, buffer);
     appendOutputRouting(config, buffer);
     appendInputRouting(config, buffer);
-    return true;
+    return lists;
 }
 
 } // namespace halconf

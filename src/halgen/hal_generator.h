@@ -11,6 +11,12 @@
 
 namespace halconf {
 
+// The two hal_gpio lists of one text, as its load line holds them.
+struct GpioPinLists {
+    std::string outputs;
+    std::string inputs;
+};
+
 inline constexpr std::string_view kAxisCountEmptyMessage =
     "机床轴数不能为空The number of machine axes cannot be empty！";
 
@@ -23,9 +29,13 @@ public:
     // `buffer` from scratch and updates the two pin lists. Returns whether it generated.
     bool generate(const MachineConfig& config, HalBuffer& buffer);
 
+    // The whole text for a form whose axis count is not blank, built from the empty buffer. It
+    // reads and writes no shared state, so a reader may call it between two Generates.
+    static GpioPinLists writeText(const MachineConfig& config, HalBuffer& buffer);
+
     // The sections of the file, in the order generate() appends them.
     static void appendHeader(HalBuffer& buffer);
-    static void appendGpioPinLists(const MachineConfig& config, HalBuffer& buffer);
+    static GpioPinLists appendGpioPinLists(const MachineConfig& config, HalBuffer& buffer);
     static void appendComponentSection(const MachineConfig& config, HalBuffer& buffer);
     static void appendJointSection(std::string_view axisCount, HalBuffer& buffer);
     static void appendEstopToolMpgSection(const MachineConfig& config, HalBuffer& buffer);

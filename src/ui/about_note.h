@@ -7,7 +7,16 @@
 
 namespace halconf {
 
-// The note that the output box shows until the first Generate replaces it, in Chinese and then
+// How to open an exported file, one line in Chinese and one in English: a line of the note, and the
+// output box's placeholder once it is empty.
+#define HALCONF_OPEN_HINT_CHINESE                                                                            \
+    "打开已导出的文件：按 Ctrl+O，或把文件拖到窗口上，或在命令行中运行 rpi5-halconf 文件名。"
+#define HALCONF_OPEN_HINT_ENGLISH                                                                            \
+    "To open an exported file: press Ctrl+O, drop the file on the window, or run rpi5-halconf FILE."
+
+inline constexpr std::string_view OpenFileHint = HALCONF_OPEN_HINT_CHINESE "\n" HALCONF_OPEN_HINT_ENGLISH;
+
+// The note that the output box shows until the first Generate or Open replaces it, in Chinese and then
 // in English. Lines end in LF, as the box hands its lines back; an Export of the note writes
 // them as CR LF like every other text.
 inline constexpr std::string_view AboutNote =
@@ -21,6 +30,7 @@ inline constexpr std::string_view AboutNote =
     "                                        rpi5-halconf " HALCONF_VERSION "，2026-12\n"
     "    联系方式：问题和建议请提交到 rpi5-halconf 项目的问题跟踪器（issue tracker）。\n"
     "    许可证：GPL-2.0-or-later（GNU 通用公共许可证第 2 版或更高版本），无任何担保。\n"
+    "    " HALCONF_OPEN_HINT_CHINESE "\n"
     "\n"
     "\n"
     "                         describe\n"
@@ -35,6 +45,10 @@ inline constexpr std::string_view AboutNote =
     "may be revised later.\n"
     "                                        rpi5-halconf " HALCONF_VERSION ", 2026-12\n"
     "    Contact: please report problems and suggestions on the rpi5-halconf project's issue tracker.\n"
-    "    Licence: GPL-2.0-or-later (GNU General Public License, version 2 or later), no warranty.\n";
+    "    Licence: GPL-2.0-or-later (GNU General Public License, version 2 or later), no warranty.\n"
+    "    " HALCONF_OPEN_HINT_ENGLISH "\n";
+
+#undef HALCONF_OPEN_HINT_CHINESE
+#undef HALCONF_OPEN_HINT_ENGLISH
 
 } // namespace halconf

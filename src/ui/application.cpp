@@ -6,7 +6,9 @@
 #include "ui/main_window.h"
 
 #include <QApplication>
+#include <QTimer>
 
+#include <cstdio>
 #include <cstdlib>
 #include <future>
 #include <system_error>
@@ -51,7 +53,34 @@ std::future<void> startFontConfiguration() {
     return {};
 }
 
+constexpr char kUsage[] = "用法 Usage: rpi5-halconf [FILE]";
+
+QString commandLineError(const char* chinese, const char* english, const QString& argument) {
+    return QStringLiteral("rpi5-halconf：%1 “%3”。%2 \"%3\".\n%4")
+        .arg(QString::fromUtf8(chinese), QString::fromUtf8(english), argument, QString::fromUtf8(kUsage));
+}
+
 } // namespace
+
+CommandLine readCommandLine(const QStringList& arguments) {
+    CommandLine line;
+    bool options = true;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (options && argument == QStringLiteral("--")) {
+            options = false;
+            continue;
+        }
+        // An error names no file: nothing opens, whatever came before it.
+        if (options && argument.startsWith(u'-'))
+            return {std::nullopt, commandLineError("未知选项", "Unknown option", argument)};
+        if (line.file)
+            return {std::nullopt, commandLineError("只能打开一个文件，多余的参数",
+                                                   "Only one file can be opened, not also", argument)};
+        line.file = argument;
+    }
+    return line;
+}
 
 void onStartup() {}
 
@@ -61,20 +90,28 @@ void releaseModuleTexts() {
     release(inputPinList);
 }
 
-int runApplication() {
-    // The program takes no arguments; the toolkit still wants a program name to start from.
-    static int argc = 1;
+int runApplication(int argc, char** argv) {
+    // Without a command line the toolkit still wants a program name to start from.
+    static int noArguments = 1;
     static char programName[] = "rpi5-halconf";
-    static char* argv[] = {programName, nullptr};
+    static char* programOnly[] = {programName, nullptr};
+    int& argumentCount = argc > 0 && argv ? argc : noArguments;
+    char** arguments = argc > 0 && argv ? argv : programOnly;
 
     std::future<void> fonts = startFontConfiguration();
-    QApplication application(argc, argv);
+    QApplication application(argumentCount, arguments);
     QApplication::setApplicationName(QStringLiteral("rpi5-halconf"));
     // Lets Wayland desktops match the window with the installed .desktop entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("rpi5-halconf"));
 
     onStartup();
     registerExitRoutine();
+
+    const CommandLine commandLine = readCommandLine(QCoreApplication::arguments());
+    if (commandLine.error) {
+        std::fprintf(stderr, "%s\n", commandLine.error->toLocal8Bit().constData());
+        return kCommandLineExitCode;
+    }
 
     // fontconfig must be set up before the window measures its first text: a second thread that
     // found it still unread would read it again.
@@ -84,6 +121,9 @@ int runApplication() {
     // The window draws its icon with its pictures; message boxes take it from the application.
     QApplication::setWindowIcon(window.windowIcon());
     window.show();
+    // Opened once the loop runs, so that a message about the file stands over a window drawn.
+    if (commandLine.file)
+        QTimer::singleShot(0, &window, [&window, file = *commandLine.file] { window.openFile(file); });
     return QApplication::exec();
 }
 

@@ -35,8 +35,9 @@ ChoiceBox::ChoiceBox(std::span<const std::string_view> entries, QWidget* parent)
     // An editable QComboBox makes itself a completer unless its edit part already has one. That
     // completer would finish a typed "1" as "10" and fold letter case, so that the value would no
     // longer be what the user typed; it also takes most of the time of building the 70 lists. A
-    // placeholder keeps it from being made and is taken off again at once.
-    static QCompleter placeholder;
+    // placeholder keeps it from being made and is taken off again at once, before it goes out
+    // of scope: nothing outlives the box, or the application.
+    QCompleter placeholder;
     auto* edit = new QLineEdit(this);
     edit->setCompleter(&placeholder);
     setLineEdit(edit);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/application.h"
 
-// The program takes no command-line arguments: whatever stands on the command line is ignored.
-int main(int, char**) {
-    return halconf::runApplication();
+// The command line names at most one file, an exported HAL file to open at start.
+int main(int argc, char** argv) {
+    return halconf::runApplication(argc, argv);
 }

@@ -1,38 +1,36 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/main_window.h"
 
-#include "config/choice_lists.h"
-#include "config/header_pin_map.h"
+#include "export/hal_file.h"
+#include "halgen/config_check.h"
 #include "ui/about_note.h"
-#include "ui/choice_box.h"
 #include "ui/message_box_sink.h"
-#include "ui/pictures.h"
 #include "ui/qt_text.h"
 #include "ui/ui_fonts.h"
 #include "ui/window_layout.h"
 #include "ui/wrapping_button.h"
 
-#include <QCheckBox>
-#include <QGroupBox>
-#include <QKeyEvent>
-#include <QMoveEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QMoveEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyle>
 #include <QTextCursor>
 #include <QWheelEvent>
 #include <QWindow>
 
 #include <algorithm>
-#include <future>
-#include <system_error>
+#include <variant>
 
 namespace halconf {
 
@@ -41,32 +39,10 @@ namespace {
 constexpr std::string_view kWindowCaption =
     "树莓派5 LinuxCNC HAL 配置工具 - Raspberry Pi 5 LinuxCNC HAL Configurator";
 
-constexpr std::string_view kBasicGroupCaption = "基本信息 Basic information";
-constexpr std::string_view kMachineNameLabel = "设备名称：";
-constexpr std::string_view kMachineNameEnglishLabel = "Machine Name";
-constexpr std::string_view kAxisCountLabel = "轴数配置：";
-constexpr std::string_view kAxisCountEnglishLabel = "Axis configuration";
-constexpr std::string_view kUnitLabel = "设备单位：";
-constexpr std::string_view kPeriodJitterLabel = "周期抖动：";
-
-// The runs of spaces put Pin, GPIO and Invert above the columns of the rows.
-constexpr std::string_view kOutputGroupCaption = "输出名称Outputs   Pin       GPIO     Invert";
-constexpr std::string_view kInputGroupCaption = "输入名称Inputs    Pin       GPIO     Invert";
-
 // The spaces before and between the halves are part of the captions.
 constexpr std::string_view kGenerateCaption = "        生成hal配置        Generate HAL configuration";
 constexpr std::string_view kExportCaption =
     "            导出配置文件到桌面            Export the configuration file to the desktop";
-
-constexpr std::string_view kYearLabel = "乙巳年乙";
-constexpr int kYearLabelPixelSize = 14;
-constexpr int kYearLabelRed = 128;
-constexpr int kYearLabelGreen = 160;
-constexpr int kYearLabelBlue = 128;
-
-// hal_gpio is the LinuxCNC driver that the generated file loads; its page explains the pin lists.
-constexpr std::string_view kDocsLinkCaption = "hal_gpio 文档 Docs";
-constexpr std::string_view kDocsLinkTarget = "https://linuxcnc.org/docs/html/drivers/hal_gpio.html";
 
 // Asked before the window closes on changes to the form or the output box that were not exported.
 constexpr std::string_view kDiscardChangesQuestion =
@@ -79,69 +55,30 @@ constexpr std::string_view kNothingGeneratedMessage =
 // Export of a text that the form's later changes are not in.
 constexpr std::string_view kStaleTextQuestion =
     "表单在上次生成后已修改，输出框中的文本没有这些修改。仍然导出吗？"
-    "The form changed after the last Generate, and the text in the output box does not show it. Export anyway?";
+    "The form changed after the last Generate, and the text in the output box does not show it. Export "
+    "anyway?";
 constexpr std::string_view kYesButton = "是 Yes";
 constexpr std::string_view kNoButton = "否 No";
 constexpr std::string_view kDiscardHandEditsButton = "关闭并放弃修改 Close and discard";
 constexpr std::string_view kKeepHandEditsButton = "不关闭 Do not close";
+// Asked before a file opens over changes to the form or the output box that were not exported.
+constexpr std::string_view kOpenOverChangesQuestion =
+    "表单或输出框中的修改尚未导出，打开文件将丢失这些修改。确定打开吗？"
+    "The changes to the form or the output box have not been exported and are lost when the file "
+    "opens. Open anyway?";
+constexpr std::string_view kOpenAndDiscardButton = "打开并放弃修改 Open and discard";
+constexpr std::string_view kDoNotOpenButton = "不打开 Do not open";
+// The file dialog of Ctrl+O. Export writes files without an extension, so every file is shown.
+constexpr std::string_view kOpenDialogCaption = "打开 HAL 文件 Open a HAL file";
+constexpr std::string_view kOpenDialogFilters = "所有文件 All files (*);;HAL 文件 HAL files (*.hal)";
 
 constexpr int kHalTextPixelSize = 16;
-// The frame of a field that a finding of the configuration check concerns.
-constexpr std::string_view kFindingMarkStyle = "border: 2px solid #d00000;";
-constexpr int kSmallestCaptionPixelSize = 9;
-
-// The names under which the fields of a row are known, in objectName and accessible name alike.
-struct RowFieldNames {
-    std::string_view key;
-    std::string_view english;
-};
-constexpr RowFieldNames kFunctionField{"function", "function"};
-constexpr RowFieldNames kHeaderPinField{"headerPin", "header pin"};
-constexpr RowFieldNames kGpioField{"gpio", "GPIO"};
-constexpr RowFieldNames kInvertField{"invert", "invert"};
 
 void place(QWidget* widget, const QRect& where, std::string_view objectName,
            std::string_view accessibleName) {
     widget->setGeometry(where);
     widget->setObjectName(toQString(objectName));
     widget->setAccessibleName(toQString(accessibleName));
-}
-
-// The frame is fixed, so a caption that the platform's font makes wider than its place is drawn
-// a little smaller instead of being cut off or broken over two lines.
-QLabel* addLabel(QWidget* parent, const QRect& where, std::string_view caption) {
-    auto* label = new QLabel(toQString(caption), parent);
-    label->setGeometry(where);
-    QFont font = label->font();
-    const int advance = QFontMetrics(font).horizontalAdvance(label->text());
-    if (advance <= where.width())
-        return label;
-    // Text width grows nearly in proportion to the size, so the first guess is almost always it.
-    font.setPixelSize(
-        std::max(kSmallestCaptionPixelSize, QFontInfo(font).pixelSize() * where.width() / advance));
-    while (QFontMetrics(font).horizontalAdvance(label->text()) > where.width() &&
-           font.pixelSize() > kSmallestCaptionPixelSize)
-        font.setPixelSize(font.pixelSize() - 1);
-    label->setFont(font);
-    return label;
-}
-
-QLabel* addPicture(QWidget* parent, const QRect& where, std::string_view objectName,
-                   std::string_view accessibleName) {
-    auto* box = new QLabel(parent);
-    place(box, where, objectName, accessibleName);
-    box->setAlignment(Qt::AlignCenter);
-    return box;
-}
-
-// The pictures are drawn on a thread of their own while the window builds its controls; where
-// no thread can be started, they are drawn when they are asked for.
-std::future<WindowPictures> startDrawingPictures(qreal ratio) {
-    try {
-        return std::async(std::launch::async, drawWindowPictures, ratio);
-    } catch (const std::system_error&) {
-        return std::async(std::launch::deferred, drawWindowPictures, ratio);
-    }
 }
 
 // The box's characters as they are, with '\n' between its lines. QPlainTextEdit::toPlainText()
@@ -154,14 +91,21 @@ QString textAsShown(const QPlainTextEdit* box) {
     return text;
 }
 
-void setRowNames(QWidget* widget, std::string_view groupKey, std::string_view groupEnglish, int rowNumber,
-                 const RowFieldNames& field) {
-    widget->setObjectName(
-        QStringLiteral("%1.%2.%3").arg(toQString(groupKey)).arg(rowNumber).arg(toQString(field.key)));
-    widget->setAccessibleName(QStringLiteral("%1 row %2 %3")
-                                  .arg(toQString(groupEnglish))
-                                  .arg(rowNumber)
-                                  .arg(toQString(field.english)));
+// The box keeps its lines apart itself and hands them back with LF; a CR left in the text would
+// show up as a stray character.
+QString withLfLineEnds(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+// The first local file that a drag carries, if it carries one.
+std::optional<QString> droppedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls())
+        return std::nullopt;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            return url.toLocalFile();
+    return std::nullopt;
 }
 
 // The form's scroll area. On a screen that holds the form it shows no scroll bar; on a small one
@@ -182,23 +126,12 @@ protected:
 
 } // namespace
 
-// What tells the output group from the input group when their rows are built.
-struct MainWindow::RowGroupDescription {
-    RowGroup group;
-    const layout::RowGroupPlaces& places;
-    std::span<const std::string_view> functions;
-    std::string_view caption;
-    std::string_view groupName;
-    std::string_view groupEnglish;
-    std::string_view key;
-    std::string_view english;
-};
-
 MainWindow::MainWindow(MessageSink* messages)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_ownMessages(messages ? nullptr : std::make_unique<MessageBoxSink>()),
-      m_messages(messages ? *messages : *m_ownMessages), m_generator(m_messages), m_exporter(m_messages) {
+      m_messages(messages ? *messages : *m_ownMessages), m_generator(m_messages),
+      m_exporter(m_messages, {}, this) {
     setWindowTitle(toQString(kWindowCaption));
     setFixedSize(layout::kClientSize);
 
@@ -216,126 +149,28 @@ MainWindow::MainWindow(MessageSink* messages)
     // The area itself is no stop for Tab: the focus goes round the form's controls only.
     m_scrollArea->setFocusPolicy(Qt::NoFocus);
     m_scrollArea->setGeometry(rect());
-    m_form = new QWidget;
-    m_form->setObjectName(QStringLiteral("form"));
-    m_form->setFixedSize(layout::kClientSize);
-    m_form->setPalette(background);
-    m_form->setAutoFillBackground(true);
-
-    std::future<WindowPictures> pictures = startDrawingPictures(devicePixelRatioF());
-    buildBasicGroup();
-    const std::array<QLabel*, 3> pictureBoxes = buildPictures();
-    buildRowGroup({RowGroup::Output, layout::kOutputRows, OutputFunction, kOutputGroupCaption, "outputGroup",
-                   "Outputs", "outputs", "Output"},
-                  m_outputRows);
-    buildRowGroup({RowGroup::Input, layout::kInputRows, InputFunction, kInputGroupCaption, "inputGroup",
-                   "Inputs", "inputs", "Input"},
-                  m_inputRows);
-    buildActions();
-    const WindowPictures drawn = pictures.get();
-    pictureBoxes[0]->setPixmap(QPixmap::fromImage(drawn.pinLegend));
-    pictureBoxes[1]->setPixmap(QPixmap::fromImage(drawn.piLogo));
-    pictureBoxes[2]->setPixmap(QPixmap::fromImage(drawn.linuxCncLogo));
-    setWindowIcon(iconFromImages(drawn.icon));
+    // Owned by the scroll area at once: nothing of it is lost when a step below throws.
+    m_form = new MachineForm(m_scrollArea);
     m_scrollArea->setWidget(m_form);
-    watchForChanges();
+    buildActions();
+    setWindowIcon(m_form->finishPictures());
+    connect(m_form, &MachineForm::changed, this, [this] { m_formChanged = true; });
     // A field that takes the keyboard focus comes into view, whatever brought the focus there.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && m_form->isAncestorOf(now))
             m_scrollArea->ensureWidgetVisible(now);
     });
+
+    auto* open = new QShortcut(QKeySequence::Open, this);
+    connect(open, &QShortcut::activated, this, &MainWindow::chooseFileToOpen);
+    // A file dropped anywhere on the window opens, also over the fields that take dropped text.
+    setAcceptDrops(true);
+    for (QWidget* field : findChildren<QWidget*>())
+        if (field->acceptDrops())
+            field->installEventFilter(this);
 }
 
 MainWindow::~MainWindow() = default;
-
-void MainWindow::buildBasicGroup() {
-    const layout::BasicGroupPlaces& at = layout::kBasicGroup;
-    auto* group = new QGroupBox(toQString(kBasicGroupCaption), m_form);
-    place(group, layout::kTopLevel.basicGroup, "basicGroup", "Basic information");
-
-    addLabel(group, at.machineNameLabel, kMachineNameLabel);
-    addLabel(group, at.machineNameEnglishLabel, kMachineNameEnglishLabel);
-    m_machineName = new QLineEdit(group);
-    place(m_machineName, at.machineName, "machineName", "Machine name");
-
-    addLabel(group, at.axisCountLabel, kAxisCountLabel);
-    addLabel(group, at.axisCountEnglishLabel, kAxisCountEnglishLabel);
-    m_axisCount = new ChoiceBox(AxisCountChoice, group);
-    place(m_axisCount, at.axisCount, "axisCount", "Axis count");
-
-    addLabel(group, at.unitLabel, kUnitLabel);
-    m_unit = new ChoiceBox(UnitChoice, group);
-    place(m_unit, at.unit, "unit", "Unit");
-
-    addLabel(group, at.periodJitterLabel, kPeriodJitterLabel);
-    m_periodJitter = new QLineEdit(group);
-    place(m_periodJitter, at.periodJitter, "periodJitter", "Period jitter");
-}
-
-void MainWindow::buildRowGroup(const RowGroupDescription& description, std::span<RowControls> rows) {
-    const layout::RowGroupPlaces& places = description.places;
-    const layout::RowColumns& columns = places.columns;
-    auto* group = new QGroupBox(toQString(description.caption), m_form);
-    place(group, places.group, description.groupName, description.groupEnglish);
-
-    for (std::size_t index = 0; index < rows.size(); ++index) {
-        const int rowNumber = static_cast<int>(index) + 1;
-        const int top = places.rowTops[index];
-        RowControls& row = rows[index];
-
-        row.function = new ChoiceBox(description.functions, group);
-        row.function->setGeometry(layout::rowCell(columns.function, top));
-        row.function->lineEdit()->setMaxLength(kRowFieldMaxLength);
-        setRowNames(row.function, description.key, description.english, rowNumber, kFunctionField);
-
-        row.headerPin = new ChoiceBox(HeaderPinChoice, group);
-        row.headerPin->setGeometry(layout::rowCell(columns.headerPin, top));
-        row.headerPin->lineEdit()->setMaxLength(kRowFieldMaxLength);
-        setRowNames(row.headerPin, description.key, description.english, rowNumber, kHeaderPinField);
-        connect(row.headerPin, &ChoiceBox::picked, this,
-                [this, group = description.group, rowNumber] { applyHeaderPin(group, rowNumber); });
-
-        row.gpio = new QLineEdit(group);
-        row.gpio->setGeometry(layout::rowCell(columns.gpio, top));
-        row.gpio->setMaxLength(kRowFieldMaxLength);
-        setRowNames(row.gpio, description.key, description.english, rowNumber, kGpioField);
-
-        row.invert = new QCheckBox(group);
-        row.invert->setGeometry(layout::rowCell(
-            columns.invert, top, index == 0 ? places.firstRowInvertWidth : columns.invert.width));
-        setRowNames(row.invert, description.key, description.english, rowNumber, kInvertField);
-    }
-}
-
-// The boxes of the three pictures (legend, Pi header, LinuxCNC), still empty, and the link and
-// label beside them.
-std::array<QLabel*, 3> MainWindow::buildPictures() {
-    const std::array<QLabel*, 3> boxes{
-        addPicture(m_form, layout::kTopLevel.pinLegend, "pinLegend", "Function legend"),
-        addPicture(m_form, layout::kTopLevel.piLogo, "piLogo", "Raspberry Pi 5 header"),
-        addPicture(m_form, layout::kTopLevel.linuxCncLogo, "linuxCncLogo", "LinuxCNC"),
-    };
-
-    auto* docsLink = new QLabel(m_form);
-    place(docsLink, layout::kTopLevel.docsLink, "docsLink", "hal_gpio documentation");
-    docsLink->setTextFormat(Qt::RichText);
-    docsLink->setText(QStringLiteral("<a href=\"%1\">%2</a>")
-                          .arg(toQString(kDocsLinkTarget), toQString(kDocsLinkCaption).toHtmlEscaped()));
-    docsLink->setToolTip(toQString(kDocsLinkTarget));
-    docsLink->setWordWrap(true);
-    docsLink->setAlignment(Qt::AlignCenter);
-    // Opens the page with the platform's default handler, the user's web browser.
-    docsLink->setOpenExternalLinks(true);
-    docsLink->setTextInteractionFlags(Qt::TextBrowserInteraction);
-
-    auto* yearLabel = new QLabel(toQString(kYearLabel), m_form);
-    place(yearLabel, layout::kTopLevel.yearLabel, "yearLabel", "Year of the snake");
-    yearLabel->setFont(chineseFont(kYearLabelPixelSize, true));
-    QPalette green = yearLabel->palette();
-    green.setColor(QPalette::WindowText, QColor(kYearLabelRed, kYearLabelGreen, kYearLabelBlue));
-    yearLabel->setPalette(green);
-    return boxes;
-}
 
 void MainWindow::buildActions() {
     auto* generateButton = new WrappingButton(toQString(kGenerateCaption), m_form);
@@ -358,32 +193,23 @@ void MainWindow::buildActions() {
     // follows the work: Generate, read or edit the text, Export.
     m_halText->setTabChangesFocus(true);
     m_halText->setPlainText(toQString(AboutNote));
+    m_halText->setPlaceholderText(toQString(OpenFileHint));
     m_halText->document()->setModified(false);
     setTabOrder(generateButton, m_halText);
     setTabOrder(m_halText, exportButton);
 }
 
-MachineConfig MainWindow::readConfig() const {
-    MachineConfig config;
-    config.machineName = toUtf8(m_machineName->text());
-    config.axisCount = toUtf8(m_axisCount->currentText());
-    config.unit = toUtf8(m_unit->currentText());
-    config.periodJitter = toUtf8(m_periodJitter->text());
-    auto readRows = [](std::span<const RowControls> controls, std::span<PinRow> rows) {
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            rows[i].function = toUtf8(controls[i].function->currentText());
-            rows[i].headerPin = toUtf8(controls[i].headerPin->currentText());
-            rows[i].gpio = toUtf8(controls[i].gpio->text());
-            rows[i].invert = controls[i].invert->isChecked();
-        }
-    };
-    readRows(m_outputRows, config.outputs);
-    readRows(m_inputRows, config.inputs);
-    return config;
-}
+namespace {
+
+// For the texts that the window generates only to compare them: a refusal there says nothing.
+class SilentMessages final : public MessageSink {
+    void showMessage(MessageIcon, std::string_view, std::string_view) override {}
+};
+
+} // namespace
 
 void MainWindow::generate() {
-    const MachineConfig config = readConfig();
+    const MachineConfig config = m_form->config();
     HalBuffer buffer;
     if (!m_generator.generate(config, buffer))
         return;
@@ -391,68 +217,15 @@ void MainWindow::generate() {
     m_generatedText = buffer.text();
     // The check never changes the text: the user sees it first, then what stands in its way.
     const std::vector<Finding> findings = checkConfig(config);
-    markFindings(findings);
+    m_form->markFindings(findings);
     if (!findings.empty())
         m_messages.showMessage(MessageIcon::Warning, kMessageCaption, findingsMessage(findings));
 }
 
-QWidget* MainWindow::fieldOf(const Finding& finding, const RowRef& row) {
-    RowControls& controls = rowControls(row.group, row.row);
-    switch (finding.field) {
-    case FindingField::Gpio:
-        return controls.gpio;
-    case FindingField::HeaderPin:
-        return controls.headerPin;
-    case FindingField::Function:
-    case FindingField::AxisCount:
-    case FindingField::PeriodJitter:
-        break;
-    }
-    return controls.function;
-}
-
-// A red frame on each field to mend, with its findings as the tooltip, so that the user finds
-// the rows among the 34; the marks of the previous Generate go.
-void MainWindow::markFindings(const std::vector<Finding>& findings) {
-    std::vector<std::pair<QWidget*, QString>> marks;
-    auto add = [&marks](QWidget* field, const std::string& text) {
-        const auto known =
-            std::find_if(marks.begin(), marks.end(), [field](const auto& m) { return m.first == field; });
-        if (known != marks.end())
-            known->second += QLatin1Char('\n') + toQString(text);
-        else
-            marks.emplace_back(field, toQString(text));
-    };
-    for (const Finding& finding : findings) {
-        if (finding.field == FindingField::AxisCount)
-            add(m_axisCount, finding.text);
-        else if (finding.field == FindingField::PeriodJitter)
-            add(m_periodJitter, finding.text);
-        for (const RowRef& row : finding.rows)
-            add(fieldOf(finding, row), finding.text);
-    }
-    // Applying a style sheet costs a restyle of the field: only a mark that comes or goes sets one.
-    for (QWidget* field : m_markedFields) {
-        if (std::none_of(marks.begin(), marks.end(), [field](const auto& m) { return m.first == field; })) {
-            field->setStyleSheet(QString());
-            field->setToolTip(QString());
-        }
-    }
-    m_markedFields.clear();
-    for (const auto& [field, tip] : marks) {
-        if (field->styleSheet().isEmpty())
-            field->setStyleSheet(toQString(kFindingMarkStyle));
-        field->setToolTip(tip);
-        m_markedFields.push_back(field);
-    }
-}
-
 void MainWindow::showGeneratedText(const std::string& text) {
-    // The box keeps its lines apart itself and hands them back with LF; a CR left in the text
-    // would show up as a stray character. Export writes every line end as CR LF again, so an
-    // unedited text exports as the generator's exact bytes.
-    QString shown = toQString(text);
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    // Export writes every line end as CR LF again, so an unedited text exports as the
+    // generator's exact bytes.
+    const QString shown = withLfLineEnds(toQString(text));
     // One edit that replaces the whole text, so that Ctrl+Z brings back what the box held before,
     // hand edits included.
     QTextCursor whole(m_halText->document());
@@ -473,10 +246,14 @@ void MainWindow::exportToDesktop() {
     }
     if (formDiffersFromGeneratedText() && !confirmExportOfStaleText())
         return;
-    const MachineConfig config = readConfig();
+    const MachineConfig config = m_form->config();
+    // The box hands its lines back with LF and Export writes CR LF: an opened file that is still
+    // shown as it was read is written as its own bytes, so that it does not change under the user.
+    const bool asOpened = m_openedText && *m_openedText == text;
     // Once saved, the box's edits are no longer the window's to lose; changes to the form that
     // the saved text does not hold still are.
-    if (m_exporter.exportToDesktop(toQString(config.machineName), text)) {
+    if (m_exporter.exportToDesktop(toQString(config.machineName), text,
+                                   asOpened ? &m_openedBytes : nullptr)) {
         m_halText->document()->setModified(false);
         m_formChanged = formDiffersFromGeneratedText();
     }
@@ -488,24 +265,110 @@ void MainWindow::exportToDesktop() {
 bool MainWindow::formDiffersFromGeneratedText() const {
     if (!m_generatedText)
         return false;
-    class Silent final : public MessageSink {
-        void showMessage(MessageIcon, std::string_view, std::string_view) override {}
-    } silent;
+    SilentMessages silent;
     HalBuffer buffer;
-    if (!HalGenerator(silent).generate(readConfig(), buffer))
+    if (!HalGenerator(silent).generate(m_form->config(), buffer))
         return true;
     return buffer.text() != *m_generatedText;
 }
 
-MainWindow::RowControls& MainWindow::rowControls(RowGroup group, int rowNumber) {
-    const auto index = static_cast<std::size_t>(rowNumber - 1);
-    return group == RowGroup::Output ? m_outputRows.at(index) : m_inputRows.at(index);
+void MainWindow::chooseFileToOpen() {
+    if (hasUnexportedWork() && !confirmOpenOverChanges())
+        return;
+    QFileDialog dialog(this, toQString(kOpenDialogCaption), desktopFolder(), toQString(kOpenDialogFilters));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    openWithoutAsking(dialog.selectedFiles().constFirst());
 }
 
-void MainWindow::applyHeaderPin(RowGroup group, int rowNumber) {
-    RowControls& row = rowControls(group, rowNumber);
-    if (const auto gpioName = gpioNameForPinText(toUtf8(row.headerPin->currentText())))
-        row.gpio->setText(toQString(*gpioName));
+bool MainWindow::openFile(const QString& path) {
+    if (hasUnexportedWork() && !confirmOpenOverChanges())
+        return false;
+    return openWithoutAsking(path);
+}
+
+bool MainWindow::openWithoutAsking(const QString& path) {
+    std::variant<LoadedHalFile, HalFileFailure> loaded = loadHalFile(path);
+    if (const auto* failure = std::get_if<HalFileFailure>(&loaded)) {
+        m_messages.showMessage(MessageIcon::Error, kMessageCaption,
+                               openRefusedMessage(path, failure->reason));
+        return false;
+    }
+    LoadedHalFile& file = std::get<LoadedHalFile>(loaded);
+    m_form->setConfig(file.read.config);
+    showOpenedText(file.text);
+    m_openedBytes = std::move(file.bytes);
+    m_openedText = textAsShown(m_halText);
+    // What Generate writes for the form as it now stands: Export asks once the form has changed
+    // from it, as after Generate. The form holds what was read, cut to its fields' limits.
+    SilentMessages silent;
+    HalBuffer buffer;
+    m_generatedText.reset();
+    if (HalGenerator(silent).generate(m_form->config(), buffer))
+        m_generatedText = buffer.text();
+    m_formChanged = false;
+
+    // The check runs on what was read, as after Generate; the lines the form does not explain
+    // follow its findings in the same box.
+    const std::vector<Finding> findings = checkConfig(m_form->config());
+    m_form->markFindings(findings);
+    std::string message = findingsMessage(findings);
+    const std::string foreign = foreignLinesMessage(file.read.foreignLines);
+    if (!message.empty() && !foreign.empty())
+        message += "\r\n\r\n";
+    message += foreign;
+    if (!message.empty())
+        m_messages.showMessage(MessageIcon::Warning, kMessageCaption, message);
+    return true;
+}
+
+void MainWindow::showOpenedText(const QString& text) {
+    // A new text with a history of its own: Ctrl+Z does not bring back what the box held before.
+    m_halText->setPlainText(withLfLineEnds(text));
+    m_halText->document()->setModified(false);
+    m_halText->moveCursor(QTextCursor::Start);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (droppedFile(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        QWidget::dragEnterEvent(event);
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const std::optional<QString> file = droppedFile(event->mimeData());
+    if (!file) {
+        QWidget::dropEvent(event);
+        return;
+    }
+    event->acceptProposedAction();
+    openFile(*file);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (!droppedFile(drag->mimeData()))
+            break;
+        drag->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (!droppedFile(drop->mimeData()))
+            break;
+        dropEvent(drop);
+        return true;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
@@ -587,24 +450,6 @@ void MainWindow::fitToScreen(const QRect& available, const QMargins& frame) {
     m_scrollArea->setGeometry(rect());
 }
 
-// Anything the user does to a field counts: typing, a pick, the invert box, a GPIO that a pick
-// filled in.
-void MainWindow::watchForChanges() {
-    const auto changed = [this] { m_formChanged = true; };
-    for (QLineEdit* field : {m_machineName, m_periodJitter})
-        connect(field, &QLineEdit::textChanged, this, changed);
-    for (ChoiceBox* list : {m_axisCount, m_unit})
-        connect(list, &QComboBox::editTextChanged, this, changed);
-    for (std::span<RowControls> rows : {std::span<RowControls>(m_outputRows), std::span<RowControls>(m_inputRows)}) {
-        for (RowControls& row : rows) {
-            connect(row.function, &QComboBox::editTextChanged, this, changed);
-            connect(row.headerPin, &QComboBox::editTextChanged, this, changed);
-            connect(row.gpio, &QLineEdit::textChanged, this, changed);
-            connect(row.invert, &QCheckBox::toggled, this, changed);
-        }
-    }
-}
-
 bool MainWindow::hasUnexportedWork() const {
     return m_formChanged || m_halText->document()->isModified();
 }
@@ -627,6 +472,31 @@ bool MainWindow::confirmExportOfStaleText() {
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+bool MainWindow::confirmReplace(std::string_view question) {
+    QMessageBox box(QMessageBox::Question, toQString(kMessageCaption), toQString(question),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Yes)->setText(toQString(kYesButton));
+    box.button(QMessageBox::No)->setText(toQString(kNoButton));
+    // Enter and Esc alike keep the user's file; only a deliberate Yes replaces it.
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+bool MainWindow::confirmOpenOverChanges() {
+    QMessageBox box(QMessageBox::Warning, toQString(kMessageCaption), toQString(kOpenOverChangesQuestion),
+                    QMessageBox::NoButton, this);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* discard = box.addButton(toQString(kOpenAndDiscardButton), QMessageBox::DestructiveRole);
+    QPushButton* keep = box.addButton(toQString(kDoNotOpenButton), QMessageBox::RejectRole);
+    // Enter and Esc alike keep the work; only a deliberate choice discards it.
+    box.setDefaultButton(keep);
+    box.setEscapeButton(keep);
+    box.exec();
+    return box.clickedButton() == discard;
 }
 
 bool MainWindow::confirmDiscardChanges() {

@@ -4,41 +4,28 @@
 #include "config/machine_config.h"
 #include "config/message_sink.h"
 #include "export/config_exporter.h"
-#include "halgen/config_check.h"
 #include "halgen/hal_generator.h"
+#include "ui/machine_form.h"
 
+#include <QByteArray>
+#include <QString>
 #include <QWidget>
 
-#include <array>
 #include <memory>
 #include <optional>
 #include <string>
-#include <span>
 #include <string_view>
-#include <vector>
 
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
 class QPlainTextEdit;
 class QScrollArea;
 
 namespace halconf {
 
-class ChoiceBox;
-
-// The longest text a row's function, header pin or GPIO field takes; a paste is cut there. A GPIO
-// field holds one GPIO line name: the kernel keeps line names under 32 bytes, and a HAL pin name
-// built from one is at most 47 characters long, so no real entry comes near this. Without a
-// limit, a few fields of tens of thousands of characters make lines that the output box takes
-// a minute to lay out after Generate.
-inline constexpr int kRowFieldMaxLength = 255;
-
-// The program's only window. Its controls are the machine configuration: nothing else holds it,
-// and Generate and Export read it from the controls when they are pressed. The output box holds
-// the HAL text, which the user may edit before exporting it.
-class MainWindow : public QWidget {
+// The program's only window: the machine form, the output box that holds the HAL text (which the
+// user may edit before exporting it), and the actions Generate, Export and Open. The form's
+// controls are the machine configuration: nothing else holds it, and Generate and Export read it
+// when they are pressed.
+class MainWindow : public QWidget, private ReplaceQuestion {
     Q_OBJECT
 
 public:
@@ -46,18 +33,22 @@ public:
     explicit MainWindow(MessageSink* messages = nullptr);
     ~MainWindow() override;
 
-    // Every field of the form, as the controls show it now.
-    MachineConfig readConfig() const;
+    // The form, with every field of the machine configuration.
+    MachineForm& form() const { return *m_form; }
 
     // The Generate button: rebuilds the output box's text from the form, then shows what
     // LinuxCNC would refuse or ignore in it and marks those fields until the next Generate.
     void generate();
     // The Export button: saves the output box's text on the desktop under the machine name. Writes
     // nothing while the box holds the start-up note, and asks first when the form changed after the
-    // last Generate.
+    // last Generate or the last Open.
     void exportToDesktop();
-    // A pick in the header pin list of one row (number from 1): fills in that row's GPIO name.
-    void applyHeaderPin(RowGroup group, int rowNumber);
+    // Ctrl+O: asks first when there is unexported work, then lets the user choose a file, starting
+    // in the desktop folder, and opens it.
+    void chooseFileToOpen();
+    // Opens an exported HAL file into the form and the output box, as Ctrl+O, a drop and the
+    // command line do; asks first when there is unexported work. Returns whether it was opened.
+    bool openFile(const QString& path);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -67,29 +58,23 @@ protected:
     // Asks first when the form or the output box changed since the window opened or since the
     // last Export: the program keeps nothing, so closing is the only way to lose the user's work.
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    // A file dropped on a field that takes dropped text (the output box, a line edit) opens
+    // like one dropped anywhere else on the window.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct RowControls {
-        ChoiceBox* function = nullptr;
-        ChoiceBox* headerPin = nullptr;
-        QLineEdit* gpio = nullptr;
-        QCheckBox* invert = nullptr;
-    };
-    struct RowGroupDescription;
-
-    void buildBasicGroup();
-    void buildRowGroup(const RowGroupDescription& description, std::span<RowControls> rows);
-    std::array<QLabel*, 3> buildPictures();
     void buildActions();
-    RowControls& rowControls(RowGroup group, int rowNumber);
     void showGeneratedText(const std::string& text);
-    QWidget* fieldOf(const Finding& finding, const RowRef& row);
-    void markFindings(const std::vector<Finding>& findings);
+    void showOpenedText(const QString& text);
     bool confirmDiscardChanges();
+    bool confirmOpenOverChanges();
     bool confirmExportOfStaleText();
+    bool confirmReplace(std::string_view question) override;
     bool formDiffersFromGeneratedText() const;
     bool hasUnexportedWork() const;
-    void watchForChanges();
+    bool openWithoutAsking(const QString& path);
     void placeOnScreen();
     void placeAgainOnceTheFrameIsKnown();
     void fitToScreen(const QRect& available, const QMargins& frame);
@@ -99,27 +84,25 @@ private:
     HalGenerator m_generator;
     ConfigExporter m_exporter;
 
-    QLineEdit* m_machineName = nullptr;
-    ChoiceBox* m_axisCount = nullptr;
-    ChoiceBox* m_unit = nullptr;
-    QLineEdit* m_periodJitter = nullptr;
-    std::array<RowControls, kOutputRowCount> m_outputRows{};
-    std::array<RowControls, kInputRowCount> m_inputRows{};
-    QPlainTextEdit* m_halText = nullptr;
     // The form at its fixed size, inside a scroll area that shows scroll bars only on a screen
-    // too small for it.
+    // too small for it. The window's actions stand on the same page.
     QScrollArea* m_scrollArea = nullptr;
-    QWidget* m_form = nullptr;
-    std::vector<QWidget*> m_markedFields;
+    MachineForm* m_form = nullptr;
+    QPlainTextEdit* m_halText = nullptr;
     bool m_placedOnScreen = false;
     // The window manager's frame that the placing counted, and whether it has been seen since.
     QMargins m_placedWithFrame;
     bool m_frameCounted = false;
-    // Whether a control of the form changed since the window opened or the last Export that wrote
-    // a text holding the change: what closing the window would lose.
+    // Whether a control of the form changed since the window opened, the last Open or the last
+    // Export that wrote a text holding the change: what closing the window would lose.
     bool m_formChanged = false;
-    // The text that the last Generate wrote into the output box; nothing before the first.
+    // The text that Generate wrote, or would write for the form of the file last opened; nothing
+    // before the first.
     std::optional<std::string> m_generatedText;
+    // The last opened file's bytes and the text the box showed of them: while the box still shows
+    // that text, Export writes the file's own bytes (its line ends, its byte-order mark).
+    QByteArray m_openedBytes;
+    std::optional<QString> m_openedText;
 };
 
 } // namespace halconf

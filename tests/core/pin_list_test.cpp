@@ -95,19 +95,29 @@ TEST(AppendGpioPinLists, WritesInvertAndResetListsOfTheOutputRows) {
          {},
          "loadrt hal_gpio outputs=GPIO2,GPIO3,GPIO4,GPIO14,GPIO15,GPIO18,GPIO27 "
          "reset=GPIO2,GPIO4,GPIO14,GPIO15,GPIO18,GPIO27"},
-        {"a step label that differs by a blank is no step row", {{"X轴脉冲 ", "", "GPIO17"}}, {},
+        {"a step label that differs by a blank is no step row",
+         {{"X轴脉冲 ", "", "GPIO17"}},
+         {},
          "loadrt hal_gpio outputs=GPIO17"},
-        {"a step row without a GPIO adds no item", {{"X轴脉冲", "", ""}, {"急停输出", "", "GPIO4"}}, {},
+        {"a step row without a GPIO adds no item",
+         {{"X轴脉冲", "", ""}, {"急停输出", "", "GPIO4"}},
+         {},
          "loadrt hal_gpio outputs=GPIO4"},
-        {"a step row's items split like the pin list", {{"Y轴脉冲", "", "GPIO5\uFF0C,GPIO6"}}, {},
+        {"a step row's items split like the pin list",
+         {{"Y轴脉冲", "", "GPIO5\uFF0C,GPIO6"}},
+         {},
          "loadrt hal_gpio outputs=GPIO5,GPIO6 reset=GPIO5,GPIO6"},
         {"inverted outputs in row order, all four lists",
-         {{"急停输出", "", "GPIO4", true}, {"X轴脉冲", "", "GPIO17", true}, {"", "", "GPIO27", true},
+         {{"急停输出", "", "GPIO4", true},
+          {"X轴脉冲", "", "GPIO17", true},
+          {"", "", "GPIO27", true},
           {"冷却水", "", "GPIO22", false}},
          {{"急停信号", "", "GPIO5", true}},
          "loadrt hal_gpio inputs=GPIO5 outputs=GPIO4,GPIO17,GPIO27,GPIO22 invert=GPIO4,GPIO17,GPIO27 "
          "reset=GPIO17"},
-        {"an inverted input row stays out of invert=", {}, {{"X轴原点", "", "GPIO5", true}},
+        {"an inverted input row stays out of invert=",
+         {},
+         {{"X轴原点", "", "GPIO5", true}},
          "loadrt hal_gpio inputs=GPIO5"},
         {"an inverted row without a GPIO adds nothing", {{"主轴启动", "", "", true}}, {}, "loadrt hal_gpio"},
     };
@@ -122,17 +132,47 @@ TEST(AppendGpioPinLists, WritesInvertAndResetListsOfTheOutputRows) {
 }
 
 TEST(AppendGpioPinLists, KeepsTheListsOfTheLastGenerate) {
+    test::RecordingSink messages;
+    HalGenerator generator(messages);
     MachineConfig config;
+    config.axisCount = "2";
     config.outputs[2].gpio = "GPIO3";
     config.outputs[7].gpio = "GPIO14";
     config.inputs[15].gpio = "GPIO21";
     HalBuffer buffer;
-    HalGenerator::appendGpioPinLists(config, buffer);
+    ASSERT_TRUE(generator.generate(config, buffer));
     EXPECT_EQ(outputPinList, "GPIO3,GPIO14");
     EXPECT_EQ(inputPinList, "GPIO21");
-    HalGenerator::appendGpioPinLists(MachineConfig{}, buffer);
+    MachineConfig empty;
+    empty.axisCount = "2";
+    ASSERT_TRUE(generator.generate(empty, buffer));
     EXPECT_EQ(outputPinList, "");
     EXPECT_EQ(inputPinList, "");
+}
+
+// Writing a text without Generate (as reading a file back does) returns its lists and leaves
+// those of the last Generate alone.
+TEST(AppendGpioPinLists, WritingATextLeavesTheKeptListsAlone) {
+    test::RecordingSink messages;
+    HalGenerator generator(messages);
+    HalBuffer kept;
+    ASSERT_TRUE(generator.generate(test::typicalConfig(), kept));
+    MachineConfig other;
+    other.axisCount = "2";
+    other.outputs[0].gpio = "GPIO4";
+    other.inputs[0].gpio = "GPIO6\uFF0CGPIO7";
+    HalBuffer buffer;
+    const GpioPinLists lists = HalGenerator::writeText(other, buffer);
+    EXPECT_EQ(lists.outputs, "GPIO4");
+    EXPECT_EQ(lists.inputs, "GPIO6,GPIO7");
+    EXPECT_EQ(outputPinList, "GPIO17");
+    EXPECT_EQ(inputPinList, "GPIO5");
+    HalBuffer generated;
+    ASSERT_TRUE(generator.generate(other, generated));
+    EXPECT_EQ(buffer.text(), generated.text());
+    EXPECT_EQ(outputPinList, "GPIO4");
+    outputPinList.clear();
+    inputPinList.clear();
 }
 
 } // namespace

@@ -107,9 +107,27 @@ QByteArray bytesOf(const std::string& text) {
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// Answers Export's question as told, and keeps what was asked.
+class AnsweringQuestion final : public ReplaceQuestion {
+public:
+    explicit AnsweringQuestion(bool answer) : m_answer(answer) {}
+    bool confirmReplace(std::string_view question) override {
+        asked.emplace_back(question);
+        return m_answer;
+    }
+    std::vector<std::string> asked;
+
+private:
+    bool m_answer;
+};
+
+// What stands on the desktop under the machine's name before Export.
+enum class Existing { Nothing, OurHalFile, HandEditedHalFile, TextFile, BinaryFile, EmptyFile, Folder };
+
 } // namespace
 
 Q_DECLARE_METATYPE(Outcome)
+Q_DECLARE_METATYPE(Existing)
 
 class ConfigExporterTest : public QObject {
     Q_OBJECT
@@ -131,6 +149,8 @@ private slots:
     void exportedBytes_data();
     void exportedBytes();
     void secondExportReplacesFirst();
+    void existingFileIsReplacedOnlyWhenOursOrAnswered_data();
+    void existingFileIsReplacedOnlyWhenOursOrAnswered();
     void unencodableTextKeepsEarlierFile_data();
     void unencodableTextKeepsEarlierFile();
 
@@ -425,13 +445,102 @@ void ConfigExporterTest::exportedBytes() {
 }
 
 void ConfigExporterTest::secondExportReplacesFirst() {
-    ConfigExporter exporter(m_sink);
+    // The first text is no HAL file: replacing it takes a yes.
+    AnsweringQuestion yes(true);
+    ConfigExporter exporter(m_sink, {}, &yes);
     QVERIFY(exporter.exportToDesktop("CNC1", "first export, the longer one\n"));
     QVERIFY(exporter.exportToDesktop("CNC1", "second\n"));
     QCOMPARE(fileBytes(g_desktop + kNativeSeparator + "CNC1"), QByteArray("second\r\n"));
     QCOMPARE(entriesUnder(g_desktop), QStringList{"CNC1"});
     QCOMPARE(m_sink.shown.size(), std::size_t{2});
     QCOMPARE(m_sink.shown[1].icon, MessageIcon::Information);
+}
+
+void ConfigExporterTest::existingFileIsReplacedOnlyWhenOursOrAnswered_data() {
+    QTest::addColumn<Existing>("existing");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("asks");
+    QTest::addColumn<bool>("written");
+
+    for (const bool answer : {true, false}) {
+        const char* said = answer ? "yes" : "no";
+        QTest::addRow("no file, %s", said) << Existing::Nothing << answer << false << true;
+        QTest::addRow("our HAL file, %s", said) << Existing::OurHalFile << answer << false << true;
+        QTest::addRow("hand-edited HAL file, %s", said)
+            << Existing::HandEditedHalFile << answer << false << true;
+        QTest::addRow("text file, %s", said) << Existing::TextFile << answer << true << answer;
+        QTest::addRow("binary file, %s", said) << Existing::BinaryFile << answer << true << answer;
+        QTest::addRow("empty file, %s", said) << Existing::EmptyFile << answer << true << answer;
+        // A folder is never replaced: no question, and the write fails as it always did.
+        QTest::addRow("folder, %s", said) << Existing::Folder << answer << false << false;
+    }
+}
+
+void ConfigExporterTest::existingFileIsReplacedOnlyWhenOursOrAnswered() {
+    QFETCH(Existing, existing);
+    QFETCH(bool, answer);
+    QFETCH(bool, asks);
+    QFETCH(bool, written);
+    const QString path = g_desktop + kNativeSeparator + "notes";
+    const QByteArray ours = bytesOf(generatedTypicalText());
+    QByteArray before;
+    switch (existing) {
+    case Existing::Nothing:
+        break;
+    case Existing::OurHalFile:
+        before = ours;
+        break;
+    case Existing::HandEditedHalFile:
+        before = QByteArray(ours).replace("GPIO17", "GPIO27").append("net spare <= hal_gpio.GPIO6-in\n");
+        break;
+    case Existing::TextFile:
+        before = "shopping: milk, bread\n";
+        break;
+    case Existing::BinaryFile:
+        before = QByteArray("loadrt hal_gpio\0\x01\x02", 18);
+        break;
+    case Existing::EmptyFile:
+        break;
+    case Existing::Folder:
+        QVERIFY(QDir().mkdir(path));
+        break;
+    }
+    if (existing != Existing::Nothing && existing != Existing::Folder)
+        writeBytes(path, before);
+    const QStringList untouched = treeSnapshot(g_desktop);
+
+    AnsweringQuestion question(answer);
+    ConfigExporter exporter(m_sink, {}, &question);
+    const QString text = "net estop\n";
+    QCOMPARE(exporter.exportToDesktop("notes", text), written);
+
+    QCOMPARE(question.asked.size(), std::size_t(asks ? 1 : 0));
+    if (asks)
+        QCOMPARE(QString::fromStdString(question.asked[0]),
+                 QString::fromUtf8("桌面上已有一个名为“notes”的文件，它不是本程序生成的 HAL 文件。替换它吗？"
+                                   "There is already a file named \"notes\" on the desktop, and it is no "
+                                   "HAL file of this program. Replace it?"));
+    if (written) {
+        QCOMPARE(fileBytes(path), QByteArray("net estop\r\n"));
+        QCOMPARE(m_sink.shown.size(), std::size_t{1});
+        QCOMPARE(m_sink.shown[0].icon, MessageIcon::Information);
+    } else {
+        // No writes nothing and says nothing more; a folder fails with the reason, as always.
+        QCOMPARE(treeSnapshot(g_desktop), untouched);
+        if (existing == Existing::Folder)
+            verifyFailureMessage();
+        else
+            QVERIFY(m_sink.shown.empty());
+    }
+    // Without anyone to ask, another program's file is never replaced.
+    if (asks) {
+        if (QFileInfo(path).isFile())
+            writeBytes(path, before);
+        m_sink.shown.clear();
+        ConfigExporter unasked(m_sink);
+        QVERIFY(!unasked.exportToDesktop("notes", text));
+        QCOMPARE(fileBytes(path), before);
+    }
 }
 
 void ConfigExporterTest::unencodableTextKeepsEarlierFile_data() {

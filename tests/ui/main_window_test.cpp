@@ -4,13 +4,13 @@
 #include "config/choice_lists.h"
 #include "export/config_exporter.h"
 #include "halgen/config_check.h"
+#include "support/recording_sink.h"
 #include "ui/about_note.h"
 #include "ui/choice_box.h"
 #include "ui/message_box_sink.h"
 #include "ui/pictures.h"
 #include "ui/window_layout.h"
 #include "ui/wrapping_button.h"
-#include "support/recording_sink.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -338,7 +338,7 @@ void MainWindowTest::startsWithInitialValues() {
     QCOMPARE(m_window->windowTitle(),
              QStringLiteral("树莓派5 LinuxCNC HAL 配置工具 - Raspberry Pi 5 LinuxCNC HAL Configurator"));
 
-    const MachineConfig config = m_window->readConfig();
+    const MachineConfig config = m_window->form().config();
     QVERIFY(config.machineName.empty() && config.axisCount.empty() && config.unit.empty() &&
             config.periodJitter.empty());
     QVERIFY(m_messages.shown.empty());
@@ -481,14 +481,14 @@ void MainWindowTest::pickFillsOnlyThatRowsGpio() {
     ChoiceBox* pin = choice(QStringLiteral("outputs.11.headerPin"));
     QCOMPARE(pin->y(), 368);
     edit(QStringLiteral("inputs.11.gpio"))->setText(QStringLiteral("typed"));
-    const MachineConfig before = m_window->readConfig();
+    const MachineConfig before = m_window->form().config();
 
     pick(pin, QStringLiteral("11"), way);
 
     MachineConfig expected = before;
     expected.outputs[10].headerPin = "11";
     expected.outputs[10].gpio = "GPIO17";
-    const MachineConfig after = m_window->readConfig();
+    const MachineConfig after = m_window->form().config();
     for (std::size_t i = 0; i < kOutputRowCount; ++i) {
         QCOMPARE(after.outputs[i].gpio, expected.outputs[i].gpio);
         QCOMPARE(after.outputs[i].headerPin, expected.outputs[i].headerPin);
@@ -539,7 +539,7 @@ void MainWindowTest::pickingTheShownEntryAgainRestoresGpio() {
 
     gpio->selectAll();
     QTest::keyClicks(gpio, QStringLiteral("GPIO9"));
-    QCOMPARE(m_window->readConfig().inputs[15].gpio, std::string("GPIO9"));
+    QCOMPARE(m_window->form().config().inputs[15].gpio, std::string("GPIO9"));
 
     pick(pin, QStringLiteral("40"));
     QCOMPARE(gpio->text(), QStringLiteral("GPIO21"));
@@ -575,7 +575,7 @@ void MainWindowTest::typedTextStaysAsTyped() {
         QCOMPARE(box->currentText(), typed);
         QCOMPARE(box->count(), entries);
     }
-    const MachineConfig config = m_window->readConfig();
+    const MachineConfig config = m_window->form().config();
     QCOMPARE(config.outputs[1].headerPin, std::string("1"));
     QCOMPARE(config.inputs[1].function, std::string("mpg-a"));
     QCOMPARE(config.inputs[2].function, std::string("MPG-A "));
@@ -701,12 +701,14 @@ void MainWindowTest::tabWalksTheFormInOrder() {
                          QStringLiteral("periodJitter"),
                          // The label takes the focus, then Tab moves onto its link.
                          QStringLiteral("docsLink"), QStringLiteral("docsLink")};
-    for (const auto& [group, rows] : {std::pair{"outputs", kOutputRowCount}, std::pair{"inputs", kInputRowCount}})
+    for (const auto& [group, rows] :
+         {std::pair{"outputs", kOutputRowCount}, std::pair{"inputs", kInputRowCount}})
         for (std::size_t r = 1; r <= rows; ++r)
             for (const char* field : {"function", "headerPin", "gpio", "invert"})
-                expected << QStringLiteral("%1.%2.%3").arg(QLatin1String(group)).arg(r).arg(QLatin1String(field));
-    expected << QStringLiteral("generateButton") << QStringLiteral("halText") << QStringLiteral("exportButton")
-             << QStringLiteral("machineName");
+                expected
+                    << QStringLiteral("%1.%2.%3").arg(QLatin1String(group)).arg(r).arg(QLatin1String(field));
+    expected << QStringLiteral("generateButton") << QStringLiteral("halText")
+             << QStringLiteral("exportButton") << QStringLiteral("machineName");
     edit(QStringLiteral("machineName"))->setFocus(Qt::TabFocusReason);
     // A list's edit part has the focus for the list: name the list.
     auto focused = [] {
@@ -759,7 +761,7 @@ void MainWindowTest::rowFieldsStopAtTheLimit() {
     for (QLineEdit* gpio : m_window->findChildren<QLineEdit*>(QRegularExpression(QStringLiteral("gpio$"))))
         gpio->insert(pasted);
 
-    const MachineConfig config = m_window->readConfig();
+    const MachineConfig config = m_window->form().config();
     const std::string cut(kRowFieldMaxLength, '7');
     auto expectCut = [&](std::span<const PinRow> rows) {
         for (const PinRow& row : rows) {
@@ -793,7 +795,7 @@ void MainWindowTest::wheelChangesOnlyAFocusedList() {
         QCOMPARE(QApplication::focusWidget(), machineName);
     }
     QCOMPARE(gpio->text(), QStringLiteral("HAND"));
-    QCOMPARE(m_window->readConfig().axisCount, std::string("3"));
+    QCOMPARE(m_window->form().config().axisCount, std::string("3"));
 
     // A list that has the focus steps on, and in a pin list that is a pick.
     pin->setFocus();
@@ -921,7 +923,14 @@ void MainWindowTest::close(CloseWay way) {
 }
 
 // What the user did before closing.
-enum class Work { None, FormFilled, FormExported, HandEditAfterExport, FormChangeAfterExport, InvertAfterExport };
+enum class Work {
+    None,
+    FormFilled,
+    FormExported,
+    HandEditAfterExport,
+    FormChangeAfterExport,
+    InvertAfterExport
+};
 Q_DECLARE_METATYPE(Work)
 
 void MainWindowTest::closeAsksOnlyForUnexportedWork_data() {
@@ -932,7 +941,8 @@ void MainWindowTest::closeAsksOnlyForUnexportedWork_data() {
     QTest::newRow("untouched, Esc") << Work::None << CloseWay::EscKey << false;
     QTest::newRow("untouched, close button") << Work::None << CloseWay::CloseButton << false;
     QTest::newRow("form filled and generated, Esc") << Work::FormFilled << CloseWay::EscKey << true;
-    QTest::newRow("form filled and generated, close button") << Work::FormFilled << CloseWay::CloseButton << true;
+    QTest::newRow("form filled and generated, close button")
+        << Work::FormFilled << CloseWay::CloseButton << true;
     QTest::newRow("exported, Esc") << Work::FormExported << CloseWay::EscKey << false;
     QTest::newRow("hand edit after the export") << Work::HandEditAfterExport << CloseWay::CloseButton << true;
     QTest::newRow("GPIO changed after the export") << Work::FormChangeAfterExport << CloseWay::EscKey << true;
@@ -1048,7 +1058,8 @@ void MainWindowTest::smallScreenScrollsTheForm() {
     QCOMPARE(scrollArea->verticalScrollBar()->isVisible(),
              m_window->height() < layout::kClientSize.height() + scrollArea->horizontalScrollBar()->height());
 
-    const QRect view(scrollArea->viewport()->mapTo(m_window.get(), QPoint(0, 0)), scrollArea->viewport()->size());
+    const QRect view(scrollArea->viewport()->mapTo(m_window.get(), QPoint(0, 0)),
+                     scrollArea->viewport()->size());
     for (const char* name : {"generateButton", "exportButton", "inputs.16.gpio", "outputs.18.invert",
                              "machineName", "halText"}) {
         auto* control = find<QWidget>(QLatin1String(name));
@@ -1062,7 +1073,8 @@ void MainWindowTest::smallScreenScrollsTheForm() {
     }
     // Kept to look at: the window as the small screen shows it.
     QVERIFY(QDir().mkpath(QStringLiteral(HALCONF_ARTIFACT_DIR)));
-    QVERIFY(m_window->grab().save(QStringLiteral(HALCONF_ARTIFACT_DIR "/main_window_on_%1.png").arg(screenName)));
+    QVERIFY(
+        m_window->grab().save(QStringLiteral(HALCONF_ARTIFACT_DIR "/main_window_on_%1.png").arg(screenName)));
 }
 
 // Generate replaces the box's text in one step that Ctrl+Z takes back, hand edits and all.
@@ -1119,8 +1131,8 @@ void MainWindowTest::enterPressesAFocusedButton() {
 void MainWindowTest::closedListShowsTheStartOfItsText() {
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    for (const auto& [name, label] : {std::pair{"outputs.13.function", "驱动器使能"},
-                                      std::pair{"inputs.16.function", "MPG-100X"}}) {
+    for (const auto& [name, label] :
+         {std::pair{"outputs.13.function", "驱动器使能"}, std::pair{"inputs.16.function", "MPG-100X"}}) {
         ChoiceBox* list = choice(QLatin1String(name));
         pick(list, q(label));
         QCoreApplication::processEvents();
@@ -1159,7 +1171,7 @@ void MainWindowTest::findingsFollowTheTextAndMarkTheirFields() {
     QCOMPARE(messages.shown.size(), std::size_t{1});
     QCOMPARE(messages.shown[0].icon, MessageIcon::Warning);
     QCOMPARE(messages.shown[0].caption, std::string("信息："));
-    QCOMPARE(messages.shown[0].text, findingsMessage(checkConfig(window.readConfig())));
+    QCOMPARE(messages.shown[0].text, findingsMessage(checkConfig(window.form().config())));
     QVERIFY(messages.shown[0].text.starts_with("LinuxCNC 会拒绝载入这个文件："));
     QVERIFY(messages.boxTexts[0].contains(QStringLiteral("net zstep => hal_gpio.GPIO17-out")));
     QCOMPARE(messages.boxTexts[0], messages.box->toPlainText());

@@ -104,6 +104,18 @@ TEST(AnsiCodePage, RefusesWhatGbkCannotHoldAndGivesNoBytes) {
     }
 }
 
+// Opening a file that Export wrote here reads its bytes back as the same text; bytes with no
+// character in GBK (a lead byte without its trail byte) give no text.
+TEST(AnsiCodePage, DecodesWhatItEncodes) {
+    ASSERT_EQ(GetACP(), 936u);
+    const std::string samples = readBytes(u8"" HALCONF_GBK_SAMPLES);
+    const std::string expected = readBytes(u8"" HALCONF_GBK_EXPECTED);
+    EXPECT_EQ(decodeFromAnsiCodePage(expected), fromUtf8(samples));
+    EXPECT_EQ(decodeFromAnsiCodePage("\xA1\xA1\r\n"), std::u16string(u"\u3000\r\n"));
+    EXPECT_EQ(decodeFromAnsiCodePage(""), std::u16string());
+    EXPECT_FALSE(decodeFromAnsiCodePage("net \x81").has_value());
+}
+
 // An Export before the first Generate writes the note: every character of it must have a GBK code.
 TEST(AnsiCodePage, EncodesTheAboutNote) {
     ASSERT_EQ(GetACP(), 936u);

@@ -1,0 +1,894 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "halgen/hal_reader.h"
+
+#include "config/header_pin_map.h"
+#include "halgen/function_use.h"
+#include "halgen/gpio_items.h"
+#include "halgen/hal_generator.h"
+#include "halgen/halcmd_syntax.h"
+#include "halgen/route_tables.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <unordered_map>
+
+namespace halconf {
+
+namespace {
+
+// The pin suffixes of the routing lines (hal_gpio's pin names).
+constexpr std::string_view kOutputPinSuffix = "-out";
+constexpr std::string_view kInputPinSuffix = "-in";
+constexpr std::string_view kInvertedInputPinSuffix = "-in-not";
+constexpr std::string_view kGpioPinPrefix = "hal_gpio.";
+
+// More items than the largest form can write (18 rows of 255 bytes); the rest of a longer list
+// is left unread, and the load line is then reported.
+constexpr std::size_t kMostListItems = 4096;
+
+// Cells of the line alignment solved exactly; a larger stretch between two anchor lines is
+// matched greedily (only a hand-made file comes near this).
+constexpr std::size_t kMostAlignmentCells = std::size_t{1} << 20;
+
+// Cells of the invert placement solved exactly (three bytes each): the largest form needs under
+// 6 Mi; past this the invert boxes stay off and the load line is reported.
+constexpr std::size_t kMostInvertCells = std::size_t{6} << 20;
+
+// Cells of the joint placement of routed rows and invert boxes (one byte each), tried only when
+// the placement above leaves the group too small: a form of short row texts needs a few
+// thousand.
+constexpr std::size_t kMostJointCells = std::size_t{8} << 20;
+
+bool isValidUtf8(std::string_view bytes) {
+    std::size_t at = 0;
+    const std::size_t size = bytes.size();
+    while (at < size) {
+        const auto b0 = static_cast<unsigned char>(bytes[at]);
+        if (b0 < 0x80) {
+            ++at;
+            continue;
+        }
+        std::size_t length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (b0 >= 0xC2 && b0 <= 0xDF) {
+            length = 2;
+        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+            length = 3;
+            if (b0 == 0xE0)
+                low = 0xA0; // no overlong form
+            else if (b0 == 0xED)
+                high = 0x9F; // no surrogate
+        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+            length = 4;
+            if (b0 == 0xF0)
+                low = 0x90;
+            else if (b0 == 0xF4)
+                high = 0x8F; // nothing above U+10FFFF
+        } else {
+            return false;
+        }
+        if (at + length > size)
+            return false;
+        const auto b1 = static_cast<unsigned char>(bytes[at + 1]);
+        if (b1 < low || b1 > high)
+            return false;
+        for (std::size_t k = 2; k < length; ++k) {
+            const auto b = static_cast<unsigned char>(bytes[at + k]);
+            if (b < 0x80 || b > 0xBF)
+                return false;
+        }
+        at += length;
+    }
+    return true;
+}
+
+std::string_view netNameOf(std::string_view fragment) {
+    // "net <name> ..." in every routing fragment.
+    fragment.remove_prefix(4);
+    return fragment.substr(0, fragment.find(' '));
+}
+
+struct RoutedRow {
+    std::string_view label;
+    std::string gpio;
+    bool invert = false;
+};
+
+// What the file says, gathered command by command.
+struct Facts {
+    bool haveLoadLine = false;
+    std::vector<std::string> inputs;
+    std::vector<std::string> outputs;
+    std::vector<std::string> inverted;
+    bool haveStepgen = false;
+    std::size_t stepTypes = 0;
+    std::vector<RoutedRow> outputRoutes;
+    std::vector<RoutedRow> inputRoutes;
+};
+
+void addItems(std::string_view list, std::vector<std::string>& items) {
+    // The module loader splits hal_gpio's lists at ASCII commas only.
+    std::size_t start = 0;
+    while (start <= list.size() && items.size() < kMostListItems) {
+        std::size_t comma = list.find(',', start);
+        if (comma == std::string_view::npos)
+            comma = list.size();
+        if (comma > start)
+            items.emplace_back(list.substr(start, comma - start));
+        start = comma + 1;
+    }
+}
+
+// The load line as Generate writes it: "loadrt hal_gpio", then " inputs=", " outputs=",
+// " invert=" and " reset=" lists in that order, each left out when empty. The lists are
+// taken byte for byte, blanks and '#' included, as no halcmd reading would keep them.
+bool readLoadLineAsWritten(std::string_view line, Facts& facts) {
+    constexpr std::string_view kStart = "loadrt hal_gpio";
+    constexpr std::array<std::string_view, 4> kArguments{" inputs=", " outputs=", " invert=", " reset="};
+    if (!line.starts_with(kStart))
+        return false;
+    std::string_view rest = line.substr(kStart.size());
+    std::array<std::string_view, 4> values{};
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < kArguments.size() && at < rest.size(); ++k) {
+        if (rest.compare(at, kArguments[k].size(), kArguments[k]) != 0)
+            continue;
+        const std::size_t valueStart = at + kArguments[k].size();
+        std::size_t valueEnd = rest.size();
+        for (std::size_t later = k + 1; later < kArguments.size(); ++later)
+            valueEnd = std::min(valueEnd, std::min(rest.size(), rest.find(kArguments[later], valueStart)));
+        if (valueEnd == valueStart)
+            return false;
+        values[k] = rest.substr(valueStart, valueEnd - valueStart);
+        at = valueEnd;
+    }
+    if (at != rest.size())
+        return false;
+    facts.haveLoadLine = true;
+    addItems(values[0], facts.inputs);
+    addItems(values[1], facts.outputs);
+    addItems(values[2], facts.inverted);
+    return true;
+}
+
+// A routing line as Generate writes it: the fragment, the row's GPIO text as typed, the suffix.
+bool readRouteAsWritten(std::string_view line, Facts& facts) {
+    for (const Route& route : OutputRouteTable) {
+        if (line.starts_with(route.fragment) &&
+            line.size() >= route.fragment.size() + kOutputPinSuffix.size() &&
+            line.ends_with(kOutputPinSuffix)) {
+            const std::size_t length = line.size() - route.fragment.size() - kOutputPinSuffix.size();
+            facts.outputRoutes.push_back(
+                {route.label, std::string(line.substr(route.fragment.size(), length))});
+            return true;
+        }
+    }
+    for (const Route& route : InputRouteTable) {
+        if (!line.starts_with(route.fragment))
+            continue;
+        for (const bool invert : {true, false}) {
+            const std::string_view suffix = invert ? kInvertedInputPinSuffix : kInputPinSuffix;
+            if (line.size() >= route.fragment.size() + suffix.size() && line.ends_with(suffix)) {
+                const std::size_t length = line.size() - route.fragment.size() - suffix.size();
+                facts.inputRoutes.push_back(
+                    {route.label, std::string(line.substr(route.fragment.size(), length)), invert});
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+std::optional<std::string_view> gpioOfPin(std::string_view word, std::string_view suffix) {
+    if (word.size() < kGpioPinPrefix.size() + suffix.size() || !word.starts_with(kGpioPinPrefix) ||
+        !word.ends_with(suffix))
+        return std::nullopt;
+    return word.substr(kGpioPinPrefix.size(), word.size() - kGpioPinPrefix.size() - suffix.size());
+}
+
+// One command in halcmd's words, for a line that Generate would not write as it stands.
+void readCommand(const HalCommand& command, Facts& facts) {
+    const std::vector<std::string>& w = command.words;
+    if (command.refused || w.size() < 2)
+        return;
+    if (w[0] == "loadrt" && w[1] == "hal_gpio") {
+        if (facts.haveLoadLine)
+            return;
+        facts.haveLoadLine = true;
+        for (std::size_t k = 2; k < w.size(); ++k) {
+            const std::string_view word = w[k];
+            const std::size_t equals = word.find('=');
+            const std::string_view key = word.substr(0, equals);
+            const std::string_view value = equals == std::string_view::npos ? "" : word.substr(equals + 1);
+            if (key == "inputs")
+                addItems(value, facts.inputs);
+            else if (key == "outputs")
+                addItems(value, facts.outputs);
+            else if (key == "invert")
+                addItems(value, facts.inverted);
+        }
+        return;
+    }
+    if (w[0] == "loadrt" && w[1] == "stepgen") {
+        if (facts.haveStepgen)
+            return;
+        facts.haveStepgen = true;
+        for (std::size_t k = 2; k < w.size(); ++k) {
+            std::string_view word = w[k];
+            if (word.starts_with("step_type=")) {
+                std::vector<std::string> types;
+                addItems(word.substr(10), types);
+                facts.stepTypes = types.size();
+            }
+        }
+        return;
+    }
+    if (w[0] != "net")
+        return;
+    for (const Route& route : OutputRouteTable) {
+        if (netNameOf(route.fragment) != w[1])
+            continue;
+        for (std::size_t k = 2; k < w.size(); ++k)
+            if (const auto gpio = gpioOfPin(w[k], kOutputPinSuffix)) {
+                facts.outputRoutes.push_back({route.label, std::string(*gpio)});
+                return;
+            }
+    }
+    for (const Route& route : InputRouteTable) {
+        if (netNameOf(route.fragment) != w[1])
+            continue;
+        for (std::size_t k = 2; k < w.size(); ++k)
+            for (const bool invert : {true, false})
+                if (const auto gpio = gpioOfPin(w[k], invert ? kInvertedInputPinSuffix : kInputPinSuffix)) {
+                    facts.inputRoutes.push_back({route.label, std::string(*gpio), invert});
+                    return;
+                }
+    }
+}
+
+// A stretch of the file that halcmd reads as a whole: one line, or lines joined by backslashes.
+struct FileUnit {
+    int firstLine;         // from 1
+    std::size_t lineCount; // physical lines
+    bool comparable;       // one line as it looks, so that it can equal a generated line
+};
+
+struct FileView {
+    std::vector<PhysicalLine> lines;
+    std::vector<HalCommand> commands;
+    std::vector<FileUnit> units;
+    std::vector<std::vector<std::size_t>> commandsOfUnit;
+};
+
+FileView viewFile(std::string_view text) {
+    HalcmdReading reading = readAsHalcmd(text);
+    FileView view{std::move(reading.lines), std::move(reading.commands), {}, {}};
+    for (std::size_t i = 0; i < view.lines.size();) {
+        std::size_t j = i;
+        while (j + 1 < view.lines.size() && view.lines[j].joinedToNext)
+            ++j;
+        // A backslash on the last line leaves a command that halcmd never runs.
+        const bool unfinished = view.lines[j].joinedToNext;
+        view.units.push_back({view.lines[i].number, j - i + 1, i == j && !unfinished});
+        i = j + 1;
+    }
+    view.commandsOfUnit.resize(view.units.size());
+    std::size_t unit = 0;
+    for (std::size_t c = 0; c < view.commands.size(); ++c) {
+        while (unit + 1 < view.units.size() && view.units[unit + 1].firstLine <= view.commands[c].firstLine)
+            ++unit;
+        view.commandsOfUnit[unit].push_back(c);
+    }
+    return view;
+}
+
+Facts gatherFacts(const FileView& view, bool takeLinesAsWritten) {
+    Facts facts;
+    for (std::size_t u = 0; u < view.units.size(); ++u) {
+        const FileUnit& unit = view.units[u];
+        if (takeLinesAsWritten && unit.comparable) {
+            const std::string_view line = view.lines[static_cast<std::size_t>(unit.firstLine - 1)].text;
+            if (!facts.haveLoadLine && readLoadLineAsWritten(line, facts))
+                continue;
+            if (readRouteAsWritten(line, facts))
+                continue;
+        }
+        for (const std::size_t c : view.commandsOfUnit[u])
+            readCommand(view.commands[c], facts);
+    }
+    return facts;
+}
+
+// Items as numbers, so that runs compare cheaply; an unknown text gets a number of its own.
+class ItemIds {
+public:
+    int idOf(std::string_view item) {
+        const auto [it, added] = m_ids.try_emplace(item, static_cast<int>(m_ids.size()));
+        return it->second;
+    }
+    int find(std::string_view item) const {
+        const auto it = m_ids.find(item);
+        return it == m_ids.end() ? -1 : it->second;
+    }
+
+private:
+    std::unordered_map<std::string_view, int> m_ids;
+};
+
+std::vector<int> itemIdsOfRow(std::string_view gpio, ItemIds& ids) {
+    std::vector<int> items;
+    forEachGpioItem(gpio, [&](std::string_view item) {
+        if (items.size() < kMostListItems)
+            items.push_back(ids.idOf(item));
+    });
+    return items;
+}
+
+// Every place where `run` stands in `list` (Knuth-Morris-Pratt), as a flag per start.
+std::vector<bool> placesOfRun(const std::vector<int>& list, const std::vector<int>& run) {
+    std::vector<bool> places(list.size() + 1, run.empty());
+    if (run.empty())
+        return places;
+    std::vector<std::size_t> fail(run.size(), 0);
+    for (std::size_t i = 1, k = 0; i < run.size(); ++i) {
+        while (k > 0 && run[i] != run[k])
+            k = fail[k - 1];
+        if (run[i] == run[k])
+            ++k;
+        fail[i] = k;
+    }
+    for (std::size_t i = 0, k = 0; i < list.size(); ++i) {
+        while (k > 0 && list[i] != run[k])
+            k = fail[k - 1];
+        if (list[i] == run[k])
+            ++k;
+        if (k == run.size()) {
+            places[i + 1 - run.size()] = true;
+            k = fail[k - 1];
+        }
+    }
+    return places;
+}
+
+// A piece of a group's list in row order: a routed row's items, or one item of no routed row.
+struct ListPiece {
+    std::size_t route;   // index into the routes, or kUnrouted
+    std::size_t first;   // first item in the list
+    std::size_t count;   // items
+    bool invert = false; // chosen below for the output group
+};
+constexpr std::size_t kUnrouted = static_cast<std::size_t>(-1);
+
+// Lays the routed rows over the list in their order, each where its items stand in one run,
+// so that the fewest stretches of unrouted items lie between them: each stretch is at least
+// one row of no function, and the group has only so many rows. A routed row whose items are
+// not in the list (a hand edit) stands where it comes, with no place in the list.
+std::vector<ListPiece> layOut(const std::vector<int>& list, const std::vector<std::vector<int>>& routeItems) {
+    const std::size_t size = list.size();
+    const std::size_t routes = routeItems.size();
+    constexpr std::uint32_t kNoWay = static_cast<std::uint32_t>(-1) / 2;
+    constexpr std::uint32_t kUnplaced = 1 << 16;
+    std::vector<std::vector<bool>> places;
+    for (const std::vector<int>& run : routeItems)
+        places.push_back(placesOfRun(list, run));
+    // stretches[r][i]: the fewest stretches for routes r.. over list[i..].
+    std::vector<std::vector<std::uint32_t>> stretches(routes + 1, std::vector<std::uint32_t>(size + 1));
+    for (std::size_t i = 0; i <= size; ++i)
+        stretches[routes][i] = i < size ? 1 : 0;
+    // next[r][i]: where route r goes from i (size + 1 for no place at all).
+    std::vector<std::vector<std::size_t>> next(routes, std::vector<std::size_t>(size + 1, size + 1));
+    for (std::size_t r = routes; r-- > 0;) {
+        const std::size_t length = routeItems[r].size();
+        std::uint32_t laterBest = kNoWay; // over places after i, a stretch before them
+        std::size_t laterPlace = size + 1;
+        for (std::size_t i = size + 1; i-- > 0;) {
+            std::uint32_t best = kNoWay;
+            std::size_t place = size + 1;
+            if (places[r][i] && i + length <= size) {
+                best = stretches[r + 1][i + length];
+                place = i;
+            }
+            if (laterBest != kNoWay && laterBest + 1 < best) {
+                best = laterBest + 1;
+                place = laterPlace;
+            }
+            // No place: the row stands in the list's order only, which any placing beats.
+            if (place == size + 1)
+                best = stretches[r + 1][i] + kUnplaced;
+            stretches[r][i] = best;
+            next[r][i] = place;
+            if (places[r][i] && i + length <= size && stretches[r + 1][i + length] <= laterBest) {
+                laterBest = stretches[r + 1][i + length];
+                laterPlace = i;
+            }
+        }
+    }
+    std::vector<ListPiece> pieces;
+    std::size_t at = 0;
+    for (std::size_t r = 0; r < routes; ++r) {
+        const std::size_t place = next[r][at];
+        if (place == size + 1) {
+            pieces.push_back({r, at, 0});
+            continue;
+        }
+        for (; at < place; ++at)
+            pieces.push_back({kUnrouted, at, 1});
+        pieces.push_back({r, place, routeItems[r].size()});
+        at = place + routeItems[r].size();
+    }
+    for (; at < size; ++at)
+        pieces.push_back({kUnrouted, at, 1});
+    return pieces;
+}
+
+// invert= lists the items of the inverted output rows in row order. Chooses which pieces are
+// inverted so that their items, in order, are exactly that list: a routed row's items all or
+// none, each unrouted item on its own. Among the ways, the one with the fewest rows of no
+// function: neighbouring unrouted items of one state share a row.
+// False when no choice gives the list (or it is too long to solve): the boxes then stay off.
+bool chooseInverted(std::vector<ListPiece>& pieces, const std::vector<int>& list,
+                    const std::vector<int>& inverted) {
+    const std::size_t n = pieces.size();
+    const std::size_t k = inverted.size();
+    if ((n + 1) * (k + 1) > kMostInvertCells)
+        return false;
+    const auto fits = [&](const ListPiece& piece, std::size_t from) {
+        if (piece.count == 0 || from + piece.count > k)
+            return false;
+        for (std::size_t i = 0; i < piece.count; ++i)
+            if (list[piece.first + i] != inverted[from + i])
+                return false;
+        return true;
+    };
+    // rows[s][p][m]: the fewest unrouted rows for pieces p.. to take exactly inverted[m..], when
+    // the piece before p is routed or none (s = 0), unrouted and kept (1) or inverted (2).
+    constexpr std::uint8_t kNoWay = 255;
+    const std::size_t width = k + 1;
+    std::array<std::vector<std::uint8_t>, 3> rows;
+    for (auto& table : rows)
+        table.assign((n + 1) * width, kNoWay);
+    for (auto& table : rows)
+        table[n * width + k] = 0;
+    const auto add = [](std::uint8_t cost, int extra) {
+        return cost == kNoWay ? kNoWay : static_cast<std::uint8_t>(std::min(254, cost + extra));
+    };
+    const auto step = [&](std::size_t p, std::size_t m, int s, bool invert) -> std::uint8_t {
+        const ListPiece& piece = pieces[p];
+        if (invert && !fits(piece, m))
+            return kNoWay;
+        const std::size_t next = (p + 1) * width + m + (invert ? piece.count : 0);
+        if (piece.route != kUnrouted)
+            return rows[0][next];
+        const int state = invert ? 2 : 1;
+        return add(rows[state][next], s == state ? 0 : 1);
+    };
+    for (std::size_t p = n; p-- > 0;)
+        for (std::size_t m = 0; m <= k; ++m)
+            for (int s = 0; s < 3; ++s)
+                rows[s][p * width + m] = std::min(step(p, m, s, false), step(p, m, s, true));
+    if (rows[0][0] == kNoWay)
+        return false;
+    std::size_t m = 0;
+    int s = 0;
+    for (std::size_t p = 0; p < n; ++p) {
+        ListPiece& piece = pieces[p];
+        piece.invert = step(p, m, s, true) < step(p, m, s, false);
+        if (piece.invert)
+            m += piece.count;
+        s = piece.route != kUnrouted ? 0 : piece.invert ? 2 : 1;
+    }
+    return true;
+}
+
+// The rows that the pieces fill: one for each routed row, one for each run of neighbouring
+// unrouted pieces with one invert state.
+std::size_t rowsOf(const std::vector<ListPiece>& pieces) {
+    std::size_t rows = 0;
+    for (std::size_t p = 0; p < pieces.size(); ++p)
+        if (pieces[p].route != kUnrouted || p == 0 || pieces[p - 1].route != kUnrouted ||
+            pieces[p - 1].invert != pieces[p].invert)
+            ++rows;
+    return rows;
+}
+
+// Places the routed rows and chooses the invert boxes in one step, with the fewest rows: laid
+// out first for the fewest stretches of unrouted items, a full group can need one row more than
+// it has once the invert boxes split a stretch. Nothing when a routed row has no place in the
+// list or the table would pass its bound.
+std::optional<std::vector<ListPiece>> layOutWithInverts(const std::vector<int>& list,
+                                                        const std::vector<int>& inverted,
+                                                        const std::vector<std::vector<int>>& routeItems) {
+    const std::size_t size = list.size();
+    const std::size_t k = inverted.size();
+    const std::size_t routes = routeItems.size();
+    if ((routes + 1) * (size + 1) * (k + 1) * 3 > kMostJointCells)
+        return std::nullopt;
+    std::vector<std::vector<bool>> places;
+    for (const std::vector<int>& run : routeItems)
+        places.push_back(placesOfRun(list, run));
+    // rows[r][i][m][s]: the fewest rows for routes r.. over list[i..] that take exactly
+    // inverted[m..]; s as in chooseInverted.
+    constexpr std::uint8_t kNoWay = 255;
+    std::vector<std::uint8_t> rows((routes + 1) * (size + 1) * (k + 1) * 3, kNoWay);
+    const auto at = [&](std::size_t r, std::size_t i, std::size_t m, int s) -> std::uint8_t& {
+        return rows[((r * (size + 1) + i) * (k + 1) + m) * 3 + static_cast<std::size_t>(s)];
+    };
+    const auto add = [](std::uint8_t cost, int extra) {
+        return cost == kNoWay ? kNoWay : static_cast<std::uint8_t>(std::min(254, cost + extra));
+    };
+    const auto invertible = [&](std::size_t i, std::size_t m, std::size_t count) {
+        return m + count <= k && std::equal(list.begin() + static_cast<std::ptrdiff_t>(i),
+                                            list.begin() + static_cast<std::ptrdiff_t>(i + count),
+                                            inverted.begin() + static_cast<std::ptrdiff_t>(m));
+    };
+    // The ways on from one cell, in the order of preference: the next routed row here, kept
+    // or inverted, then item i in a row of no function, kept or inverted.
+    struct Way {
+        std::uint8_t cost;
+        ListPiece piece;
+        std::size_t r, i, m;
+        int s;
+    };
+    const auto ways = [&](std::size_t r, std::size_t i, std::size_t m, int s, auto&& visit) {
+        if (r < routes && places[r][i] && i + routeItems[r].size() <= size) {
+            const std::size_t count = routeItems[r].size();
+            visit(Way{add(at(r + 1, i + count, m, 0), 1), {r, i, count, false}, r + 1, i + count, m, 0});
+            if (count > 0 && invertible(i, m, count))
+                visit(Way{add(at(r + 1, i + count, m + count, 0), 1),
+                          {r, i, count, true},
+                          r + 1,
+                          i + count,
+                          m + count,
+                          0});
+        }
+        if (i < size) {
+            visit(Way{add(at(r, i + 1, m, 1), s == 1 ? 0 : 1), {kUnrouted, i, 1, false}, r, i + 1, m, 1});
+            if (invertible(i, m, 1))
+                visit(Way{add(at(r, i + 1, m + 1, 2), s == 2 ? 0 : 1),
+                          {kUnrouted, i, 1, true},
+                          r,
+                          i + 1,
+                          m + 1,
+                          2});
+        }
+    };
+    for (std::size_t r = routes + 1; r-- > 0;)
+        for (std::size_t i = size + 1; i-- > 0;)
+            for (std::size_t m = k + 1; m-- > 0;)
+                for (int s = 0; s < 3; ++s) {
+                    if (r == routes && i == size && m == k) {
+                        at(r, i, m, s) = 0;
+                        continue;
+                    }
+                    std::uint8_t best = kNoWay;
+                    ways(r, i, m, s, [&](const Way& way) { best = std::min(best, way.cost); });
+                    at(r, i, m, s) = best;
+                }
+    if (at(0, 0, 0, 0) == kNoWay)
+        return std::nullopt;
+    std::vector<ListPiece> pieces;
+    std::size_t r = 0;
+    std::size_t i = 0;
+    std::size_t m = 0;
+    int s = 0;
+    while (r < routes || i < size) {
+        const std::uint8_t here = at(r, i, m, s);
+        std::optional<Way> taken;
+        ways(r, i, m, s, [&](const Way& way) {
+            if (!taken && way.cost == here)
+                taken = way;
+        });
+        pieces.push_back(taken->piece);
+        r = taken->r;
+        i = taken->i;
+        m = taken->m;
+        s = taken->s;
+    }
+    return pieces;
+}
+
+std::string headerPinOf(std::string_view gpio) {
+    if (holdsListSeparator(gpio))
+        return {};
+    const auto pin = headerPinOfLine(gpio);
+    return pin ? std::to_string(*pin) : std::string{};
+}
+
+std::string joinItems(const std::vector<std::string>& items, std::size_t first, std::size_t count) {
+    std::string text;
+    for (std::size_t i = first; i < first + count; ++i) {
+        if (!text.empty())
+            text.push_back(',');
+        text += items[i];
+    }
+    return text;
+}
+
+// Rows of one group from its list and its routing lines, packed from row 1; rows past the
+// group's last are left out (and their lines reported).
+template <std::size_t N>
+void recoverRows(const std::vector<std::string>& listItems, const std::vector<std::string>* invertedItems,
+                 const std::vector<RoutedRow>& routes, std::array<PinRow, N>& rows) {
+    ItemIds ids;
+    std::vector<int> list;
+    list.reserve(listItems.size());
+    for (const std::string& item : listItems)
+        list.push_back(ids.idOf(item));
+    std::vector<std::vector<int>> routeItems;
+    const std::size_t routeCount = std::min(routes.size(), N);
+    for (std::size_t r = 0; r < routeCount; ++r)
+        routeItems.push_back(itemIdsOfRow(routes[r].gpio, ids));
+    std::vector<ListPiece> pieces = layOut(list, routeItems);
+    if (invertedItems) {
+        std::vector<int> inverted;
+        for (const std::string& item : *invertedItems)
+            inverted.push_back(ids.find(item));
+        const bool invertsMet = chooseInverted(pieces, list, inverted);
+        if (!invertsMet || rowsOf(pieces) > N) {
+            auto joint = layOutWithInverts(list, inverted, routeItems);
+            if (joint && (!invertsMet || rowsOf(*joint) < rowsOf(pieces)))
+                pieces = std::move(*joint);
+        }
+    }
+
+    std::size_t row = 0;
+    for (std::size_t p = 0; p < pieces.size() && row < N; ++p) {
+        const ListPiece& piece = pieces[p];
+        PinRow& target = rows[row++];
+        if (piece.route != kUnrouted) {
+            const RoutedRow& route = routes[piece.route];
+            target.function = std::string(route.label);
+            target.gpio = route.gpio;
+            // An output row's invert box shows only through its items in invert=.
+            target.invert = invertedItems ? (piece.invert && piece.count > 0) : route.invert;
+        } else {
+            // Neighbouring items of no routed row, with one invert state, make one row.
+            std::size_t count = piece.count;
+            while (p + 1 < pieces.size() && pieces[p + 1].route == kUnrouted &&
+                   pieces[p + 1].invert == piece.invert) {
+                ++p;
+                count += pieces[p].count;
+            }
+            target.gpio = joinItems(listItems, piece.first, count);
+            target.invert = invertedItems && piece.invert;
+        }
+        target.headerPin = headerPinOf(target.gpio);
+    }
+}
+
+MachineConfig recoverForm(const Facts& facts) {
+    MachineConfig config;
+    // The stepgen line has one step type per axis; a count that is no choice stays such a text.
+    config.axisCount = std::to_string(facts.stepTypes);
+    recoverRows(facts.outputs, &facts.inverted, facts.outputRoutes, config.outputs);
+    recoverRows(facts.inputs, nullptr, facts.inputRoutes, config.inputs);
+    return config;
+}
+
+std::vector<std::string_view> generatedLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find("\r\n", start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+// Which units of the file the generated lines hold, in order: a longest common subsequence,
+// anchored on lines that stand once in both texts and solved exactly between anchors.
+std::vector<bool> alignToGenerated(const FileView& view, const std::vector<std::string_view>& generated) {
+    std::vector<bool> matched(view.units.size(), false);
+    std::unordered_map<std::string_view, std::vector<std::size_t>> where;
+    for (std::size_t g = 0; g < generated.size(); ++g)
+        where[generated[g]].push_back(g);
+
+    struct Candidate {
+        std::size_t unit;
+        std::string_view text;
+        const std::vector<std::size_t>* places;
+    };
+    std::vector<Candidate> candidates;
+    std::unordered_map<std::string_view, std::size_t> fileCount;
+    for (std::size_t u = 0; u < view.units.size(); ++u) {
+        if (!view.units[u].comparable)
+            continue;
+        const std::string_view text = view.lines[static_cast<std::size_t>(view.units[u].firstLine - 1)].text;
+        const auto it = where.find(text);
+        if (it == where.end())
+            continue;
+        candidates.push_back({u, text, &it->second});
+        ++fileCount[text];
+    }
+
+    // Anchors: lines once in each text, kept where their order agrees (longest increasing run
+    // of generated places, patience sorting).
+    std::vector<std::pair<std::size_t, std::size_t>> unique; // candidate index, generated line
+    for (std::size_t c = 0; c < candidates.size(); ++c)
+        if (candidates[c].places->size() == 1 && fileCount[candidates[c].text] == 1)
+            unique.emplace_back(c, candidates[c].places->front());
+    std::vector<std::size_t> tails;
+    std::vector<std::size_t> previous(unique.size(), static_cast<std::size_t>(-1));
+    for (std::size_t i = 0; i < unique.size(); ++i) {
+        const auto pos = std::lower_bound(tails.begin(), tails.end(), unique[i].second,
+                                          [&](std::size_t t, std::size_t g) { return unique[t].second < g; });
+        if (pos != tails.begin())
+            previous[i] = *(pos - 1);
+        if (pos == tails.end())
+            tails.push_back(i);
+        else
+            *pos = i;
+    }
+    std::vector<std::pair<std::size_t, std::size_t>> anchors;
+    for (std::size_t i = tails.empty() ? static_cast<std::size_t>(-1) : tails.back();
+         i != static_cast<std::size_t>(-1); i = previous[i])
+        anchors.push_back(unique[i]);
+    std::reverse(anchors.begin(), anchors.end());
+
+    // Between two anchors (or an end): candidates [c0, c1) against generated lines [g0, g1).
+    std::vector<std::uint32_t> table;
+    auto solve = [&](std::size_t c0, std::size_t c1, std::size_t g0, std::size_t g1) {
+        if (c0 >= c1 || g0 >= g1)
+            return;
+        const std::size_t rows = c1 - c0;
+        const std::size_t cols = g1 - g0;
+        if ((rows + 1) * (cols + 1) <= kMostAlignmentCells) {
+            table.assign((rows + 1) * (cols + 1), 0);
+            const auto at = [&](std::size_t r, std::size_t c) -> std::uint32_t& {
+                return table[r * (cols + 1) + c];
+            };
+            for (std::size_t r = rows; r-- > 0;)
+                for (std::size_t c = cols; c-- > 0;)
+                    at(r, c) = candidates[c0 + r].text == generated[g0 + c]
+                                   ? at(r + 1, c + 1) + 1
+                                   : std::max(at(r + 1, c), at(r, c + 1));
+            std::size_t r = 0;
+            std::size_t c = 0;
+            while (r < rows && c < cols) {
+                if (candidates[c0 + r].text == generated[g0 + c]) {
+                    matched[candidates[c0 + r].unit] = true;
+                    ++r;
+                    ++c;
+                } else if (at(r + 1, c) >= at(r, c + 1)) {
+                    ++r;
+                } else {
+                    ++c;
+                }
+            }
+            return;
+        }
+        // Greedy: each file line takes the next generated line equal to it.
+        std::size_t g = g0;
+        for (std::size_t r = c0; r < c1 && g < g1; ++r) {
+            const std::vector<std::size_t>& places = *candidates[r].places;
+            const auto next = std::lower_bound(places.begin(), places.end(), g);
+            if (next != places.end() && *next < g1) {
+                matched[candidates[r].unit] = true;
+                g = *next + 1;
+            }
+        }
+    };
+    std::size_t c0 = 0;
+    std::size_t g0 = 0;
+    for (const auto& [c, g] : anchors) {
+        solve(c0, c, g0, g);
+        matched[candidates[c].unit] = true;
+        c0 = c + 1;
+        g0 = g + 1;
+    }
+    solve(c0, candidates.size(), g0, generated.size());
+    return matched;
+}
+
+std::vector<ForeignLine> foreignLinesOf(const FileView& view, const std::vector<bool>& matched) {
+    std::vector<ForeignLine> foreign;
+    for (std::size_t u = 0; u < view.units.size(); ++u) {
+        if (matched[u])
+            continue;
+        const FileUnit& unit = view.units[u];
+        std::string text;
+        for (std::size_t k = 0; k < unit.lineCount; ++k) {
+            if (k > 0)
+                text.push_back('\n');
+            text.append(view.lines[static_cast<std::size_t>(unit.firstLine - 1) + k].text);
+        }
+        foreign.push_back({unit.firstLine, std::move(text)});
+    }
+    return foreign;
+}
+
+struct Reading {
+    MachineConfig config;
+    std::vector<ForeignLine> foreignLines;
+};
+
+Reading readWith(const FileView& view, bool takeLinesAsWritten) {
+    Reading reading{recoverForm(gatherFacts(view, takeLinesAsWritten)), {}};
+    HalBuffer buffer;
+    HalGenerator::writeText(reading.config, buffer);
+    reading.foreignLines = foreignLinesOf(view, alignToGenerated(view, generatedLines(buffer.text())));
+    return reading;
+}
+
+std::string machineNameOf(std::string_view fileName) {
+    constexpr std::string_view kExtension = ".hal";
+    if (fileName.size() >= kExtension.size()) {
+        const std::string_view tail = fileName.substr(fileName.size() - kExtension.size());
+        const bool isExtension = std::equal(tail.begin(), tail.end(), kExtension.begin(), [](char a, char b) {
+            return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+        });
+        if (isExtension)
+            fileName.remove_suffix(kExtension.size());
+    }
+    return std::string(fileName);
+}
+
+} // namespace
+
+std::string_view refusalReason(HalFileRefusal refusal) {
+    switch (refusal) {
+    case HalFileRefusal::Empty:
+        return "文件是空的。The file is empty.";
+    case HalFileRefusal::TooLarge:
+        return "文件大于 1 MiB，不是本程序生成的 HAL 文件。The file is larger than 1 MiB, so it is no HAL "
+               "file of this program.";
+    case HalFileRefusal::Binary:
+        return "文件含有空字节，是二进制文件，不是 HAL 文件。The file holds a NUL byte: it is a binary file, "
+               "no HAL file.";
+    case HalFileRefusal::NotUtf8:
+        return "文件不是 UTF-8 文本。The file is no UTF-8 text.";
+    case HalFileRefusal::NotHalGpioFile:
+        return "文件里没有加载 hal_gpio 的命令（loadrt hal_gpio）。The file has no command that loads "
+               "hal_gpio (loadrt hal_gpio).";
+    }
+    return {};
+}
+
+std::variant<ReadHalFile, HalFileRefusal> readHalFile(std::string_view bytes, std::string_view fileName) {
+    if (bytes.empty())
+        return HalFileRefusal::Empty;
+    if (bytes.size() > kLargestHalFile)
+        return HalFileRefusal::TooLarge;
+    if (bytes.find('\0') != std::string_view::npos)
+        return HalFileRefusal::Binary;
+    if (!isValidUtf8(bytes))
+        return HalFileRefusal::NotUtf8;
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    const bool hasByteOrderMark = bytes.starts_with(kByteOrderMark);
+    if (hasByteOrderMark)
+        bytes.remove_prefix(kByteOrderMark.size());
+
+    const FileView view = viewFile(bytes);
+    const bool loadsHalGpio =
+        std::any_of(view.commands.begin(), view.commands.end(), [](const HalCommand& c) {
+            return c.words.size() >= 2 && c.words[0] == "loadrt" && c.words[1] == "hal_gpio";
+        });
+    if (!loadsHalGpio)
+        return HalFileRefusal::NotHalGpioFile;
+
+    // Lines as Generate writes them first; if that leaves lines unexplained, halcmd's words
+    // alone may explain more (a comment after a list, say), and the reading that leaves fewer
+    // wins, halcmd's on a tie.
+    Reading reading = readWith(view, true);
+    if (!reading.foreignLines.empty()) {
+        Reading byWords = readWith(view, false);
+        if (byWords.foreignLines.size() <= reading.foreignLines.size())
+            reading = std::move(byWords);
+    }
+    // halcmd takes a byte-order mark for part of the first command's name.
+    if (hasByteOrderMark && (reading.foreignLines.empty() || reading.foreignLines.front().lineNumber != 1))
+        reading.foreignLines.insert(reading.foreignLines.begin(), {1, std::string(view.lines.front().text)});
+
+    ReadHalFile result{std::move(reading.config), std::move(reading.foreignLines)};
+    result.config.machineName = machineNameOf(fileName);
+    return result;
+}
+
+} // namespace halconf

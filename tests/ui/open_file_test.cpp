@@ -1,0 +1,551 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Opening an exported HAL file into the window: Ctrl+O, a drop, the command line; what opening
+// does to the form, the output box and the check; and Export afterwards.
+#include "ui/main_window.h"
+
+#include "export/config_exporter.h"
+#include "export/hal_file.h"
+#include "halgen/config_check.h"
+#include "halgen/hal_generator.h"
+#include "halgen/hal_reader.h"
+#include "support/recording_sink.h"
+#include "ui/about_note.h"
+#include "ui/application.h"
+#include "ui/choice_box.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <memory>
+#include <string>
+
+using namespace halconf;
+
+namespace {
+
+using test::RecordingSink;
+
+QString q(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+QByteArray golden(const char* name) {
+    QFile file(QStringLiteral(HALCONF_TEST_DATA_DIR "/%1").arg(QLatin1String(name)));
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing golden file>";
+    return file.readAll();
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return file.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// The text the box shows of a file: its line ends as LF, no byte-order mark.
+QString shownText(QByteArray bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    return QString::fromUtf8(bytes).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// typical.hal edited by hand, as a user does on the Pi: LF line ends, a changed setp, an added
+// net and comment, and a last line without its end.
+QByteArray handEdited() {
+    QByteArray bytes = golden("typical.hal");
+    bytes.replace("\r\n", "\n");
+    bytes.append("# spare input, wired 2026-03\nnet spare <= hal_gpio.GPIO6-in");
+    return bytes;
+}
+
+// Generate's text for a form, as the file Export wrote of it.
+QByteArray generatedFile(const MachineConfig& config) {
+    RecordingSink sink;
+    HalBuffer buffer;
+    if (!HalGenerator(sink).generate(config, buffer))
+        return {};
+    return QByteArray::fromStdString(buffer.text());
+}
+
+QTemporaryDir& testHome() {
+    static QTemporaryDir home;
+    return home;
+}
+
+// What a question box said, and the answer given: Enter (the default) or the button of a role.
+struct Question {
+    bool shown = false;
+    QString text;
+    QStringList buttons;
+};
+
+void answerNextQuestion(Question& seen, std::optional<QMessageBox::ButtonRole> click) {
+    QTimer::singleShot(0, [&seen, click] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seen.shown = true;
+        seen.text = box->text();
+        for (QAbstractButton* button : box->buttons())
+            seen.buttons << button->text();
+        seen.buttons.sort();
+        if (!click) {
+            QTest::keyClick(box, Qt::Key_Return);
+            return;
+        }
+        for (QAbstractButton* button : box->buttons())
+            if (box->buttonRole(button) == *click)
+                button->click();
+    });
+}
+
+enum class DropOn { Window, OutputBox, GpioField };
+
+} // namespace
+
+Q_DECLARE_METATYPE(DropOn)
+
+class OpenFileTest : public QObject {
+    Q_OBJECT
+
+public:
+    static void initMain() {
+        const QString home = testHome().path();
+        QDir(home).mkpath(QStringLiteral("Desktop"));
+        QDir(home).mkpath(QStringLiteral("elsewhere"));
+        QDir(home).mkpath(QStringLiteral("config"));
+        QFile userDirs(home + QStringLiteral("/config/user-dirs.dirs"));
+        if (userDirs.open(QIODevice::WriteOnly))
+            userDirs.write("XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n");
+        qputenv("HOME", QFile::encodeName(home));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/config")));
+        // Qt's own dialog, which a test can drive, on every platform.
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    }
+
+private slots:
+    void init();
+    void cleanup();
+
+    void ctrlOChoosesAFileFromTheDesktop();
+    void droppedFileOpens_data();
+    void droppedFileOpens();
+    void commandLine_data();
+    void commandLine();
+    void openingAsksFirstOverUnexportedWork_data();
+    void openingAsksFirstOverUnexportedWork();
+    void noteAndPlaceholderTellHowToOpen();
+    void linesNotFromTheFormAreListedAndUndoBringsThemBack();
+    void longListOfForeignLinesIsCut();
+    void exportAfterOpenWritesTheFileBytes_data();
+    void exportAfterOpenWritesTheFileBytes();
+    void exportAsksBeforeReplacingAForeignDesktopFile_data();
+    void exportAsksBeforeReplacingAForeignDesktopFile();
+    void refusedFileLeavesFormAndBox_data();
+    void refusedFileLeavesFormAndBox();
+    void openedGpio0IsMarked();
+    void screenshotAfterOpeningAHandEditedFile();
+
+private:
+    template <typename T> T* find(const QString& name) const {
+        T* widget = m_window->findChild<T*>(name);
+        if (!widget)
+            qFatal("no control named %s", qPrintable(name));
+        return widget;
+    }
+    QPlainTextEdit* halText() const { return find<QPlainTextEdit>(QStringLiteral("halText")); }
+    QString elsewhere(const QString& name) const {
+        return testHome().path() + QStringLiteral("/elsewhere/") + name;
+    }
+    QString desktopPath(const QString& name) const {
+        return testHome().path() + QStringLiteral("/Desktop/") + name;
+    }
+    void expectTypicalForm() const;
+
+    RecordingSink m_messages;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void OpenFileTest::init() {
+    QVERIFY(QDir(testHome().path() + QStringLiteral("/Desktop")).removeRecursively());
+    QVERIFY(QDir(testHome().path()).mkpath(QStringLiteral("Desktop")));
+    m_messages.shown.clear();
+    m_window = std::make_unique<MainWindow>(&m_messages);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void OpenFileTest::cleanup() {
+    m_window.reset();
+}
+
+// The form of typical.hal, read back: what the rows and the name say, nothing marked.
+void OpenFileTest::expectTypicalForm() const {
+    const MachineConfig config = m_window->form().config();
+    QCOMPARE(config.machineName, std::string("CNC1"));
+    QCOMPARE(config.axisCount, std::string("3"));
+    QCOMPARE(config.outputs[0].function, std::string("X轴脉冲"));
+    QCOMPARE(config.outputs[0].headerPin, std::string("11"));
+    QCOMPARE(config.outputs[0].gpio, std::string("GPIO17"));
+    QCOMPARE(config.inputs[0].function, std::string("X轴原点"));
+    QCOMPARE(config.inputs[0].gpio, std::string("GPIO5"));
+    QCOMPARE(halText()->toPlainText(), shownText(golden("typical.hal")));
+}
+
+void OpenFileTest::ctrlOChoosesAFileFromTheDesktop() {
+    const QString path = desktopPath(QStringLiteral("CNC1"));
+    writeBytes(path, golden("typical.hal"));
+    QString startedIn;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        startedIn = dialog->directory().absolutePath();
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+    });
+    QTest::keyClick(find<QLineEdit>(QStringLiteral("machineName")), Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(QDir(startedIn).canonicalPath(), QDir(desktopPath(QString())).canonicalPath());
+    expectTypicalForm();
+    QVERIFY(m_messages.shown.empty());
+    // Nothing changed since the file opened: closing asks nothing.
+    Question none;
+    answerNextQuestion(none, std::nullopt);
+    m_window->close();
+    QCoreApplication::processEvents();
+    QVERIFY(!none.shown);
+    QVERIFY(!m_window->isVisible());
+}
+
+void OpenFileTest::droppedFileOpens_data() {
+    QTest::addColumn<DropOn>("target");
+    QTest::newRow("on the window") << DropOn::Window;
+    // The fields that take dropped text open the file too, instead of pasting its path.
+    QTest::newRow("on the output box") << DropOn::OutputBox;
+    QTest::newRow("on a GPIO field") << DropOn::GpioField;
+}
+
+void OpenFileTest::droppedFileOpens() {
+    QFETCH(DropOn, target);
+    const QString path = elsewhere(QStringLiteral("CNC1.hal"));
+    writeBytes(path, golden("typical.hal"));
+    QWidget* widget = target == DropOn::Window      ? static_cast<QWidget*>(m_window.get())
+                      : target == DropOn::OutputBox ? halText()->viewport()
+                                                    : find<QLineEdit>(QStringLiteral("inputs.3.gpio"));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    data.setText(path);
+    const QPoint at = widget->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &drop);
+    QVERIFY(drop.isAccepted());
+    expectTypicalForm();
+    QCOMPARE(find<QLineEdit>(QStringLiteral("inputs.3.gpio"))->text(), QString());
+}
+
+void OpenFileTest::commandLine_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("error");
+    const QString program = QStringLiteral("rpi5-halconf");
+    QTest::newRow("nothing") << QStringList{program} << QString() << QString();
+    QTest::newRow("one file") << QStringList{program, QStringLiteral("CNC1")} << QStringLiteral("CNC1")
+                              << QString();
+    QTest::newRow("a file named like an option, after --")
+        << QStringList{program, QStringLiteral("--"), QStringLiteral("-x.hal")} << QStringLiteral("-x.hal")
+        << QString();
+    QTest::newRow("an unknown option")
+        << QStringList{program, QStringLiteral("--verbose")} << QString()
+        << QStringLiteral("rpi5-halconf：未知选项 “--verbose”。Unknown option \"--verbose\".\n"
+                          "用法 Usage: rpi5-halconf [FILE]");
+    QTest::newRow("two files") << QStringList{program, QStringLiteral("a"), QStringLiteral("b")} << QString()
+                               << QStringLiteral("rpi5-halconf：只能打开一个文件，多余的参数 “b”。"
+                                                 "Only one file can be opened, not also \"b\".\n"
+                                                 "用法 Usage: rpi5-halconf [FILE]");
+}
+
+void OpenFileTest::commandLine() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, file);
+    QFETCH(QString, error);
+    const CommandLine line = readCommandLine(arguments);
+    QCOMPARE(line.file.value_or(QString()), file);
+    QCOMPARE(line.error.value_or(QString()), error);
+    QCOMPARE(line.file.has_value(), !file.isEmpty());
+    // What the command line names opens as a drop or Ctrl+O does.
+    if (line.file) {
+        writeBytes(elsewhere(*line.file), golden("typical.hal"));
+        QVERIFY(m_window->openFile(elsewhere(*line.file)));
+        QCOMPARE(m_window->form().config().outputs[0].gpio, std::string("GPIO17"));
+    }
+}
+
+void OpenFileTest::openingAsksFirstOverUnexportedWork_data() {
+    QTest::addColumn<bool>("discard");
+    QTest::newRow("Enter keeps the work") << false;
+    QTest::newRow("open and discard") << true;
+}
+
+void OpenFileTest::openingAsksFirstOverUnexportedWork() {
+    QFETCH(bool, discard);
+    const QString path = elsewhere(QStringLiteral("CNC1"));
+    writeBytes(path, golden("typical.hal"));
+    QTest::keyClicks(find<QLineEdit>(QStringLiteral("outputs.4.gpio")), QStringLiteral("GPIO22"));
+    const MachineConfig before = m_window->form().config();
+    const QString text = halText()->toPlainText();
+
+    Question asked;
+    answerNextQuestion(asked, discard ? std::optional(QMessageBox::DestructiveRole) : std::nullopt);
+    QCOMPARE(m_window->openFile(path), discard);
+    QVERIFY(asked.shown);
+    QCOMPARE(asked.text, QStringLiteral("表单或输出框中的修改尚未导出，打开文件将丢失这些修改。确定打开吗？"
+                                        "The changes to the form or the output box have not been exported "
+                                        "and are lost when the file opens. Open anyway?"));
+    QCOMPARE(asked.buttons, (QStringList{QStringLiteral("不打开 Do not open"),
+                                         QStringLiteral("打开并放弃修改 Open and discard")}));
+    if (discard) {
+        expectTypicalForm();
+        return;
+    }
+    QCOMPARE(m_window->form().config().outputs[3].gpio, before.outputs[3].gpio);
+    QCOMPARE(m_window->form().config().machineName, before.machineName);
+    QCOMPARE(halText()->toPlainText(), text);
+}
+
+void OpenFileTest::noteAndPlaceholderTellHowToOpen() {
+    const QString chinese =
+        QStringLiteral("打开已导出的文件：按 Ctrl+O，或把文件拖到窗口上，或在命令行中运行 "
+                       "rpi5-halconf 文件名。");
+    const QString english = QStringLiteral(
+        "To open an exported file: press Ctrl+O, drop the file on the window, or run rpi5-halconf FILE.");
+    const QStringList lines = halText()->toPlainText().split(u'\n');
+    QVERIFY(lines.contains(QStringLiteral("    ") + chinese));
+    QVERIFY(lines.contains(QStringLiteral("    ") + english));
+    // Each in its language's part of the note.
+    const qsizetype englishPart = lines.indexOf(QStringLiteral("                         describe"));
+    QVERIFY(englishPart > 0);
+    QVERIFY(lines.indexOf(QStringLiteral("    ") + chinese) < englishPart);
+    QVERIFY(lines.indexOf(QStringLiteral("    ") + english) > englishPart);
+    QCOMPARE(halText()->placeholderText(), chinese + u'\n' + english);
+    QCOMPARE(q(OpenFileHint), chinese + u'\n' + english);
+}
+
+void OpenFileTest::linesNotFromTheFormAreListedAndUndoBringsThemBack() {
+    const QString path = elsewhere(QStringLiteral("CNC1"));
+    writeBytes(path, handEdited());
+    QVERIFY(m_window->openFile(path));
+    const QString opened = halText()->toPlainText();
+    QCOMPARE(opened, shownText(handEdited()));
+    QCOMPARE(m_messages.shown.size(), std::size_t{1});
+    QCOMPARE(m_messages.shown[0].icon, MessageIcon::Warning);
+    const int lines = static_cast<int>(golden("typical.hal").count("\r\n"));
+    const QString expected =
+        QStringLiteral("这些行不是由表单生成的，按“生成”将删除它们：These lines do not come from the form; "
+                       "Generate would remove them:\r\n"
+                       "第 %1 行 line %1: # spare input, wired 2026-03\r\n"
+                       "第 %2 行 line %2: net spare <= hal_gpio.GPIO6-in")
+            .arg(lines + 1)
+            .arg(lines + 2);
+    QCOMPARE(q(m_messages.shown[0].text), expected);
+    // Opening starts the box's history afresh: nothing to undo yet.
+    QVERIFY(!halText()->document()->isUndoAvailable());
+
+    // Generate writes the form's text in one step, and Ctrl+Z brings the hand-written lines back.
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("generateButton")), Qt::LeftButton);
+    QCOMPARE(halText()->toPlainText(), shownText(golden("typical.hal")));
+    halText()->setFocus();
+    QTest::keyClick(halText(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(halText()->toPlainText(), opened);
+}
+
+void OpenFileTest::longListOfForeignLinesIsCut() {
+    std::vector<ForeignLine> lines;
+    for (int i = 1; i <= static_cast<int>(kListedForeignLines) + 7; ++i)
+        lines.push_back({i, "net n" + std::to_string(i)});
+    lines[0].text = std::string(kListedForeignLineBytes, 'x') + "tail";
+    lines[1].text = "setp a \\\nb";
+    const QStringList said = q(foreignLinesMessage(lines)).split(QStringLiteral("\r\n"));
+    QCOMPARE(said.size(), 1 + static_cast<qsizetype>(kListedForeignLines) + 1 + 1);
+    QCOMPARE(said[1], QStringLiteral("第 1 行 line 1: ") + QString(kListedForeignLineBytes, u'x') + u'…');
+    QCOMPARE(said[2], QStringLiteral("第 2 行 line 2: setp a \\"));
+    QCOMPARE(said[3], QStringLiteral("    b"));
+    QCOMPARE(said.last(), QStringLiteral("…… 另有 7 行 … and 7 more"));
+    QVERIFY(foreignLinesMessage({}).empty());
+}
+
+void OpenFileTest::exportAfterOpenWritesTheFileBytes_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("golden file") << golden("typical.hal");
+    QTest::newRow("hand-edited, LF, no last line end") << handEdited();
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF") + golden("gaps.hal");
+}
+
+void OpenFileTest::exportAfterOpenWritesTheFileBytes() {
+    QFETCH(QByteArray, bytes);
+    const QString path = elsewhere(QStringLiteral("CNC1.hal"));
+    writeBytes(path, bytes);
+    QVERIFY(m_window->openFile(path));
+    m_messages.shown.clear();
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("exportButton")), Qt::LeftButton);
+    QCOMPARE(m_messages.shown.size(), std::size_t{1});
+    QCOMPARE(m_messages.shown[0].icon, MessageIcon::Information);
+    QCOMPARE(fileBytes(desktopPath(QStringLiteral("CNC1"))), bytes);
+
+    // Once the box's text changes, it exports as shown, with CR LF line ends.
+    halText()->setFocus();
+    halText()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(halText(), QStringLiteral("#"));
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("exportButton")), Qt::LeftButton);
+    QCOMPARE(fileBytes(desktopPath(QStringLiteral("CNC1"))),
+             (halText()->toPlainText()).replace(u'\n', QStringLiteral("\r\n")).toUtf8());
+
+    // A form changed after opening: Export asks first, as after Generate; No writes nothing.
+    const QByteArray exported = fileBytes(desktopPath(QStringLiteral("CNC1")));
+    QTest::keyClicks(find<QLineEdit>(QStringLiteral("outputs.5.gpio")), QStringLiteral("GPIO22"));
+    Question stale;
+    answerNextQuestion(stale, std::nullopt);
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("exportButton")), Qt::LeftButton);
+    QVERIFY(stale.shown);
+    QVERIFY(stale.text.startsWith(QStringLiteral("表单在上次生成后已修改")));
+    QCOMPARE(fileBytes(desktopPath(QStringLiteral("CNC1"))), exported);
+}
+
+void OpenFileTest::exportAsksBeforeReplacingAForeignDesktopFile_data() {
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("Enter: No, the default") << false;
+    QTest::newRow("Yes") << true;
+}
+
+void OpenFileTest::exportAsksBeforeReplacingAForeignDesktopFile() {
+    QFETCH(bool, replace);
+    const QString path = desktopPath(QStringLiteral("notes"));
+    const QByteArray notes = "buy milk\n";
+    writeBytes(path, notes);
+    QTest::keyClicks(find<QLineEdit>(QStringLiteral("machineName")), QStringLiteral("notes"));
+    find<ChoiceBox>(QStringLiteral("axisCount"))->setEditText(QStringLiteral("3"));
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("generateButton")), Qt::LeftButton);
+    m_messages.shown.clear();
+
+    Question asked;
+    answerNextQuestion(asked, replace ? std::optional(QMessageBox::YesRole) : std::nullopt);
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("exportButton")), Qt::LeftButton);
+    QVERIFY(asked.shown);
+    QCOMPARE(asked.text,
+             QStringLiteral("桌面上已有一个名为“notes”的文件，它不是本程序生成的 HAL 文件。替换它吗？"
+                            "There is already a file named \"notes\" on the desktop, and it is no HAL "
+                            "file of this program. Replace it?"));
+    QCOMPARE(asked.buttons, (QStringList{QStringLiteral("否 No"), QStringLiteral("是 Yes")}));
+    QCOMPARE(fileBytes(path),
+             replace ? halText()->toPlainText().replace(u'\n', QStringLiteral("\r\n")).toUtf8() : notes);
+    QCOMPARE(m_messages.shown.size(), std::size_t(replace ? 1 : 0));
+    // Now a HAL file of this program: the next Export replaces it without a question.
+    if (replace) {
+        Question none;
+        answerNextQuestion(none, std::nullopt);
+        QTest::mouseClick(find<QPushButton>(QStringLiteral("exportButton")), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY(!none.shown);
+    }
+}
+
+void OpenFileTest::refusedFileLeavesFormAndBox_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    const QByteArray tooLarge =
+        golden("typical.hal") + QByteArray(static_cast<qsizetype>(kLargestHalFile), '#');
+    QTest::newRow("empty") << "empty" << QByteArray() << q(refusalReason(HalFileRefusal::Empty));
+    QTest::newRow("binary") << "binary" << QByteArray("loadrt hal_gpio\0x", 17)
+                            << q(refusalReason(HalFileRefusal::Binary));
+    QTest::newRow("not UTF-8") << "latin1" << QByteArray("loadrt hal_gpio # \xE9t\xE9\n")
+                               << q(refusalReason(HalFileRefusal::NotUtf8));
+    QTest::newRow("no hal_gpio") << "notes" << QByteArray("buy milk\n")
+                                 << q(refusalReason(HalFileRefusal::NotHalGpioFile));
+    QTest::newRow("over 1 MiB") << "large" << tooLarge << q(refusalReason(HalFileRefusal::TooLarge));
+    QTest::newRow("missing") << "missing" << QByteArray()
+                             << QStringLiteral("无法读取文件。The file cannot be read: ");
+}
+
+void OpenFileTest::refusedFileLeavesFormAndBox() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    const QString path = elsewhere(name);
+    QFile::remove(path);
+    if (name != QStringLiteral("missing"))
+        writeBytes(path, bytes);
+    QTest::keyClicks(find<QLineEdit>(QStringLiteral("outputs.2.gpio")), QStringLiteral("GPIO22"));
+    // The work so far is discarded on purpose: the refusal must leave it all the same.
+    Question asked;
+    answerNextQuestion(asked, QMessageBox::DestructiveRole);
+    const MachineConfig before = m_window->form().config();
+    const QString text = halText()->toPlainText();
+    QVERIFY(!m_window->openFile(path));
+    QVERIFY(asked.shown);
+    QCOMPARE(m_messages.shown.size(), std::size_t{1});
+    QCOMPARE(m_messages.shown[0].icon, MessageIcon::Error);
+    const QString said = q(m_messages.shown[0].text);
+    QVERIFY2(said.startsWith(QStringLiteral("无法打开这个文件：Cannot open this file:\r\n") +
+                             QDir::toNativeSeparators(path) + QStringLiteral("\r\n") + reason),
+             qPrintable(said));
+    QCOMPARE(m_window->form().config().outputs[1].gpio, before.outputs[1].gpio);
+    QCOMPARE(m_window->form().config().machineName, before.machineName);
+    QCOMPARE(halText()->toPlainText(), text);
+}
+
+// A file of an earlier version drives GPIO0, which the Pi 5 has no line of: the check says so at
+// once and frames the row's GPIO field.
+void OpenFileTest::openedGpio0IsMarked() {
+    MachineConfig config;
+    config.axisCount = "3";
+    config.outputs[0] = {"X轴脉冲", "", "GPIO0", false};
+    const QString path = elsewhere(QStringLiteral("old"));
+    writeBytes(path, generatedFile(config));
+    QVERIFY(m_window->openFile(path));
+    QCOMPARE(m_messages.shown.size(), std::size_t{1});
+    QCOMPARE(m_messages.shown[0].icon, MessageIcon::Warning);
+    QCOMPARE(m_messages.shown[0].text, findingsMessage(checkConfig(m_window->form().config())));
+    QVERIFY(m_messages.shown[0].text.find("GPIO0") != std::string::npos);
+    QVERIFY(!find<QLineEdit>(QStringLiteral("outputs.1.gpio"))->styleSheet().isEmpty());
+    QVERIFY(find<QLineEdit>(QStringLiteral("inputs.1.gpio"))->styleSheet().isEmpty());
+}
+
+void OpenFileTest::screenshotAfterOpeningAHandEditedFile() {
+    const QString path = elsewhere(QStringLiteral("CNC1"));
+    QByteArray bytes = handEdited();
+    // An earlier version's pin as well, so that the marks show.
+    bytes.replace("GPIO5", "GPIO1");
+    writeBytes(path, bytes);
+    QVERIFY(m_window->openFile(path));
+    QVERIFY(QDir().mkpath(QStringLiteral(HALCONF_ARTIFACT_DIR)));
+    const QString file = QStringLiteral(HALCONF_ARTIFACT_DIR "/opened_hand_edited.png");
+    QVERIFY(find<QWidget>(QStringLiteral("form"))->grab().save(file));
+    qInfo("screenshot: %s", qPrintable(file));
+}
+
+QTEST_MAIN(OpenFileTest)
+#include "open_file_test.moc"
