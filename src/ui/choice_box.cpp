@@ -16,7 +16,7 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
-#include <algorithm>
+#include <array>
 #include <functional>
 
 namespace halconf {
@@ -36,9 +36,13 @@ private:
     bool m_previous;
 };
 
-// The smallest size the closed field's text is drawn at to make it fit, as for the window's
-// captions; below it a text is cut and shown whole in the tooltip.
+// A closed field's text that does not fit is drawn a little smaller and narrower, the largest
+// size first, each size at full width and then narrower, down to the smallest size the window's
+// captions take; below that a text is cut and shown whole in the tooltip. This is what lets
+// "MPG-100X" fit the 72-pixel input list beside "MPG-10X", and "驱动器使能" show its last character.
 constexpr int kSmallestTextPixelSize = 9;
+constexpr std::array<int, 3> kTextStretches{QFont::Unstretched, 90, 80};
+constexpr int kNarrowestTextStretch = 75;
 // QLineEdit keeps this much room free on either side of its text.
 constexpr int kLineEditSideMargin = 2;
 
@@ -125,12 +129,18 @@ void ChoiceBox::fitText() {
     const int room = edit->textRoom();
     QFont wanted = font();
     if (!fitsIn(text, wanted, room)) {
-        // Text width grows nearly in proportion to the size, so the first guess is almost always it.
-        const int size = QFontInfo(wanted).pixelSize();
-        const int advance = std::max(1, QFontMetrics(wanted).horizontalAdvance(text) + 1);
-        wanted.setPixelSize(std::clamp(size * room / advance, kSmallestTextPixelSize, size));
-        while (!fitsIn(text, wanted, room) && wanted.pixelSize() > kSmallestTextPixelSize)
-            wanted.setPixelSize(wanted.pixelSize() - 1);
+        const int largest = QFontInfo(wanted).pixelSize();
+        [&] {
+            for (int pixels = largest; pixels >= kSmallestTextPixelSize; --pixels) {
+                for (int stretch : kTextStretches) {
+                    wanted.setPixelSize(pixels);
+                    wanted.setStretch(stretch);
+                    if (fitsIn(text, wanted, room))
+                        return;
+                }
+            }
+            wanted.setStretch(kNarrowestTextStretch);
+        }();
     }
     // Setting a font costs a new layout of the text: only a change sets one.
     if (edit->font() != wanted)

@@ -170,6 +170,9 @@ protected:
         }
         QScrollArea::wheelEvent(event);
     }
+    // QScrollArea would bring the control that Tab reaches into view once more, after the
+    // window's own focus handling did, and undo how that shows the output box.
+    bool focusNextPrevChild(bool next) override { return QAbstractScrollArea::focusNextPrevChild(next); }
 };
 
 } // namespace
@@ -233,9 +236,25 @@ MainWindow::MainWindow(MessageSink* messages)
     scrollByTouch();
     watchForChanges();
     // A field that takes the keyboard focus comes into view, whatever brought the focus there.
+    // A text field comes into view where its caret is; the output box, the size of half the form,
+    // comes into view as a whole, or from its top as far as the view reaches.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now && m_form->isAncestorOf(now))
+        if (!now || !m_form->isAncestorOf(now))
+            return;
+        if (now != m_halText) {
             m_scrollArea->ensureWidgetVisible(now);
+            return;
+        }
+        const QRect box(m_halText->mapTo(m_form, QPoint(0, 0)), m_halText->size());
+        const QSize view = m_scrollArea->viewport()->size();
+        auto bringIn = [](QScrollBar* bar, int start, int length, int room) {
+            if (length > room || start < bar->value())
+                bar->setValue(start);
+            else if (start + length > bar->value() + room)
+                bar->setValue(start + length - room);
+        };
+        bringIn(m_scrollArea->horizontalScrollBar(), box.left(), box.width(), view.width());
+        bringIn(m_scrollArea->verticalScrollBar(), box.top(), box.height(), view.height());
     });
 }
 
