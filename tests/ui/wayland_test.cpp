@@ -4,9 +4,9 @@
 // run_under_weston.sh. Qt learns no work area from a Wayland compositor: its available area is the
 // whole output, so only the compositor can fit the window beside the panel.
 
+#include "support/recording_sink.h"
 #include "ui/main_window.h"
 #include "ui/window_layout.h"
-#include "support/recording_sink.h"
 
 #include <QDir>
 #include <QFileInfo>
