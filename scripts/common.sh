@@ -1,11 +1,22 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Shared by start.sh and test.sh: installs missing Debian packages, as root or through sudo.
 
-# Build tools and libraries for the program, its tests and its benchmarks.
-HALCONF_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libgtest-dev libbenchmark-dev fontconfig)
+# Build tools and libraries for the program, its tests and its benchmarks; qt6-wayland is Qt's
+# wayland platform plugin, for a Wayland desktop without XWayland (the Pi's own).
+HALCONF_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-wayland libgtest-dev libbenchmark-dev
+    fontconfig)
 # The Windows check: the MinGW-w64 cross compiler, GoogleTest's sources to build with it, Wine to run
-# the programs, and localedef for the Chinese locale that gives Wine code page 936.
+# the programs, and localedef for the Chinese locale that gives Wine code page 936. Only on an x86-64
+# host: Wine on another architecture (the Pi 5's arm64) cannot run the x86-64 programs that
+# MinGW-w64 builds, and the check is registered there only.
 HALCONF_WINDOWS_CHECK_PACKAGES=(g++-mingw-w64-x86-64 googletest wine wine64 locales)
+
+# The packages of the Windows check where it runs, none elsewhere.
+windows_check_packages() {
+    if [ "$(dpkg --print-architecture)" = amd64 ]; then
+        printf '%s\n' "${HALCONF_WINDOWS_CHECK_PACKAGES[@]}"
+    fi
+}
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then

@@ -2,16 +2,18 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Builds everything and runs every test twice: a normal build, then one with
 # AddressSanitizer and UndefinedBehaviorSanitizer. The LinuxCNC load check is part of both; the
-# Windows check (MinGW-w64 and Wine) of the normal build only.
+# Windows check (MinGW-w64 and Wine) of the normal build only, and only on an x86-64 host.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/common.sh
 
 # halcompile builds the stand-in hal_gpio with gcc and make; the check runs on Debian's python3.
 # The package check: cpack builds the .deb (dpkg-dev, file), lintian and desktop-file-validate check it.
-ensure_packages "${HALCONF_BUILD_PACKAGES[@]}" "${HALCONF_WINDOWS_CHECK_PACKAGES[@]}" \
+# The Wayland window test runs under weston's headless compositor.
+mapfile -t windows_packages < <(windows_check_packages)
+ensure_packages "${HALCONF_BUILD_PACKAGES[@]}" "${windows_packages[@]}" \
     linuxcnc-uspace linuxcnc-uspace-dev gcc make python3 util-linux \
-    dpkg-dev file lintian desktop-file-utils
+    dpkg-dev file lintian desktop-file-utils weston
 ensure_cjk_font
 
 jobs=$(build_jobs)

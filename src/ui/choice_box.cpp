@@ -5,12 +5,19 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
+#include <QToolTip>
 #include <QWheelEvent>
+
+#include <array>
+#include <functional>
 
 namespace halconf {
 
@@ -29,6 +36,53 @@ private:
     bool m_previous;
 };
 
+// A closed field's text that does not fit is drawn a little smaller and narrower, the largest
+// size first, each size at full width and then narrower, down to the smallest size the window's
+// captions take; below that a text is cut and shown whole in the tooltip. This is what lets
+// "MPG-100X" fit the 72-pixel input list beside "MPG-10X", and "驱动器使能" show its last character.
+constexpr int kSmallestTextPixelSize = 9;
+constexpr std::array<int, 3> kTextStretches{QFont::Unstretched, 90, 80};
+constexpr int kNarrowestTextStretch = 75;
+// QLineEdit keeps this much room free on either side of its text.
+constexpr int kLineEditSideMargin = 2;
+
+// The list's edit part. It measures the room its text has, and tells the list when that room
+// changes: a new size, or a style sheet (the window's red frame on a field to mend) that takes
+// some of it.
+class ChoiceEdit : public QLineEdit {
+public:
+    ChoiceEdit(QWidget* parent, std::function<void()> roomChanged)
+        : QLineEdit(parent), m_roomChanged(std::move(roomChanged)) {}
+
+    // The width the text is drawn in, as QLineEdit lays it out.
+    int textRoom() const {
+        QStyleOptionFrame panel;
+        initStyleOption(&panel);
+        const QRect contents =
+            style()->subElementRect(QStyle::SE_LineEditContents, &panel, this).marginsRemoved(textMargins());
+        return contents.width() - 2 * kLineEditSideMargin;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLineEdit::resizeEvent(event);
+        m_roomChanged();
+    }
+    void changeEvent(QEvent* event) override {
+        QLineEdit::changeEvent(event);
+        if (event->type() == QEvent::StyleChange)
+            m_roomChanged();
+    }
+
+private:
+    std::function<void()> m_roomChanged;
+};
+
+// Whether `text` in `font` fits `room` pixels; QLineEdit counts one pixel more for the caret.
+bool fitsIn(const QString& text, const QFont& font, int room) {
+    return QFontMetrics(font).horizontalAdvance(text) + 1 <= room;
+}
+
 } // namespace
 
 ChoiceBox::ChoiceBox(std::span<const std::string_view> entries, QWidget* parent) : QComboBox(parent) {
@@ -38,7 +92,7 @@ ChoiceBox::ChoiceBox(std::span<const std::string_view> entries, QWidget* parent)
     // placeholder keeps it from being made and is taken off again at once, before it goes out
     // of scope: nothing outlives the box, or the application.
     QCompleter placeholder;
-    auto* edit = new QLineEdit(this);
+    auto* edit = new ChoiceEdit(this, [this] { fitText(); });
     edit->setCompleter(&placeholder);
     setLineEdit(edit);
     setCompleter(nullptr);
@@ -62,9 +116,68 @@ ChoiceBox::ChoiceBox(std::span<const std::string_view> entries, QWidget* parent)
     });
     // Typing keeps the caret where the user types; any other change shows the start.
     connect(this, &QComboBox::editTextChanged, this, [this] {
+        fitText();
         if (!lineEdit()->hasFocus())
             showTextStart();
     });
+}
+
+void ChoiceBox::fitText() {
+    const auto* edit = dynamic_cast<const ChoiceEdit*>(lineEdit());
+    if (!edit)
+        return;
+    const QString text = edit->text();
+    const int room = edit->textRoom();
+    QFont wanted = font();
+    if (!fitsIn(text, wanted, room)) {
+        const int largest = QFontInfo(wanted).pixelSize();
+        [&] {
+            for (int pixels = largest; pixels >= kSmallestTextPixelSize; --pixels) {
+                for (int stretch : kTextStretches) {
+                    wanted.setPixelSize(pixels);
+                    wanted.setStretch(stretch);
+                    if (fitsIn(text, wanted, room))
+                        return;
+                }
+            }
+            wanted.setStretch(kNarrowestTextStretch);
+        }();
+    }
+    // Setting a font costs a new layout of the text: only a change sets one.
+    if (edit->font() != wanted)
+        lineEdit()->setFont(wanted);
+    m_textCut = !fitsIn(text, wanted, room);
+}
+
+QString ChoiceBox::hoverText() const {
+    QStringList parts;
+    if (!toolTip().isEmpty())
+        parts << toolTip();
+    if (m_textCut)
+        parts << currentText();
+    return parts.join(QLatin1Char('\n'));
+}
+
+bool ChoiceBox::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::ToolTip: {
+        const QString text = hoverText();
+        if (text.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+            return true;
+        }
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text, this);
+        return true;
+    }
+    case QEvent::FontChange: {
+        const bool handled = QComboBox::event(event);
+        fitText();
+        return handled;
+    }
+    default:
+        return QComboBox::event(event);
+    }
 }
 
 void ChoiceBox::showTextStart() {

@@ -22,6 +22,9 @@ namespace halconf {
 // The open list is as wide as its widest entry, however narrow the closed field is. A closed
 // field too narrow for its text shows the text's start ("驱动器使能", not "动器使能"): after a pick,
 // when the text is set from outside, and once the field loses the focus.
+//
+// The closed field's text is drawn a little smaller where that makes all of it fit, so that
+// "MPG-10X" and "MPG-100X" read apart; a text that is cut even then shows whole in the tooltip.
 class ChoiceBox : public QComboBox {
     Q_OBJECT
 
@@ -30,20 +33,31 @@ public:
 
     void showPopup() override;
 
+    // Whether the closed field shows less than its whole text.
+    bool textIsCut() const { return m_textCut; }
+    // What the pointer resting on the field shows: the tooltip set on the list (the window's
+    // note on a field to mend) first, then the whole text when the field cuts it. Empty when
+    // there is neither.
+    QString hoverText() const;
+
 signals:
     void picked();
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:
     void showTextStart();
+    // Sets the edit part's font for the text it holds now and notes whether the text is cut.
+    void fitText();
 
     // Set while the edit part finishes typed text: QComboBox then selects a matching entry
     // and reports it as activated, as if it had been picked.
     bool m_finishingTypedText = false;
+    bool m_textCut = false;
 };
 
 } // namespace halconf

@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QScroller>
 #include <QShortcut>
 #include <QStyle>
 #include <QTextCursor>
@@ -122,6 +123,9 @@ protected:
         }
         QScrollArea::wheelEvent(event);
     }
+    // QScrollArea would bring the control that Tab reaches into view once more, after the
+    // window's own focus handling did, and undo how that shows the output box.
+    bool focusNextPrevChild(bool next) override { return QAbstractScrollArea::focusNextPrevChild(next); }
 };
 
 } // namespace
@@ -155,10 +159,27 @@ MainWindow::MainWindow(MessageSink* messages)
     buildActions();
     setWindowIcon(m_form->finishPictures());
     connect(m_form, &MachineForm::changed, this, [this] { m_formChanged = true; });
+    scrollByTouch();
     // A field that takes the keyboard focus comes into view, whatever brought the focus there.
+    // A text field comes into view where its caret is; the output box, the size of half the form,
+    // comes into view as a whole, or from its top as far as the view reaches.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now && m_form->isAncestorOf(now))
+        if (!now || !m_form->isAncestorOf(now))
+            return;
+        if (now != m_halText) {
             m_scrollArea->ensureWidgetVisible(now);
+            return;
+        }
+        const QRect box(m_halText->mapTo(m_form, QPoint(0, 0)), m_halText->size());
+        const QSize view = m_scrollArea->viewport()->size();
+        auto bringIn = [](QScrollBar* bar, int start, int length, int room) {
+            if (length > room || start < bar->value())
+                bar->setValue(start);
+            else if (start + length > bar->value() + room)
+                bar->setValue(start + length - room);
+        };
+        bringIn(m_scrollArea->horizontalScrollBar(), box.left(), box.width(), view.width());
+        bringIn(m_scrollArea->verticalScrollBar(), box.top(), box.height(), view.height());
     });
 
     auto* open = new QShortcut(QKeySequence::Open, this);
@@ -404,7 +425,7 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 void MainWindow::placeAgainOnceTheFrameIsKnown() {
-    if (!m_placedOnScreen || m_frameCounted)
+    if (!m_placedOnScreen || m_frameCounted || isMaximized())
         return;
     const QWindow* native = windowHandle();
     if (!native || native->frameMargins() == m_placedWithFrame)
@@ -415,7 +436,7 @@ void MainWindow::placeAgainOnceTheFrameIsKnown() {
 
 void MainWindow::placeOnScreen() {
     const QScreen* shownOn = screen();
-    if (!shownOn)
+    if (!shownOn || isMaximized())
         return;
     // The native window exists by now, and with it the frame on most platforms.
     QMargins frame;
@@ -424,13 +445,18 @@ void MainWindow::placeOnScreen() {
     m_placedWithFrame = frame;
     const QRect available = shownOn->availableGeometry();
     fitToScreen(available, frame);
+    if (size() == layout::kClientSize) {
+        move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size().grownBy(frame), available)
+                 .topLeft());
+        return;
+    }
     // A window cut down to the screen (the form at 200 % on a 1920 x 1080 screen, or on a
-    // 1280 x 720 monitor) starts at the top-left, its title bar in reach; one that the screen
-    // holds is centred.
-    const QSize outer = size().grownBy(frame);
-    move(size() == layout::kClientSize
-             ? QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, outer, available).topLeft()
-             : available.topLeft());
+    // 1280 x 720 monitor) starts at the top-left, its title bar in reach, and is maximized: only
+    // the window manager or compositor knows the room beside its panels. Under Wayland a client
+    // learns no work area, and the available area is the whole output, so a window cut to it
+    // would reach under the panel. The cut size stays the size the window has when restored.
+    move(available.topLeft());
+    showMaximizedOnSmallScreen();
 }
 
 // The window keeps the form's size where the screen's available area holds it; otherwise it
@@ -446,7 +472,40 @@ void MainWindow::fitToScreen(const QRect& available, const QMargins& frame) {
                        std::min(form.height() + (across ? bar : 0), room.height()));
     if (fitted == size())
         return;
-    setFixedSize(fitted);
+    if (fitted == form) {
+        setFixedSize(form);
+        return;
+    }
+    // A fixed size would keep the window manager from giving the window its work area. The form
+    // scrolls in whatever room the window gets, so any size will do.
+    setMinimumSize(m_scrollArea->minimumSizeHint());
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(fitted);
+}
+
+void MainWindow::showMaximizedOnSmallScreen() {
+    // X11 window managers offer maximizing only to a window that asks for the button.
+    overrideWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
+    if (QWindow* native = windowHandle())
+        native->setFlags(windowFlags());
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+// On a touch panel (the Pi's 7-inch 800 x 480 display) a finger drag scrolls the form, with the
+// flick carrying on for a moment as on a phone; the mouse and the wheel scroll only by the bars,
+// as before, and a tap still reaches the control under the finger.
+void MainWindow::scrollByTouch() {
+    QScroller::grabGesture(m_scrollArea->viewport(), QScroller::TouchGesture);
+    QScrollerProperties properties = QScroller::scroller(m_scrollArea->viewport())->scrollerProperties();
+    // The form has fixed edges: a flick stops at them instead of pulling the form past them.
+    const QVariant off = QVariant::fromValue(QScrollerProperties::OvershootAlwaysOff);
+    properties.setScrollMetric(QScrollerProperties::HorizontalOvershootPolicy, off);
+    properties.setScrollMetric(QScrollerProperties::VerticalOvershootPolicy, off);
+    QScroller::scroller(m_scrollArea->viewport())->setScrollerProperties(properties);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
     m_scrollArea->setGeometry(rect());
 }
 

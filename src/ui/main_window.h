@@ -54,6 +54,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     // Asks first when the form or the output box changed since the window opened or since the
     // last Export: the program keeps nothing, so closing is the only way to lose the user's work.
@@ -78,6 +79,8 @@ private:
     void placeOnScreen();
     void placeAgainOnceTheFrameIsKnown();
     void fitToScreen(const QRect& available, const QMargins& frame);
+    void showMaximizedOnSmallScreen();
+    void scrollByTouch();
 
     std::unique_ptr<MessageSink> m_ownMessages;
     MessageSink& m_messages;

@@ -53,8 +53,9 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = "$package" ] || fail "Package is '$(field Package)'"
 [ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', the project is $version"
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture is '$(field Architecture)', dpkg says $arch"
-# The Qt libraries come from dpkg-shlibdeps, the platform plugins and the CJK font by name.
-for dep in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins fonts-noto-cjk; do
+# The Qt libraries come from dpkg-shlibdeps, the platform plugins (xcb in qt6-qpa-plugins, wayland
+# in qt6-wayland) and the CJK font by name.
+for dep in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins qt6-wayland fonts-noto-cjk; do
     field Depends | grep -Eq "(^|[ ,|])$dep( |,|$)" || fail "Depends does not name $dep"
 done
 
@@ -125,7 +126,7 @@ if [ "$manpage" = "$root/usr/share/man/man1/$command_name.1.gz" ]; then
     man_text=$(LC_ALL=C.UTF-8 MANWIDTH=250 man --warnings -l "$manpage" 2>"$scratch/man.err" | tr -s '[:space:]' ' ') ||
         fail "man cannot show the manual page"
     [ ! -s "$scratch/man.err" ] || fail "the manual page has warnings: $(cat "$scratch/man.err")"
-    for text in "rpi5-halconf $version" "an exported HAL file to open at start" "~/Desktop/NAME" "issue" "GPL-2.0-or-later" "/usr/share/doc/rpi5-halconf/examples/mill-3axis-mm.ini"; do
+    for text in "rpi5-halconf $version" "an exported HAL file to open at start" "~/Desktop/NAME" "issue" "GPL-2.0-or-later" "/usr/share/doc/rpi5-halconf/examples/mill-3axis-mm.ini" "QT_QPA_PLATFORM"; do
         grep -qF -- "$text" <<<"$man_text" || fail "the manual page does not say '$text'"
     done
 else
