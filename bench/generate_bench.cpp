@@ -58,8 +58,8 @@ int main(int argc, char** argv) {
     halconf::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (const auto times = reporter.timesOf("BM_GenerateFull", "BM_CopyBaseline"))
-        std::printf("generate full: %.0f ns, copy baseline: %.0f ns, ratio %.1f\n", times->first, times->second,
-                    times->first / times->second);
+        std::printf("generate full: %.0f ns, copy baseline: %.0f ns, ratio %.1f\n", times->first,
+                    times->second, times->first / times->second);
     benchmark::Shutdown();
     return 0;
 }

@@ -139,9 +139,9 @@ int main(int argc, char** argv) {
     halconf::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (const auto times = reporter.timesOf("BM_FullFormAtLimit", "BM_FullForm"))
-        std::printf("generate and show, every row field at %d characters: %.1f ms; ordinary full form: "
-                    "%.1f ms; ratio %.1f\n",
-                    halconf::kRowFieldMaxLength, times->first, times->second, times->first / times->second);
+        std::printf(
+            "generate and show, every row field at %d characters: %.1f ms; ordinary full form: %.1f ms; ratio %.1f\n",
+            halconf::kRowFieldMaxLength, times->first, times->second, times->first / times->second);
     benchmark::Shutdown();
     return 0;
 }

@@ -129,7 +129,8 @@ int main(int argc, char** argv) {
                     *std::max_element(ms[kind].begin(), ms[kind].end()), median(mib[kind]));
     const double startMain = median(ms[0]), startLabelled = median(ms[1]), startMinimal = median(ms[2]);
     const double memMain = median(mib[0]), memMinimal = median(mib[2]);
-    std::printf("start-up ratio program / one-label window: %.2f (target <= 1.50)\n", startMain / startLabelled);
+    std::printf("start-up ratio program / one-label window: %.2f (target <= 1.50)\n",
+                startMain / startLabelled);
     std::printf("start-up ratio program / minimal window:   %.2f\n", startMain / startMinimal);
     std::printf("peak memory ratio program / minimal window: %.2f (target <= 1.50)\n", memMain / memMinimal);
     std::fflush(stdout);

@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 mapfile -t windows_packages < <(windows_check_packages)
 ensure_packages "${HALCONF_BUILD_PACKAGES[@]}" "${windows_packages[@]}" \
     linuxcnc-uspace linuxcnc-uspace-dev gcc make python3 util-linux \
-    dpkg-dev file lintian desktop-file-utils weston
+    dpkg-dev file lintian desktop-file-utils weston clang-format
 ensure_cjk_font
 
 jobs=$(build_jobs)

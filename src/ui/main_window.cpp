@@ -48,16 +48,14 @@ constexpr std::string_view kExportCaption =
 // Asked before the window closes on changes to the form or the output box that were not exported.
 constexpr std::string_view kDiscardChangesQuestion =
     "表单或输出框中的修改尚未导出，关闭窗口将丢失这些修改。确定关闭吗？"
-    "The changes to the form or the output box have not been exported and are lost when the window "
-    "closes. Close anyway？";
+    "The changes to the form or the output box have not been exported and are lost when the window closes. Close anyway？";
 // Export before any Generate: the box holds the start-up note, which LinuxCNC cannot load.
 constexpr std::string_view kNothingGeneratedMessage =
     "请先按“生成”：输出框中还没有配置。Press Generate first: the output box holds no configuration yet.";
 // Export of a text that the form's later changes are not in.
 constexpr std::string_view kStaleTextQuestion =
     "表单在上次生成后已修改，输出框中的文本没有这些修改。仍然导出吗？"
-    "The form changed after the last Generate, and the text in the output box does not show it. Export "
-    "anyway?";
+    "The form changed after the last Generate, and the text in the output box does not show it. Export anyway?";
 constexpr std::string_view kYesButton = "是 Yes";
 constexpr std::string_view kNoButton = "否 No";
 constexpr std::string_view kDiscardHandEditsButton = "关闭并放弃修改 Close and discard";
@@ -65,8 +63,7 @@ constexpr std::string_view kKeepHandEditsButton = "不关闭 Do not close";
 // Asked before a file opens over changes to the form or the output box that were not exported.
 constexpr std::string_view kOpenOverChangesQuestion =
     "表单或输出框中的修改尚未导出，打开文件将丢失这些修改。确定打开吗？"
-    "The changes to the form or the output box have not been exported and are lost when the file "
-    "opens. Open anyway?";
+    "The changes to the form or the output box have not been exported and are lost when the file opens. Open anyway?";
 constexpr std::string_view kOpenAndDiscardButton = "打开并放弃修改 Open and discard";
 constexpr std::string_view kDoNotOpenButton = "不打开 Do not open";
 // The file dialog of Ctrl+O. Export writes files without an extension, so every file is shown.

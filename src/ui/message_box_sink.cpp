@@ -53,7 +53,8 @@ std::unique_ptr<QDialog> scrollingBox(MessageIcon icon, const QString& caption, 
 
     auto* iconLabel = new QLabel(box.get());
     const int iconSize = box->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, box.get());
-    iconLabel->setPixmap(box->style()->standardIcon(iconOf(icon).pixmap, nullptr, box.get()).pixmap(iconSize));
+    iconLabel->setPixmap(
+        box->style()->standardIcon(iconOf(icon).pixmap, nullptr, box.get()).pixmap(iconSize));
     grid->addWidget(iconLabel, 0, 0, Qt::AlignTop);
 
     auto* label = new QLabel(text);
@@ -97,11 +98,12 @@ std::unique_ptr<QDialog> makeMessageBox(MessageIcon icon, std::string_view capti
     QString shownText = toQString(text);
     shownText.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 
-    auto box = std::make_unique<QMessageBox>(iconOf(icon).box, toQString(caption), shownText, QMessageBox::Ok);
+    auto box =
+        std::make_unique<QMessageBox>(iconOf(icon).box, toQString(caption), shownText, QMessageBox::Ok);
     // A machine name in the success message is shown as typed, never read as markup.
     box->setTextFormat(Qt::PlainText);
-    const QRect needed = box->fontMetrics().boundingRect(QRect(0, 0, kLongTextWidth, 1 << 20),
-                                                         Qt::TextWordWrap, shownText);
+    const QRect needed =
+        box->fontMetrics().boundingRect(QRect(0, 0, kLongTextWidth, 1 << 20), Qt::TextWordWrap, shownText);
     const int chrome = 2 * box->style()->pixelMetric(QStyle::PM_MessageBoxIconSize) + kFrameAllowance;
     if (needed.height() + chrome <= available.height())
         return box;

@@ -86,10 +86,9 @@ TEST(PeriodJitter, RefusesWhatIsNoTime) {
 TEST(PeriodJitter, NotesTheBasePeriodForTheIniOnly) {
     MachineConfig config = test::typicalConfig();
     config.periodJitter = "12us";
-    EXPECT_EQ(findingsMessage(checkConfig(config)),
-              "INI 设置：For the INI:\r\n周期抖动 Period jitter: 请在 INI 的 [EMCMOT] 段写 BASE_PERIOD = "
-              "25000：每秒最多 "
-              "40,000 步。BASE_PERIOD = 25000 in [EMCMOT]: at most 40,000 steps per second！");
+    EXPECT_EQ(
+        findingsMessage(checkConfig(config)),
+        "INI 设置：For the INI:\r\n周期抖动 Period jitter: 请在 INI 的 [EMCMOT] 段写 BASE_PERIOD = 25000：每秒最多 40,000 步。BASE_PERIOD = 25000 in [EMCMOT]: at most 40,000 steps per second！");
     // Nothing typed, or only blanks: the findings of the form without a jitter.
     for (const char* blank : {"", " ", "\u3000", "\t", " \u3000\t "}) {
         config.periodJitter = blank;

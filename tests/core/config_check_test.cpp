@@ -43,10 +43,10 @@ TEST(CheckConfig, TextsAreChineseThenEnglishAndSayWhatToDo) {
     config.outputs[1] = {"Y轴脉冲", "", "GPIO17"};
     const std::vector<Finding> found = checkConfig(config);
     ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0].text,
-              "GPIO17 用在了多行，LinuxCNC 不能两次打开同一条 GPIO 线：请换一个 GPIO。"
-              "GPIO17 is used in more than one row, and LinuxCNC cannot open one GPIO line twice: "
-              "pick another GPIO！");
+    EXPECT_EQ(
+        found[0].text,
+        "GPIO17 用在了多行，LinuxCNC 不能两次打开同一条 GPIO 线：请换一个 GPIO。"
+        "GPIO17 is used in more than one row, and LinuxCNC cannot open one GPIO line twice: pick another GPIO！");
     for (const test::CheckForm& form : test::checkForms()) {
         for (const Finding& finding : checkConfig(form.make())) {
             EXPECT_TRUE(finding.text.ends_with("！")) << finding.text;
@@ -85,8 +85,7 @@ TEST(CheckConfig, GivesThePi5NameOfGpio0AndGpio1) {
     EXPECT_EQ(found[0].kind, FindingKind::LineCalledOtherwise);
     EXPECT_EQ(
         found[0].text,
-        "树莓派 5 没有叫“GPIO0”的线，这条线在树莓派 5 上叫 ID_SDA（排针引脚 27）：请选排针引脚 27，"
-        "或把名字改成 ID_SDA。The Raspberry Pi 5 has no line \"GPIO0\": on the Raspberry Pi 5 this line "
+        "树莓派 5 没有叫“GPIO0”的线，这条线在树莓派 5 上叫 ID_SDA（排针引脚 27）：请选排针引脚 27，或把名字改成 ID_SDA。The Raspberry Pi 5 has no line \"GPIO0\": on the Raspberry Pi 5 this line "
         "is called ID_SDA (header pin 27): pick header pin 27 or write ID_SDA！");
 }
 
@@ -108,9 +107,10 @@ TEST(FindingsMessage, SaysTheSameTextOnceForAllItsRows) {
               std::string::npos)
         << message;
     // One paragraph a finding, an empty line between them.
-    EXPECT_NE(message.find("correct the name！\r\n\r\n输出第 1–18 行、输入第 2–4 行、输入第 9 行 Output rows "
-                           "1–18, input rows 2–4, input row 9: GPIO99 用在了多行"),
-              std::string::npos)
+    EXPECT_NE(
+        message.find(
+            "correct the name！\r\n\r\n输出第 1–18 行、输入第 2–4 行、输入第 9 行 Output rows 1–18, input rows 2–4, input row 9: GPIO99 用在了多行"),
+        std::string::npos)
         << message;
 }
 
@@ -124,12 +124,9 @@ TEST(FindingsMessage, PutsRefusalsFirstAndNamesEachRow) {
     EXPECT_EQ(
         message,
         "LinuxCNC 会拒绝载入这个文件：LinuxCNC will refuse to load this file:\r\n"
-        "输出第 5 行、输入第 5 行 Output row 5, input row 5: GPIO27 用在了多行，LinuxCNC 不能两次打开同一条 "
-        "GPIO 线：请换一个 GPIO。GPIO27 is used in more than one row, and LinuxCNC cannot open one GPIO line "
-        "twice: pick another GPIO！\r\n\r\n"
+        "输出第 5 行、输入第 5 行 Output row 5, input row 5: GPIO27 用在了多行，LinuxCNC 不能两次打开同一条 GPIO 线：请换一个 GPIO。GPIO27 is used in more than one row, and LinuxCNC cannot open one GPIO line twice: pick another GPIO！\r\n\r\n"
         "这些设置在机床上不起作用：These settings do nothing on the machine:\r\n"
-        "输出第 3 行 Output row 3: 功能“Z轴脉冲”需要 Z 轴，轴数配置里没有这个轴：请增加轴数，或换一个功能。"
-        "The function \"Z轴脉冲\" needs axis Z, which the axis configuration does not have: raise the axis "
+        "输出第 3 行 Output row 3: 功能“Z轴脉冲”需要 Z 轴，轴数配置里没有这个轴：请增加轴数，或换一个功能。The function \"Z轴脉冲\" needs axis Z, which the axis configuration does not have: raise the axis "
         "count or pick another function！");
     EXPECT_EQ(findingsMessage({}), "");
 
@@ -138,19 +135,18 @@ TEST(FindingsMessage, PutsRefusalsFirstAndNamesEachRow) {
     EXPECT_TRUE(
         findingsMessage(checkConfig(config))
             .ends_with(
-                "请核对接线：Check the wiring:\r\n输入第 6 行 Input row 6: ID_SCL 是 HAT 的 ID EEPROM "
-                "总线（ID_SDA、ID_SCL），树莓派开机时会读取它：只在没有这种 HAT 时使用这条线。ID_SCL is "
-                "on the bus of a HAT's ID EEPROM (ID_SDA, ID_SCL), which the Pi reads at boot: use "
-                "this line only without such a HAT！"));
+                "请核对接线：Check the wiring:\r\n输入第 6 行 Input row 6: ID_SCL 是 HAT 的 ID EEPROM 总线（ID_SDA、ID_SCL），树莓派开机时会读取它：只在没有这种 HAT 时使用这条线。ID_SCL is "
+                "on the bus of a HAT's ID EEPROM (ID_SDA, ID_SCL), which the Pi reads at boot: use this line only without such a HAT！"));
     config.inputs[5] = {};
 
     // The machine's own finding comes before the rows of its severity.
     config.axisCount = "8";
     config.outputs[4] = {};
     config.inputs[4] = {};
-    EXPECT_TRUE(findingsMessage(checkConfig(config))
-                    .starts_with("这些设置在机床上不起作用：These settings do nothing on the "
-                                 "machine:\r\n轴数配置 Axis configuration: "));
+    EXPECT_TRUE(
+        findingsMessage(checkConfig(config))
+            .starts_with(
+                "这些设置在机床上不起作用：These settings do nothing on the machine:\r\n轴数配置 Axis configuration: "));
 }
 
 TEST(FindingsMessage, TakesASectionOfItsOwnAfterTheFindings) {

@@ -49,7 +49,7 @@ TEST(GpioNameForPinText, EveryHeaderPin) {
         {"3", "GPIO2"},   {"5", "GPIO3"},   {"7", "GPIO4"},   {"8", "GPIO14"},  {"10", "GPIO15"},
         {"11", "GPIO17"}, {"12", "GPIO18"}, {"13", "GPIO27"}, {"15", "GPIO22"}, {"16", "GPIO23"},
         {"18", "GPIO24"}, {"19", "GPIO10"}, {"21", "GPIO9"},  {"22", "GPIO25"}, {"23", "GPIO11"},
-        {"24", "GPIO8"},  {"26", "GPIO7"},  {"27", "ID_SDA"}, {"28", "ID_SCL"},  {"29", "GPIO5"},
+        {"24", "GPIO8"},  {"26", "GPIO7"},  {"27", "ID_SDA"}, {"28", "ID_SCL"}, {"29", "GPIO5"},
         {"31", "GPIO6"},  {"32", "GPIO12"}, {"33", "GPIO13"}, {"35", "GPIO19"}, {"36", "GPIO16"},
         {"37", "GPIO26"}, {"38", "GPIO20"}, {"40", "GPIO21"},
     };

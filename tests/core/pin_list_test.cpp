@@ -93,8 +93,7 @@ TEST(AppendGpioPinLists, WritesInvertAndResetListsOfTheOutputRows) {
           {"B轴脉冲", "", "GPIO18"},
           {"C轴脉冲", "", "GPIO27"}},
          {},
-         "loadrt hal_gpio outputs=GPIO2,GPIO3,GPIO4,GPIO14,GPIO15,GPIO18,GPIO27 "
-         "reset=GPIO2,GPIO4,GPIO14,GPIO15,GPIO18,GPIO27"},
+         "loadrt hal_gpio outputs=GPIO2,GPIO3,GPIO4,GPIO14,GPIO15,GPIO18,GPIO27 reset=GPIO2,GPIO4,GPIO14,GPIO15,GPIO18,GPIO27"},
         {"a step label that differs by a blank is no step row",
          {{"X轴脉冲 ", "", "GPIO17"}},
          {},
@@ -113,8 +112,7 @@ TEST(AppendGpioPinLists, WritesInvertAndResetListsOfTheOutputRows) {
           {"", "", "GPIO27", true},
           {"冷却水", "", "GPIO22", false}},
          {{"急停信号", "", "GPIO5", true}},
-         "loadrt hal_gpio inputs=GPIO5 outputs=GPIO4,GPIO17,GPIO27,GPIO22 invert=GPIO4,GPIO17,GPIO27 "
-         "reset=GPIO17"},
+         "loadrt hal_gpio inputs=GPIO5 outputs=GPIO4,GPIO17,GPIO27,GPIO22 invert=GPIO4,GPIO17,GPIO27 reset=GPIO17"},
         {"an inverted input row stays out of invert=",
          {},
          {{"X轴原点", "", "GPIO5", true}},

@@ -192,10 +192,10 @@ TEST(OutputRouting, EveryLabelHasItsNet) {
         MachineConfig config;
         config.outputs[17] = {std::string(label), "", "GPIO9"};
         const std::string pumpLines = label == "电荷泵" ? "loadrt charge_pump\r\n"
-                                                         "addf charge-pump base-thread\r\n"
-                                                         "net charge-pump <= charge-pump.out\r\n"
-                                                         "net estop-out => charge-pump.enable\r\n"
-                                                       : "";
+                                                          "addf charge-pump base-thread\r\n"
+                                                          "net charge-pump <= charge-pump.out\r\n"
+                                                          "net estop-out => charge-pump.enable\r\n"
+                                                        : "";
         EXPECT_EQ(outputRouting(config), std::string(net) + "hal_gpio.GPIO9-out\r\n" + pumpLines + "\r\n")
             << label;
     }
@@ -248,13 +248,14 @@ TEST(InputRouting, EveryLabelHasItsNet) {
 // Lines that only the use of a function anywhere in the form brings in; a form without those
 // functions keeps the plain text.
 TEST(ConditionalLines, FollowTheFunctionsTheFormUses) {
-    const std::string resetLines = "\r\naddf hal_gpio.write base-thread\r\naddf hal_gpio.reset base-thread"
-                                   "\r\nsetp hal_gpio.reset_ns 5000\r\n\r\naddf stepgen.capture-position";
-    const std::string noResetLines = "\r\naddf hal_gpio.write base-thread\r\n\r\naddf stepgen.capture-position";
-    const std::string switchEnable = "\r\nnet estop-out <= iocontrol.0.user-enable-out"
-                                     "\r\nnet estop-ext => iocontrol.0.emc-enable-in\r\n\r\n";
-    const std::string loopEnable = "\r\nnet estop-out <= iocontrol.0.user-enable-out"
-                                   "\r\nnet estop-out => iocontrol.0.emc-enable-in\r\n\r\n";
+    const std::string resetLines =
+        "\r\naddf hal_gpio.write base-thread\r\naddf hal_gpio.reset base-thread\r\nsetp hal_gpio.reset_ns 5000\r\n\r\naddf stepgen.capture-position";
+    const std::string noResetLines =
+        "\r\naddf hal_gpio.write base-thread\r\n\r\naddf stepgen.capture-position";
+    const std::string switchEnable =
+        "\r\nnet estop-out <= iocontrol.0.user-enable-out\r\nnet estop-ext => iocontrol.0.emc-enable-in\r\n\r\n";
+    const std::string loopEnable =
+        "\r\nnet estop-out <= iocontrol.0.user-enable-out\r\nnet estop-out => iocontrol.0.emc-enable-in\r\n\r\n";
     const std::string pump = "net charge-pump => hal_gpio.GPIO9-out\r\nloadrt charge_pump\r\n"
                              "addf charge-pump base-thread\r\nnet charge-pump <= charge-pump.out\r\n"
                              "net estop-out => charge-pump.enable\r\n\r\n";
@@ -265,17 +266,36 @@ TEST(ConditionalLines, FollowTheFunctionsTheFormUses) {
     };
     const Case cases[] = {
         {"nothing", [](MachineConfig&) {}, false, false, false},
-        {"a step row", [](MachineConfig& c) { c.outputs[4] = {"C轴脉冲", "", "GPIO2"}; }, true, false, false},
-        {"a step row without a GPIO", [](MachineConfig& c) { c.outputs[4] = {"X轴脉冲", "", ""}; }, false, false,
-         false},
-        {"a direction row", [](MachineConfig& c) { c.outputs[4] = {"X轴方向", "", "GPIO2"}; }, false, false,
-         false},
-        {"an e-stop switch", [](MachineConfig& c) { c.inputs[15] = {"急停信号", "", "GPIO21"}; }, false, true,
-         false},
-        {"an e-stop switch, even without its GPIO", [](MachineConfig& c) { c.inputs[0] = {"急停信号", "", ""}; },
+        {"a step row",
+         [](MachineConfig& c) {
+             c.outputs[4] = {"C轴脉冲", "", "GPIO2"};
+         },
+         true, false, false},
+        {"a step row without a GPIO",
+         [](MachineConfig& c) {
+             c.outputs[4] = {"X轴脉冲", "", ""};
+         },
+         false, false, false},
+        {"a direction row",
+         [](MachineConfig& c) {
+             c.outputs[4] = {"X轴方向", "", "GPIO2"};
+         },
+         false, false, false},
+        {"an e-stop switch",
+         [](MachineConfig& c) {
+             c.inputs[15] = {"急停信号", "", "GPIO21"};
+         },
          false, true, false},
-        {"e-stop out is no switch", [](MachineConfig& c) { c.outputs[0] = {"急停输出", "", "GPIO21"}; }, false,
-         false, false},
+        {"an e-stop switch, even without its GPIO",
+         [](MachineConfig& c) {
+             c.inputs[0] = {"急停信号", "", ""};
+         },
+         false, true, false},
+        {"e-stop out is no switch",
+         [](MachineConfig& c) {
+             c.outputs[0] = {"急停输出", "", "GPIO21"};
+         },
+         false, false, false},
         {"two charge pump rows, the pump once",
          [](MachineConfig& c) {
              c.outputs[0] = {"电荷泵", "", "GPIO8"};
@@ -325,14 +345,13 @@ TEST(Generate, TheTextEndsWithTheLastInputLineOrTheOutputsEmptyLine) {
     ASSERT_TRUE(generator.generate(config, buffer));
     EXPECT_TRUE(buffer.text().ends_with("axis.a.jog-counts\r\n\r\n\r\n"));
     EXPECT_TRUE(buffer.text().starts_with(
-        "loadrt [KINS]KINEMATICS\r\nloadrt [EMCMOT]EMCMOT base_period_nsec=[EMCMOT]BASE_PERIOD "
-        "servo_period_nsec=[EMCMOT]SERVO_PERIOD num_joints=[KINS]JOINTS\r\n\r\n"
+        "loadrt [KINS]KINEMATICS\r\nloadrt [EMCMOT]EMCMOT base_period_nsec=[EMCMOT]BASE_PERIOD servo_period_nsec=[EMCMOT]SERVO_PERIOD num_joints=[KINS]JOINTS\r\n\r\n"
         "#loadrt hal_pi_gpio dir=6402311 exclude=52317272\r\n\r\nloadrt hal_gpio\r\n\r\n"));
 
     config.inputs[3] = {"暂停", "", "GPIO4"};
     ASSERT_TRUE(generator.generate(config, buffer));
-    EXPECT_TRUE(
-        buffer.text().ends_with("axis.a.jog-counts\r\n\r\n\r\nnet din-01 motion.digital-in-01 <= hal_gpio.GPIO4-in\r\n"));
+    EXPECT_TRUE(buffer.text().ends_with(
+        "axis.a.jog-counts\r\n\r\n\r\nnet din-01 motion.digital-in-01 <= hal_gpio.GPIO4-in\r\n"));
 }
 
 } // namespace

@@ -516,10 +516,11 @@ void ConfigExporterTest::existingFileIsReplacedOnlyWhenOursOrAnswered() {
 
     QCOMPARE(question.asked.size(), std::size_t(asks ? 1 : 0));
     if (asks)
-        QCOMPARE(QString::fromStdString(question.asked[0]),
-                 QString::fromUtf8("桌面上已有一个名为“notes”的文件，它不是本程序生成的 HAL 文件。替换它吗？"
-                                   "There is already a file named \"notes\" on the desktop, and it is no "
-                                   "HAL file of this program. Replace it?"));
+        QCOMPARE(
+            QString::fromStdString(question.asked[0]),
+            QString::fromUtf8(
+                "桌面上已有一个名为“notes”的文件，它不是本程序生成的 HAL 文件。替换它吗？"
+                "There is already a file named \"notes\" on the desktop, and it is no HAL file of this program. Replace it?"));
     if (written) {
         QCOMPARE(fileBytes(path), QByteArray("net estop\r\n"));
         QCOMPARE(m_sink.shown.size(), std::size_t{1});

@@ -178,7 +178,8 @@ std::vector<std::string> usedGpios(std::span<const halconf::PinRow> rows) {
 }
 
 bool usesLabel(std::span<const halconf::PinRow> rows, std::string_view label) {
-    return std::any_of(rows.begin(), rows.end(), [&](const halconf::PinRow& row) { return row.function == label; });
+    return std::any_of(rows.begin(), rows.end(),
+                       [&](const halconf::PinRow& row) { return row.function == label; });
 }
 
 // iocontrol's enable input reads the e-stop switch when there is one, else the loop back; the

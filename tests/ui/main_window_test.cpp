@@ -841,9 +841,9 @@ void MainWindowTest::exportBeforeGenerateWritesNothing() {
     QCOMPARE(m_messages.shown.size(), std::size_t{1});
     QCOMPARE(m_messages.shown[0].icon, MessageIcon::Information);
     QCOMPARE(m_messages.shown[0].caption, std::string("信息："));
-    QCOMPARE(q(m_messages.shown[0].text), QStringLiteral("请先按“生成”：输出框中还没有配置。"
-                                                         "Press Generate first: the output box holds no "
-                                                         "configuration yet."));
+    QCOMPARE(q(m_messages.shown[0].text),
+             QStringLiteral("请先按“生成”：输出框中还没有配置。"
+                            "Press Generate first: the output box holds no configuration yet."));
 
     // A note that the user changed is the user's text, and exports as it stands.
     halText()->setFocus();
@@ -874,9 +874,11 @@ void MainWindowTest::exportAfterAFormChangeAsksFirst() {
     QTest::mouseClick(exportButton, Qt::LeftButton);
     QVERIFY(first.shown);
     QCOMPARE(first.caption, QStringLiteral("信息："));
-    QCOMPARE(first.text, QStringLiteral("表单在上次生成后已修改，输出框中的文本没有这些修改。仍然导出吗？"
-                                        "The form changed after the last Generate, and the text in the "
-                                        "output box does not show it. Export anyway?"));
+    QCOMPARE(
+        first.text,
+        QStringLiteral(
+            "表单在上次生成后已修改，输出框中的文本没有这些修改。仍然导出吗？"
+            "The form changed after the last Generate, and the text in the output box does not show it. Export anyway?"));
     first.buttons.sort();
     QCOMPARE(first.buttons, (QStringList{QStringLiteral("否 No"), QStringLiteral("是 Yes")}));
     QVERIFY(!QFile::exists(path));
@@ -989,9 +991,11 @@ void MainWindowTest::closeAsksOnlyForUnexportedWork() {
         return;
     QCOMPARE(first.caption, QStringLiteral("信息："));
     QCOMPARE(first.icon, QMessageBox::Warning);
-    QCOMPARE(first.text, QStringLiteral("表单或输出框中的修改尚未导出，关闭窗口将丢失这些修改。确定关闭吗？"
-                                        "The changes to the form or the output box have not been exported "
-                                        "and are lost when the window closes. Close anyway？"));
+    QCOMPARE(
+        first.text,
+        QStringLiteral(
+            "表单或输出框中的修改尚未导出，关闭窗口将丢失这些修改。确定关闭吗？"
+            "The changes to the form or the output box have not been exported and are lost when the window closes. Close anyway？"));
     first.buttons.sort();
     QCOMPARE(first.buttons, (QStringList{QStringLiteral("不关闭 Do not close"),
                                          QStringLiteral("关闭并放弃修改 Close and discard")}));

@@ -322,9 +322,11 @@ void OpenFileTest::openingAsksFirstOverUnexportedWork() {
     answerNextQuestion(asked, discard ? std::optional(QMessageBox::DestructiveRole) : std::nullopt);
     QCOMPARE(m_window->openFile(path), discard);
     QVERIFY(asked.shown);
-    QCOMPARE(asked.text, QStringLiteral("表单或输出框中的修改尚未导出，打开文件将丢失这些修改。确定打开吗？"
-                                        "The changes to the form or the output box have not been exported "
-                                        "and are lost when the file opens. Open anyway?"));
+    QCOMPARE(
+        asked.text,
+        QStringLiteral(
+            "表单或输出框中的修改尚未导出，打开文件将丢失这些修改。确定打开吗？"
+            "The changes to the form or the output box have not been exported and are lost when the file opens. Open anyway?"));
     QCOMPARE(asked.buttons, (QStringList{QStringLiteral("不打开 Do not open"),
                                          QStringLiteral("打开并放弃修改 Open and discard")}));
     if (discard) {
@@ -337,9 +339,8 @@ void OpenFileTest::openingAsksFirstOverUnexportedWork() {
 }
 
 void OpenFileTest::noteAndPlaceholderTellHowToOpen() {
-    const QString chinese =
-        QStringLiteral("打开已导出的文件：按 Ctrl+O，或把文件拖到窗口上，或在命令行中运行 "
-                       "rpi5-halconf 文件名。");
+    const QString chinese = QStringLiteral(
+        "打开已导出的文件：按 Ctrl+O，或把文件拖到窗口上，或在命令行中运行 rpi5-halconf 文件名。");
     const QString english = QStringLiteral(
         "To open an exported file: press Ctrl+O, drop the file on the window, or run rpi5-halconf FILE.");
     const QStringList lines = halText()->toPlainText().split(u'\n');
@@ -454,10 +455,11 @@ void OpenFileTest::exportAsksBeforeReplacingAForeignDesktopFile() {
     answerNextQuestion(asked, replace ? std::optional(QMessageBox::YesRole) : std::nullopt);
     QTest::mouseClick(find<QPushButton>(QStringLiteral("exportButton")), Qt::LeftButton);
     QVERIFY(asked.shown);
-    QCOMPARE(asked.text,
-             QStringLiteral("桌面上已有一个名为“notes”的文件，它不是本程序生成的 HAL 文件。替换它吗？"
-                            "There is already a file named \"notes\" on the desktop, and it is no HAL "
-                            "file of this program. Replace it?"));
+    QCOMPARE(
+        asked.text,
+        QStringLiteral(
+            "桌面上已有一个名为“notes”的文件，它不是本程序生成的 HAL 文件。替换它吗？"
+            "There is already a file named \"notes\" on the desktop, and it is no HAL file of this program. Replace it?"));
     QCOMPARE(asked.buttons, (QStringList{QStringLiteral("否 No"), QStringLiteral("是 Yes")}));
     QCOMPARE(fileBytes(path),
              replace ? halText()->toPlainText().replace(u'\n', QStringLiteral("\r\n")).toUtf8() : notes);
