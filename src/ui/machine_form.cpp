@@ -367,36 +367,48 @@ QWidget* MachineForm::fieldOf(const Finding& finding, const RowRef& row) const {
 }
 
 void MachineForm::markFindings(const std::vector<Finding>& findings) {
-    std::vector<std::pair<QWidget*, QString>> marks;
-    auto add = [&marks](QWidget* field, const std::string& text) {
+    struct Mark {
+        QWidget* field;
+        QString tip;
+        bool framed; // a field to mend; the base period for a typed jitter is a note, not a fault
+    };
+    std::vector<Mark> marks;
+    auto add = [&marks](QWidget* field, const Finding& finding) {
+        const bool framed = finding.kind != FindingKind::BasePeriodForJitter;
         const auto known =
-            std::find_if(marks.begin(), marks.end(), [field](const auto& m) { return m.first == field; });
-        if (known != marks.end())
-            known->second += QLatin1Char('\n') + toQString(text);
-        else
-            marks.emplace_back(field, toQString(text));
+            std::find_if(marks.begin(), marks.end(), [field](const Mark& m) { return m.field == field; });
+        if (known == marks.end()) {
+            marks.push_back({field, toQString(finding.text), framed});
+            return;
+        }
+        known->tip += QLatin1Char('\n') + toQString(finding.text);
+        known->framed = known->framed || framed;
     };
     for (const Finding& finding : findings) {
         if (finding.field == FindingField::AxisCount)
-            add(m_axisCount, finding.text);
+            add(m_axisCount, finding);
         else if (finding.field == FindingField::PeriodJitter)
-            add(m_periodJitter, finding.text);
+            add(m_periodJitter, finding);
         for (const RowRef& row : finding.rows)
-            add(fieldOf(finding, row), finding.text);
+            add(fieldOf(finding, row), finding);
     }
-    // Applying a style sheet costs a restyle of the field: only a mark that comes or goes sets one.
+    // Applying a style sheet costs a restyle of the field: only a frame that comes or goes sets one.
     for (QWidget* field : m_markedFields) {
-        if (std::none_of(marks.begin(), marks.end(), [field](const auto& m) { return m.first == field; })) {
-            field->setStyleSheet(QString());
+        const auto mark =
+            std::find_if(marks.begin(), marks.end(), [field](const Mark& m) { return m.field == field; });
+        if (mark == marks.end())
             field->setToolTip(QString());
-        }
+        if (mark == marks.end() || !mark->framed)
+            field->setStyleSheet(QString());
     }
     m_markedFields.clear();
-    for (const auto& [field, tip] : marks) {
-        if (field->styleSheet().isEmpty())
-            field->setStyleSheet(toQString(kFindingMarkStyle));
-        field->setToolTip(tip);
-        m_markedFields.push_back(field);
+    for (const Mark& mark : marks) {
+        if (mark.framed && mark.field->styleSheet().isEmpty())
+            mark.field->setStyleSheet(toQString(kFindingMarkStyle));
+        else if (!mark.framed && !mark.field->styleSheet().isEmpty())
+            mark.field->setStyleSheet(QString());
+        mark.field->setToolTip(mark.tip);
+        m_markedFields.push_back(mark.field);
     }
 }
 

@@ -1208,18 +1208,27 @@ void MainWindowTest::findingsFollowTheTextAndMarkTheirFields() {
     QVERIFY(field("outputs.3.function")->styleSheet().isEmpty());
     QVERIFY(field("inputs.2.gpio")->toolTip().isEmpty());
 
-    // A typed jitter: the box gives its base period alone, and the jitter field is framed.
+    // A typed jitter: the box gives its base period alone, which the jitter field's tooltip holds
+    // too; a note asks for no change, so the field is not framed. A jitter that is no time is.
     window.findChild<QLineEdit*>(QStringLiteral("periodJitter"))->setText(QStringLiteral("12us"));
     window.generate();
     QCOMPARE(messages.shown.size(), std::size_t{3});
     QCOMPARE(messages.shown[2].icon, MessageIcon::Warning);
     QVERIFY(messages.shown[2].text.starts_with("INI 设置：For the INI:\r\n周期抖动 Period jitter: "));
     QVERIFY(field("periodJitter")->toolTip().contains(QStringLiteral("BASE_PERIOD = 25000")));
+    QVERIFY(field("periodJitter")->styleSheet().isEmpty());
+    window.findChild<QLineEdit*>(QStringLiteral("periodJitter"))->setText(QStringLiteral("12 seconds"));
+    window.generate();
+    QCOMPARE(messages.shown.size(), std::size_t{4});
     QVERIFY(!field("periodJitter")->styleSheet().isEmpty());
+    window.findChild<QLineEdit*>(QStringLiteral("periodJitter"))->setText(QStringLiteral("12us"));
+    window.generate();
+    QVERIFY(field("periodJitter")->styleSheet().isEmpty());
     window.findChild<QLineEdit*>(QStringLiteral("periodJitter"))->clear();
     window.generate();
-    QCOMPARE(messages.shown.size(), std::size_t{3});
+    QCOMPARE(messages.shown.size(), std::size_t{5});
     QVERIFY(field("periodJitter")->styleSheet().isEmpty());
+    QVERIFY(field("periodJitter")->toolTip().isEmpty());
 }
 
 // A form with 36 faults: the box fits a 1080-pixel screen, its OK button in reach, and it says
