@@ -33,24 +33,41 @@ bool isAsciiSpace(char c) {
 
 } // namespace
 
-std::string_view trimBlanks(std::string_view text) {
-    for (;;) {
-        if (text.starts_with(' '))
-            text.remove_prefix(1);
-        else if (text.starts_with(kIdeographicSpace))
-            text.remove_prefix(kIdeographicSpace.size());
-        else
-            break;
-    }
-    for (;;) {
-        if (text.ends_with(' '))
-            text.remove_suffix(1);
-        else if (text.ends_with(kIdeographicSpace))
-            text.remove_suffix(kIdeographicSpace.size());
-        else
-            break;
-    }
+namespace {
+
+// The length of the blank at the start of `text`: one of `asciiBlanks`, or the ideographic space.
+std::size_t leadingBlank(std::string_view text, std::string_view asciiBlanks) {
+    if (!text.empty() && asciiBlanks.find(text.front()) != std::string_view::npos)
+        return 1;
+    return text.starts_with(kIdeographicSpace) ? kIdeographicSpace.size() : 0;
+}
+
+std::size_t trailingBlank(std::string_view text, std::string_view asciiBlanks) {
+    if (!text.empty() && asciiBlanks.find(text.back()) != std::string_view::npos)
+        return 1;
+    return text.ends_with(kIdeographicSpace) ? kIdeographicSpace.size() : 0;
+}
+
+std::string_view trimmed(std::string_view text, std::string_view asciiBlanks) {
+    while (const std::size_t n = leadingBlank(text, asciiBlanks))
+        text.remove_prefix(n);
+    while (const std::size_t n = trailingBlank(text, asciiBlanks))
+        text.remove_suffix(n);
     return text;
+}
+
+} // namespace
+
+std::string_view trimBlanks(std::string_view text) {
+    return trimmed(text, " ");
+}
+
+std::size_t blankOrTabAt(std::string_view text, std::size_t at) {
+    return at < text.size() ? leadingBlank(text.substr(at), " \t") : 0;
+}
+
+std::string_view trimBlanksAndTabs(std::string_view text) {
+    return trimmed(text, " \t");
 }
 
 double textToNumber(std::string_view text) {

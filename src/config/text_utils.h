@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace halconf {
@@ -8,6 +9,12 @@ namespace halconf {
 // The blank test of the axis count and the machine name: removes the ASCII space and the
 // ideographic space U+3000 at both ends, and nothing else (a tab stays).
 std::string_view trimBlanks(std::string_view text);
+
+// The same with the tab counted as a blank too, for a value read as a number with its unit.
+std::string_view trimBlanksAndTabs(std::string_view text);
+
+// The length of the space, tab or ideographic space at `at`, or 0.
+std::size_t blankOrTabAt(std::string_view text, std::size_t at);
 
 // The longest leading decimal number of `text` (optional sign, digits, optional point and
 // digits, optional exponent), after leading white space. Full-width digits, signs and

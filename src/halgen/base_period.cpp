@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "halgen/base_period.h"
 
+#include "config/text_utils.h"
+
 #include <algorithm>
 #include <array>
 #include <string>
@@ -8,30 +10,6 @@
 namespace halconf {
 
 namespace {
-
-constexpr std::string_view kIdeographicSpace = "\u3000";
-
-std::size_t blankAt(std::string_view text, std::size_t at) {
-    if (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
-        return 1;
-    if (text.substr(at).starts_with(kIdeographicSpace))
-        return kIdeographicSpace.size();
-    return 0;
-}
-
-std::string_view withoutBlanksAtTheEnds(std::string_view text) {
-    while (const std::size_t n = blankAt(text, 0))
-        text.remove_prefix(n);
-    for (;;) {
-        if (text.ends_with(' ') || text.ends_with('\t'))
-            text.remove_suffix(1);
-        else if (text.ends_with(kIdeographicSpace))
-            text.remove_suffix(kIdeographicSpace.size());
-        else
-            break;
-    }
-    return text;
-}
 
 // One character of the number at `at`, ASCII or full width (U+FF10..U+FF19 and U+FF0E are
 // EF BC 90..99 and EF BC 8E): its ASCII form and its length in bytes, or nothing.
@@ -75,7 +53,7 @@ std::string lowerAscii(std::string_view text) {
 } // namespace
 
 std::optional<std::uint64_t> readJitterNanoseconds(std::string_view text) {
-    text = withoutBlanksAtTheEnds(text);
+    text = trimBlanksAndTabs(text);
     std::string whole;
     std::string fraction;
     bool point = false;
@@ -96,7 +74,7 @@ std::optional<std::uint64_t> readJitterNanoseconds(std::string_view text) {
     // Digits on both sides of a point: "12." and ".5" are typing slips, not readings.
     if (whole.empty() || (point && fraction.empty()))
         return std::nullopt;
-    while (const std::size_t n = blankAt(text, at))
+    while (const std::size_t n = blankOrTabAt(text, at))
         at += n;
     const std::string unit = lowerAscii(text.substr(at));
     const auto known =
@@ -121,7 +99,7 @@ std::optional<std::uint64_t> readJitterNanoseconds(std::string_view text) {
 }
 
 bool holdsNoJitter(std::string_view text) {
-    return withoutBlanksAtTheEnds(text).empty();
+    return trimBlanksAndTabs(text).empty();
 }
 
 BasePeriod basePeriodForJitter(std::uint64_t jitterNs) {

@@ -171,14 +171,18 @@ struct MachineForm::RowGroupDescription {
     std::string_view english;
 };
 
+void fillWithBackgroundGrey(QWidget& widget) {
+    QPalette background = widget.palette();
+    background.setColor(QPalette::Window,
+                        QColor(layout::kBackgroundGrey, layout::kBackgroundGrey, layout::kBackgroundGrey));
+    widget.setPalette(background);
+    widget.setAutoFillBackground(true);
+}
+
 MachineForm::MachineForm(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("form"));
     setFixedSize(layout::kClientSize);
-    QPalette background = palette();
-    background.setColor(QPalette::Window,
-                        QColor(layout::kBackgroundGrey, layout::kBackgroundGrey, layout::kBackgroundGrey));
-    setPalette(background);
-    setAutoFillBackground(true);
+    fillWithBackgroundGrey(*this);
 
     m_pictures = startDrawingPictures(devicePixelRatioF());
     buildBasicGroup();

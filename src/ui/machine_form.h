@@ -32,6 +32,9 @@ inline constexpr int kRowFieldMaxLength = 255;
 enum class RowField { Function, HeaderPin, Gpio, Invert };
 inline constexpr std::size_t kRowFieldCount = 4;
 
+// The window's light grey, on the window and on the form that scrolls in it.
+void fillWithBackgroundGrey(QWidget& widget);
+
 // The machine configuration as the user sees and edits it: the basic-information group, the
 // 18 output rows and the 16 input rows, with the function legend, the two logos, the driver's
 // documentation link and the year label, each at its fixed place on a page of the window's

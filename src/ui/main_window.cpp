@@ -136,11 +136,7 @@ MainWindow::MainWindow(MessageSink* messages)
     setWindowTitle(toQString(kWindowCaption));
     setFixedSize(layout::kClientSize);
 
-    QPalette background = palette();
-    background.setColor(QPalette::Window,
-                        QColor(layout::kBackgroundGrey, layout::kBackgroundGrey, layout::kBackgroundGrey));
-    setPalette(background);
-    setAutoFillBackground(true);
+    fillWithBackgroundGrey(*this);
 
     // Every control stands on the form at its fixed place; the form fills the window whenever the
     // screen holds it, and scrolls inside a smaller window otherwise.
@@ -518,54 +514,38 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-bool MainWindow::confirmExportOfStaleText() {
-    QMessageBox box(QMessageBox::Question, toQString(kMessageCaption), toQString(kStaleTextQuestion),
-                    QMessageBox::Yes | QMessageBox::No, this);
+// A question whose safe answer keeps everything as it is: Enter and Esc alike take it, and only a
+// deliberate click on `go` goes on. Yes/No questions keep the standard roles, the others mark the
+// answer that discards work as destructive.
+bool MainWindow::ask(QMessageBox::Icon icon, std::string_view question, std::string_view go,
+                     std::string_view keep) {
+    QMessageBox box(icon, toQString(kMessageCaption), toQString(question), QMessageBox::NoButton, this);
     box.setTextFormat(Qt::PlainText);
-    box.button(QMessageBox::Yes)->setText(toQString(kYesButton));
-    box.button(QMessageBox::No)->setText(toQString(kNoButton));
-    // Enter and Esc alike write nothing; only a deliberate Yes exports the old text.
-    box.setDefaultButton(QMessageBox::No);
-    box.setEscapeButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    const bool yesNo = go == kYesButton;
+    QPushButton* goButton =
+        box.addButton(toQString(go), yesNo ? QMessageBox::YesRole : QMessageBox::DestructiveRole);
+    QPushButton* keepButton =
+        box.addButton(toQString(keep), yesNo ? QMessageBox::NoRole : QMessageBox::RejectRole);
+    box.setDefaultButton(keepButton);
+    box.setEscapeButton(keepButton);
+    box.exec();
+    return box.clickedButton() == goButton;
+}
+
+bool MainWindow::confirmExportOfStaleText() {
+    return ask(QMessageBox::Question, kStaleTextQuestion, kYesButton, kNoButton);
 }
 
 bool MainWindow::confirmReplace(std::string_view question) {
-    QMessageBox box(QMessageBox::Question, toQString(kMessageCaption), toQString(question),
-                    QMessageBox::Yes | QMessageBox::No, this);
-    box.setTextFormat(Qt::PlainText);
-    box.button(QMessageBox::Yes)->setText(toQString(kYesButton));
-    box.button(QMessageBox::No)->setText(toQString(kNoButton));
-    // Enter and Esc alike keep the user's file; only a deliberate Yes replaces it.
-    box.setDefaultButton(QMessageBox::No);
-    box.setEscapeButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    return ask(QMessageBox::Question, question, kYesButton, kNoButton);
 }
 
 bool MainWindow::confirmOpenOverChanges() {
-    QMessageBox box(QMessageBox::Warning, toQString(kMessageCaption), toQString(kOpenOverChangesQuestion),
-                    QMessageBox::NoButton, this);
-    box.setTextFormat(Qt::PlainText);
-    QPushButton* discard = box.addButton(toQString(kOpenAndDiscardButton), QMessageBox::DestructiveRole);
-    QPushButton* keep = box.addButton(toQString(kDoNotOpenButton), QMessageBox::RejectRole);
-    // Enter and Esc alike keep the work; only a deliberate choice discards it.
-    box.setDefaultButton(keep);
-    box.setEscapeButton(keep);
-    box.exec();
-    return box.clickedButton() == discard;
+    return ask(QMessageBox::Warning, kOpenOverChangesQuestion, kOpenAndDiscardButton, kDoNotOpenButton);
 }
 
 bool MainWindow::confirmDiscardChanges() {
-    QMessageBox box(QMessageBox::Warning, toQString(kMessageCaption), toQString(kDiscardChangesQuestion),
-                    QMessageBox::NoButton, this);
-    box.setTextFormat(Qt::PlainText);
-    QPushButton* discard = box.addButton(toQString(kDiscardHandEditsButton), QMessageBox::DestructiveRole);
-    QPushButton* keep = box.addButton(toQString(kKeepHandEditsButton), QMessageBox::RejectRole);
-    // Enter and Esc alike keep the window open; only a deliberate choice discards.
-    box.setDefaultButton(keep);
-    box.setEscapeButton(keep);
-    box.exec();
-    return box.clickedButton() == discard;
+    return ask(QMessageBox::Warning, kDiscardChangesQuestion, kDiscardHandEditsButton, kKeepHandEditsButton);
 }
 
 } // namespace halconf

@@ -8,6 +8,7 @@
 #include "ui/machine_form.h"
 
 #include <QByteArray>
+#include <QMessageBox>
 #include <QString>
 #include <QWidget>
 
@@ -71,6 +72,7 @@ private:
     void showOpenedText(const QString& text);
     bool confirmDiscardChanges();
     bool confirmOpenOverChanges();
+    bool ask(QMessageBox::Icon icon, std::string_view question, std::string_view go, std::string_view keep);
     bool confirmExportOfStaleText();
     bool confirmReplace(std::string_view question) override;
     bool formDiffersFromGeneratedText() const;

@@ -4,6 +4,7 @@
 #include "config/machine_config.h"
 #include "halgen/hal_buffer.h"
 #include "halgen/hal_generator.h"
+#include "support/qt_files.h"
 #include "support/recording_sink.h"
 
 #include <QByteArray>
@@ -33,6 +34,9 @@ using namespace halconf;
 
 namespace {
 
+using test::fileBytes;
+using test::writeBytes;
+
 using test::RecordingSink;
 using test::ShownMessage;
 
@@ -46,19 +50,6 @@ QString g_home;
 QString g_desktop;
 
 const QByteArray kEarlierBytes = "# the user's earlier file\r\nloadrt hal_gpio outputs=GPIO17\r\n";
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return file.readAll();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // Every entry under `folder`, hidden ones too, so that a temporary file left behind shows up.
 QStringList entriesUnder(const QString& folder) {

@@ -4,6 +4,7 @@
 #include "config/choice_lists.h"
 #include "export/config_exporter.h"
 #include "halgen/config_check.h"
+#include "support/qt_files.h"
 #include "support/recording_sink.h"
 #include "ui/about_note.h"
 #include "ui/choice_box.h"
@@ -44,26 +45,12 @@ using namespace halconf;
 
 namespace {
 
+using test::fileBytes;
+using test::golden;
+using test::q;
+
 using test::RecordingSink;
 using test::ShownMessage;
-
-QString q(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
-QByteArray golden(const char* name) {
-    QFile file(QStringLiteral(HALCONF_TEST_DATA_DIR "/%1").arg(QLatin1String(name)));
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing golden file>";
-    return file.readAll();
-}
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return file.readAll();
-}
 
 // What the box shows, with the line ends that a file of it gets.
 QByteArray withCrLf(QString text) {
@@ -155,16 +142,7 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
 public:
-    static void initMain() {
-        const QString home = testHome().path();
-        QDir(home).mkpath(QStringLiteral("Desktop"));
-        QDir(home).mkpath(QStringLiteral("config"));
-        QFile userDirs(home + QStringLiteral("/config/user-dirs.dirs"));
-        if (userDirs.open(QIODevice::WriteOnly))
-            userDirs.write("XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n");
-        qputenv("HOME", QFile::encodeName(home));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/config")));
-    }
+    static void initMain() { test::makeTestHome(testHome().path()); }
 
 private slots:
     void init();
@@ -210,10 +188,7 @@ private slots:
 
 private:
     template <typename T> T* find(const QString& name) const {
-        T* widget = m_window->findChild<T*>(name);
-        if (!widget)
-            qFatal("no control named %s", qPrintable(name));
-        return widget;
+        return test::findControl<T>(m_window.get(), name);
     }
     ChoiceBox* choice(const QString& name) const { return find<ChoiceBox>(name); }
     QLineEdit* edit(const QString& name) const { return find<QLineEdit>(name); }

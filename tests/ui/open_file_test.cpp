@@ -8,6 +8,7 @@
 #include "halgen/config_check.h"
 #include "halgen/hal_generator.h"
 #include "halgen/hal_reader.h"
+#include "support/qt_files.h"
 #include "support/recording_sink.h"
 #include "ui/about_note.h"
 #include "ui/application.h"
@@ -37,31 +38,12 @@ using namespace halconf;
 
 namespace {
 
+using test::fileBytes;
+using test::golden;
+using test::q;
+using test::writeBytes;
+
 using test::RecordingSink;
-
-QString q(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
-QByteArray golden(const char* name) {
-    QFile file(QStringLiteral(HALCONF_TEST_DATA_DIR "/%1").arg(QLatin1String(name)));
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing golden file>";
-    return file.readAll();
-}
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return file.readAll();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // The text the box shows of a file: its line ends as LF, no byte-order mark.
 QString shownText(QByteArray bytes) {
@@ -132,14 +114,8 @@ class OpenFileTest : public QObject {
 public:
     static void initMain() {
         const QString home = testHome().path();
-        QDir(home).mkpath(QStringLiteral("Desktop"));
+        test::makeTestHome(home);
         QDir(home).mkpath(QStringLiteral("elsewhere"));
-        QDir(home).mkpath(QStringLiteral("config"));
-        QFile userDirs(home + QStringLiteral("/config/user-dirs.dirs"));
-        if (userDirs.open(QIODevice::WriteOnly))
-            userDirs.write("XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n");
-        qputenv("HOME", QFile::encodeName(home));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/config")));
         // Qt's own dialog, which a test can drive, on every platform.
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     }
@@ -169,10 +145,7 @@ private slots:
 
 private:
     template <typename T> T* find(const QString& name) const {
-        T* widget = m_window->findChild<T*>(name);
-        if (!widget)
-            qFatal("no control named %s", qPrintable(name));
-        return widget;
+        return test::findControl<T>(m_window.get(), name);
     }
     QPlainTextEdit* halText() const { return find<QPlainTextEdit>(QStringLiteral("halText")); }
     QString elsewhere(const QString& name) const {

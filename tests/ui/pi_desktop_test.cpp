@@ -3,6 +3,7 @@
 // does not fit, a finger drag that scrolls the form, the output box in view when it takes the
 // focus, and closed lists whose texts are cut.
 
+#include "support/qt_files.h"
 #include "support/recording_sink.h"
 #include "ui/choice_box.h"
 #include "ui/main_window.h"
@@ -28,9 +29,7 @@ using namespace halconf;
 
 namespace {
 
-QString q(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
+using test::q;
 
 QScreen* screenNamed(const QString& name) {
     for (QScreen* screen : QGuiApplication::screens())
@@ -68,10 +67,7 @@ private slots:
 
 private:
     template <typename T> T* find(const QString& name) const {
-        T* widget = m_window->findChild<T*>(name);
-        if (!widget)
-            qFatal("no control named %s", qPrintable(name));
-        return widget;
+        return test::findControl<T>(m_window.get(), name);
     }
     ChoiceBox* choice(const char* name) const { return find<ChoiceBox>(QLatin1String(name)); }
     QScrollArea* scrollArea() const { return find<QScrollArea>(QStringLiteral("formScrollArea")); }
