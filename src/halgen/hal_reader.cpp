@@ -42,6 +42,12 @@ constexpr std::size_t kMostInvertCells = std::size_t{6} << 20;
 // thousand.
 constexpr std::size_t kMostJointCells = std::size_t{8} << 20;
 
+// Ways of reading the load line tried, each by writing its form: at most this many, and fewer
+// for a long line so that the bytes written stay under the budget.
+constexpr std::size_t kMostLoadLineReadings = 32;
+constexpr std::size_t kLoadLineReadingBytes = std::size_t{1} << 20;
+constexpr std::size_t kMostLoadLineSteps = std::size_t{1} << 16;
+
 bool isValidUtf8(std::string_view bytes) {
     std::size_t at = 0;
     const std::size_t size = bytes.size();
@@ -94,23 +100,30 @@ std::string_view netNameOf(std::string_view fragment) {
 
 struct RoutedRow {
     std::string_view label;
-    std::string gpio;
+    std::string_view gpio;
     bool invert = false;
 };
 
-// What the file says, gathered command by command.
+// The values of the load line's inputs=, outputs=, invert= and reset= as written.
+using LoadLineLists = std::array<std::string_view, 4>;
+
+// What the file says, gathered command by command. The texts are views into the file or into
+// halcmd's words of it.
 struct Facts {
     bool haveLoadLine = false;
-    std::vector<std::string> inputs;
-    std::vector<std::string> outputs;
-    std::vector<std::string> inverted;
+    std::vector<std::string_view> inputs;
+    std::vector<std::string_view> outputs;
+    std::vector<std::string_view> inverted;
+    // The load line when read as written. A GPIO text may hold " outputs=" or another list's
+    // start: the line then reads in more than one way, and the lists above are the first.
+    std::string_view loadLine;
     bool haveStepgen = false;
     std::size_t stepTypes = 0;
     std::vector<RoutedRow> outputRoutes;
     std::vector<RoutedRow> inputRoutes;
 };
 
-void addItems(std::string_view list, std::vector<std::string>& items) {
+void addItems(std::string_view list, std::vector<std::string_view>& items) {
     // The module loader splits hal_gpio's lists at ASCII commas only.
     std::size_t start = 0;
     while (start <= list.size() && items.size() < kMostListItems) {
@@ -123,35 +136,176 @@ void addItems(std::string_view list, std::vector<std::string>& items) {
     }
 }
 
-// The load line as Generate writes it: "loadrt hal_gpio", then " inputs=", " outputs=",
-// " invert=" and " reset=" lists in that order, each left out when empty. The lists are
-// taken byte for byte, blanks and '#' included, as no halcmd reading would keep them.
-bool readLoadLineAsWritten(std::string_view line, Facts& facts) {
+std::vector<std::string_view> itemsOfList(std::string_view list) {
+    std::vector<std::string_view> items;
+    addItems(list, items);
+    return items;
+}
+
+// Whether `runs` stand in `items` one after the other, each as a run of neighbours.
+bool holdsRunsInOrder(const std::vector<std::string_view>& items,
+                      const std::vector<std::vector<std::string_view>>& runs) {
+    auto from = items.begin();
+    for (const std::vector<std::string_view>& run : runs) {
+        if (run.empty())
+            continue;
+        from = std::search(from, items.end(), run.begin(), run.end());
+        if (from == items.end())
+            return false;
+        from += static_cast<std::ptrdiff_t>(run.size());
+    }
+    return true;
+}
+
+// What a load line must hold to be the one Generate wrote with the routing lines read: no list
+// has an empty item, each group's list holds its routed rows' items in their order, invert=
+// takes items of outputs= in their order, and reset= is the items of the step outputs.
+class LoadLineCheck {
+public:
+    explicit LoadLineCheck(const Facts& facts) {
+        const auto runsOf = [](const std::vector<RoutedRow>& routes, std::size_t rows) {
+            std::vector<std::vector<std::string_view>> runs;
+            for (std::size_t r = 0; r < std::min(routes.size(), rows); ++r) {
+                runs.emplace_back();
+                forEachGpioItem(routes[r].gpio, [&](std::string_view item) { runs.back().push_back(item); });
+            }
+            return runs;
+        };
+        m_inputRuns = runsOf(facts.inputRoutes, kInputRowCount);
+        m_outputRuns = runsOf(facts.outputRoutes, kOutputRowCount);
+        for (std::size_t r = 0; r < m_outputRuns.size(); ++r)
+            if (std::find(kStepPulseLabels.begin(), kStepPulseLabels.end(), facts.outputRoutes[r].label) !=
+                kStepPulseLabels.end())
+                for (const std::string_view item : m_outputRuns[r]) {
+                    if (!m_resets.empty())
+                        m_resets.push_back(',');
+                    m_resets.append(item);
+                }
+    }
+
+    // List k of `lists`, the lists before it set.
+    bool listFits(std::size_t k, const LoadLineLists& lists) const {
+        const std::string_view list = lists[k];
+        if (list.starts_with(',') || list.ends_with(',') || list.find(",,") != std::string_view::npos)
+            return false;
+        switch (k) {
+        case 0:
+            return holdsRunsInOrder(itemsOfList(list), m_inputRuns);
+        case 1:
+            return holdsRunsInOrder(itemsOfList(list), m_outputRuns);
+        case 2: {
+            const std::vector<std::string_view> outputs = itemsOfList(lists[1]);
+            const std::vector<std::string_view> inverted = itemsOfList(list);
+            auto from = outputs.begin();
+            for (const std::string_view item : inverted) {
+                from = std::find(from, outputs.end(), item);
+                if (from == outputs.end())
+                    return false;
+                ++from;
+            }
+            return true;
+        }
+        default:
+            return list == m_resets;
+        }
+    }
+
+    // A whole reading, with the lists it leaves out.
+    bool readingFits(const LoadLineLists& lists) const {
+        return lists[3] == m_resets && holdsRunsInOrder(itemsOfList(lists[0]), m_inputRuns) &&
+               holdsRunsInOrder(itemsOfList(lists[1]), m_outputRuns);
+    }
+
+private:
+    std::vector<std::vector<std::string_view>> m_inputRuns;
+    std::vector<std::vector<std::string_view>> m_outputRuns;
+    std::string m_resets;
+};
+
+// The ways the load line reads as Generate writes it, at most `most`, and with a check only
+// those that pass it: "loadrt hal_gpio", then " inputs=", " outputs=", " invert=" and " reset="
+// lists in that order, each left out when empty and never empty when written. The lists are
+// taken byte for byte, blanks and '#' included, as no halcmd reading would keep them. A list
+// ends where a later list's start stands, and the first reading ends each list at the first
+// such place; a GPIO text holding " invert=" makes more places.
+std::vector<LoadLineLists> readingsOfLoadLine(std::string_view line, const LoadLineCheck* check,
+                                              std::size_t most) {
     constexpr std::string_view kStart = "loadrt hal_gpio";
     constexpr std::array<std::string_view, 4> kArguments{" inputs=", " outputs=", " invert=", " reset="};
+    std::vector<LoadLineLists> readings;
     if (!line.starts_with(kStart))
-        return false;
-    std::string_view rest = line.substr(kStart.size());
-    std::array<std::string_view, 4> values{};
-    std::size_t at = 0;
-    for (std::size_t k = 0; k < kArguments.size() && at < rest.size(); ++k) {
-        if (rest.compare(at, kArguments[k].size(), kArguments[k]) != 0)
-            continue;
-        const std::size_t valueStart = at + kArguments[k].size();
-        std::size_t valueEnd = rest.size();
-        for (std::size_t later = k + 1; later < kArguments.size(); ++later)
-            valueEnd = std::min(valueEnd, std::min(rest.size(), rest.find(kArguments[later], valueStart)));
-        if (valueEnd == valueStart)
-            return false;
-        values[k] = rest.substr(valueStart, valueEnd - valueStart);
-        at = valueEnd;
+        return readings;
+    const std::string_view rest = line.substr(kStart.size());
+    if (rest.empty()) {
+        if (check == nullptr || check->readingFits({}))
+            readings.push_back({});
+        return readings;
     }
-    if (at != rest.size())
+    std::array<std::vector<std::size_t>, 4> places; // where each list's start stands in `rest`
+    for (std::size_t k = 0; k < kArguments.size(); ++k)
+        for (std::size_t at = rest.find(kArguments[k]); at != std::string_view::npos;
+             at = rest.find(kArguments[k], at + 1))
+            places[k].push_back(at);
+    LoadLineLists lists{};
+    std::size_t steps = 0;
+    // The lists from `from` on, where list `k` or a later one starts.
+    const auto walk = [&](const auto& self, std::size_t from, std::size_t k) -> void {
+        while (k < kArguments.size() && rest.compare(from, kArguments[k].size(), kArguments[k]) != 0)
+            ++k;
+        if (k == kArguments.size())
+            return;
+        const std::size_t valueStart = from + kArguments[k].size();
+        // The places where a later list may start, nearest first, then the line's end.
+        std::array<std::size_t, 4> next{};
+        for (std::size_t later = k + 1; later < kArguments.size(); ++later)
+            next[later] = static_cast<std::size_t>(
+                std::upper_bound(places[later].begin(), places[later].end(), valueStart) -
+                places[later].begin());
+        while (readings.size() < most && ++steps <= kMostLoadLineSteps) {
+            std::size_t end = rest.size();
+            std::size_t taken = kArguments.size();
+            for (std::size_t later = k + 1; later < kArguments.size(); ++later)
+                if (next[later] < places[later].size() && places[later][next[later]] < end) {
+                    end = places[later][next[later]];
+                    taken = later;
+                }
+            if (end == valueStart)
+                break; // a list is never empty
+            lists[k] = rest.substr(valueStart, end - valueStart);
+            if (check == nullptr || check->listFits(k, lists)) {
+                if (taken == kArguments.size()) {
+                    if (check == nullptr || check->readingFits(lists))
+                        readings.push_back(lists);
+                } else {
+                    self(self, end, k + 1);
+                }
+            }
+            if (taken == kArguments.size())
+                break;
+            ++next[taken];
+        }
+        lists[k] = {};
+    };
+    walk(walk, 0, 0);
+    return readings;
+}
+
+void takeLoadLineLists(const LoadLineLists& lists, Facts& facts) {
+    facts.inputs.clear();
+    facts.outputs.clear();
+    facts.inverted.clear();
+    addItems(lists[0], facts.inputs);
+    addItems(lists[1], facts.outputs);
+    addItems(lists[2], facts.inverted);
+}
+
+bool readLoadLineAsWritten(std::string_view line, Facts& facts) {
+    const std::vector<LoadLineLists> first = readingsOfLoadLine(line, nullptr, 1);
+    if (first.empty())
         return false;
     facts.haveLoadLine = true;
-    addItems(values[0], facts.inputs);
-    addItems(values[1], facts.outputs);
-    addItems(values[2], facts.inverted);
+    facts.loadLine = line;
+    takeLoadLineLists(first.front(), facts);
     return true;
 }
 
@@ -162,8 +316,7 @@ bool readRouteAsWritten(std::string_view line, Facts& facts) {
             line.size() >= route.fragment.size() + kOutputPinSuffix.size() &&
             line.ends_with(kOutputPinSuffix)) {
             const std::size_t length = line.size() - route.fragment.size() - kOutputPinSuffix.size();
-            facts.outputRoutes.push_back(
-                {route.label, std::string(line.substr(route.fragment.size(), length))});
+            facts.outputRoutes.push_back({route.label, line.substr(route.fragment.size(), length)});
             return true;
         }
     }
@@ -175,7 +328,7 @@ bool readRouteAsWritten(std::string_view line, Facts& facts) {
             if (line.size() >= route.fragment.size() + suffix.size() && line.ends_with(suffix)) {
                 const std::size_t length = line.size() - route.fragment.size() - suffix.size();
                 facts.inputRoutes.push_back(
-                    {route.label, std::string(line.substr(route.fragment.size(), length)), invert});
+                    {route.label, line.substr(route.fragment.size(), length), invert});
                 return true;
             }
         }
@@ -220,7 +373,7 @@ void readCommand(const HalCommand& command, Facts& facts) {
         for (std::size_t k = 2; k < w.size(); ++k) {
             std::string_view word = w[k];
             if (word.starts_with("step_type=")) {
-                std::vector<std::string> types;
+                std::vector<std::string_view> types;
                 addItems(word.substr(10), types);
                 facts.stepTypes = types.size();
             }
@@ -234,7 +387,7 @@ void readCommand(const HalCommand& command, Facts& facts) {
             continue;
         for (std::size_t k = 2; k < w.size(); ++k)
             if (const auto gpio = gpioOfPin(w[k], kOutputPinSuffix)) {
-                facts.outputRoutes.push_back({route.label, std::string(*gpio)});
+                facts.outputRoutes.push_back({route.label, *gpio});
                 return;
             }
     }
@@ -244,7 +397,7 @@ void readCommand(const HalCommand& command, Facts& facts) {
         for (std::size_t k = 2; k < w.size(); ++k)
             for (const bool invert : {true, false})
                 if (const auto gpio = gpioOfPin(w[k], invert ? kInvertedInputPinSuffix : kInputPinSuffix)) {
-                    facts.inputRoutes.push_back({route.label, std::string(*gpio), invert});
+                    facts.inputRoutes.push_back({route.label, *gpio, invert});
                     return;
                 }
     }
@@ -598,12 +751,12 @@ std::string headerPinOf(std::string_view gpio) {
     return pin ? std::to_string(*pin) : std::string{};
 }
 
-std::string joinItems(const std::vector<std::string>& items, std::size_t first, std::size_t count) {
+std::string joinItems(const std::vector<std::string_view>& items, std::size_t first, std::size_t count) {
     std::string text;
     for (std::size_t i = first; i < first + count; ++i) {
         if (!text.empty())
             text.push_back(',');
-        text += items[i];
+        text.append(items[i]);
     }
     return text;
 }
@@ -611,12 +764,13 @@ std::string joinItems(const std::vector<std::string>& items, std::size_t first, 
 // Rows of one group from its list and its routing lines, packed from row 1; rows past the
 // group's last are left out (and their lines reported).
 template <std::size_t N>
-void recoverRows(const std::vector<std::string>& listItems, const std::vector<std::string>* invertedItems,
-                 const std::vector<RoutedRow>& routes, std::array<PinRow, N>& rows) {
+void recoverRows(const std::vector<std::string_view>& listItems,
+                 const std::vector<std::string_view>* invertedItems, const std::vector<RoutedRow>& routes,
+                 std::array<PinRow, N>& rows) {
     ItemIds ids;
     std::vector<int> list;
     list.reserve(listItems.size());
-    for (const std::string& item : listItems)
+    for (const std::string_view item : listItems)
         list.push_back(ids.idOf(item));
     std::vector<std::vector<int>> routeItems;
     const std::size_t routeCount = std::min(routes.size(), N);
@@ -625,7 +779,7 @@ void recoverRows(const std::vector<std::string>& listItems, const std::vector<st
     std::vector<ListPiece> pieces = layOut(list, routeItems);
     if (invertedItems) {
         std::vector<int> inverted;
-        for (const std::string& item : *invertedItems)
+        for (const std::string_view item : *invertedItems)
             inverted.push_back(ids.find(item));
         const bool invertsMet = chooseInverted(pieces, list, inverted);
         if (!invertsMet || rowsOf(pieces) > N) {
@@ -642,7 +796,7 @@ void recoverRows(const std::vector<std::string>& listItems, const std::vector<st
         if (piece.route != kUnrouted) {
             const RoutedRow& route = routes[piece.route];
             target.function = std::string(route.label);
-            target.gpio = route.gpio;
+            target.gpio = std::string(route.gpio);
             // An output row's invert box shows only through its items in invert=.
             target.invert = invertedItems ? (piece.invert && piece.count > 0) : route.invert;
         } else {
@@ -680,6 +834,29 @@ std::vector<std::string_view> generatedLines(std::string_view text) {
         start = end + 2;
     }
     return lines;
+}
+
+// When the load line reads in more than one way and the first does not give the file back:
+// the first reading that passes the check and whose form writes the file back, as `writesFile`
+// tells of a text. The facts then hold that reading; otherwise they keep the first.
+template <typename WritesFile>
+std::optional<MachineConfig> settleLoadLine(Facts& facts, WritesFile&& writesFile) {
+    if (facts.loadLine.empty() || readingsOfLoadLine(facts.loadLine, nullptr, 2).size() < 2)
+        return std::nullopt;
+    const LoadLineCheck check(facts);
+    // Each reading is tried by writing its form, so a long line is read in fewer ways.
+    const std::size_t most =
+        std::clamp<std::size_t>(kLoadLineReadingBytes / facts.loadLine.size(), 1, kMostLoadLineReadings);
+    for (const LoadLineLists& reading : readingsOfLoadLine(facts.loadLine, &check, most)) {
+        takeLoadLineLists(reading, facts);
+        MachineConfig config = recoverForm(facts);
+        HalBuffer buffer;
+        HalGenerator::writeText(config, buffer);
+        if (writesFile(buffer.text()))
+            return config;
+    }
+    takeLoadLineLists(readingsOfLoadLine(facts.loadLine, nullptr, 1).front(), facts);
+    return std::nullopt;
 }
 
 // Which units of the file the generated lines hold, in order: a longest common subsequence,
@@ -810,7 +987,13 @@ struct Reading {
 };
 
 Reading readWith(const FileView& view, bool takeLinesAsWritten) {
-    Reading reading{recoverForm(gatherFacts(view, takeLinesAsWritten)), {}};
+    Facts facts = gatherFacts(view, takeLinesAsWritten);
+    settleLoadLine(facts, [&](std::string_view text) {
+        const std::vector<std::string_view> lines = generatedLines(text);
+        return std::equal(lines.begin(), lines.end(), view.lines.begin(), view.lines.end(),
+                          [](std::string_view a, const PhysicalLine& b) { return a == b.text; });
+    });
+    Reading reading{recoverForm(facts), {}};
     HalBuffer buffer;
     HalGenerator::writeText(reading.config, buffer);
     reading.foreignLines = foreignLinesOf(view, alignToGenerated(view, generatedLines(buffer.text())));

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <random>
 #include <sstream>
 
@@ -146,6 +147,69 @@ TEST(ReadHalFile, ReadsFullGroupsWhereTheInvertBoxesSplitARowOfNoFunction) {
     for (const std::uint32_t seed :
          {20191u, 25031u, 27716u, 40451u, 46826u, 61685u, 72458u, 79220u, 92314u, 97081u, 97769u})
         expectRandomFormReadBack(seed);
+}
+
+// GPIO texts holding the start of a load-line list: the load line reads in several ways, and
+// the one whose form writes the file back is taken.
+TEST(ReadHalFile, ReadsGpioTextsHoldingTheStartOfALoadLineList) {
+    const struct {
+        const char* what;
+        std::function<void(MachineConfig&)> edit;
+    } cases[] = {
+        {"a routed input row holding \" outputs=\"",
+         [](MachineConfig& c) {
+             c.inputs[3] = {"X轴原点", "", "a outputs=b"};
+         }},
+        {"an input list that starts with \" outputs=\"",
+         [](MachineConfig& c) {
+             c.inputs = {};
+             c.inputs[0] = {"", "", " outputs=x"};
+         }},
+        {"an output row of no function holding \" invert=\", inverted",
+         [](MachineConfig& c) {
+             c.outputs[12] = {"", "", "x invert=y", true};
+         }},
+        {"a step output holding \" reset=\"",
+         [](MachineConfig& c) {
+             c.outputs[1] = {"X轴脉冲", "", "s reset=t", true};
+         }},
+        {"a routed row ending in \" reset=\"",
+         [](MachineConfig& c) {
+             c.outputs[2] = {"X轴方向", "", "d reset="};
+         }},
+        {"every list's start in the texts of three rows",
+         [](MachineConfig& c) {
+             c.inputs[0] = {"急停信号", "", "i inputs=j outputs=k"};
+             c.outputs[0] = {"急停输出", "", "o invert=p reset=q", true};
+             c.outputs[5] = {"", "", "r outputs=s invert=t", true};
+         }},
+    };
+    for (const auto& c : cases) {
+        MachineConfig form = everyFunctionFourAxesConfig();
+        c.edit(form);
+        expectRoundTrip(generated(form), c.what);
+    }
+}
+
+// Random forms with such texts in some rows.
+TEST(ReadHalFile, ReadsRandomFormsWithLoadLineWordsInTheirGpioTexts) {
+    const std::vector<std::string> texts{" inputs=a",          "b outputs=c",
+                                         "d invert=",          " reset=e,f",
+                                         "g inputs=h reset=i", "GPIO5 outputs=GPIO6\uFF0CGPIO7 invert=GPIO8"};
+    for (std::uint32_t seed = 1; seed <= 2000; ++seed) {
+        std::mt19937 random(seed);
+        MachineConfig form = randomForm(random);
+        auto sprinkle = [&](PinRow& row) {
+            if (std::uniform_int_distribution<int>(0, 9)(random) == 0)
+                row.gpio = texts[std::uniform_int_distribution<std::size_t>(0, texts.size() - 1)(random)];
+        };
+        std::for_each(form.outputs.begin(), form.outputs.end(), sprinkle);
+        std::for_each(form.inputs.begin(), form.inputs.end(), sprinkle);
+        const std::string text = generated(form);
+        const ReadHalFile read = readOrFail(text);
+        ASSERT_EQ(generated(read.config), text) << "seed " << seed << "\n" << describe(form);
+        ASSERT_TRUE(read.foreignLines.empty()) << "seed " << seed << "\n" << foreignText(read.foreignLines);
+    }
 }
 
 // What the reader chooses where the text is silent, and what it recovers of each row.
