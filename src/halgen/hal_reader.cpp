@@ -10,7 +10,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
+#include <deque>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -48,10 +51,26 @@ constexpr std::size_t kMostLoadLineReadings = 32;
 constexpr std::size_t kLoadLineReadingBytes = std::size_t{1} << 20;
 constexpr std::size_t kMostLoadLineSteps = std::size_t{1} << 16;
 
+// Eight bytes at a time, for the ASCII stretches that make up nearly all of a HAL file.
+std::uint64_t eightBytesAt(std::string_view bytes, std::size_t at) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + at, sizeof word);
+    return word;
+}
+
 bool isValidUtf8(std::string_view bytes) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080;
     std::size_t at = 0;
     const std::size_t size = bytes.size();
     while (at < size) {
+        while (at + 32 <= size && ((eightBytesAt(bytes, at) | eightBytesAt(bytes, at + 8) |
+                                    eightBytesAt(bytes, at + 16) | eightBytesAt(bytes, at + 24)) &
+                                   kHighBits) == 0)
+            at += 32;
+        while (at + 8 <= size && (eightBytesAt(bytes, at) & kHighBits) == 0)
+            at += 8;
+        if (at == size)
+            break;
         const auto b0 = static_cast<unsigned char>(bytes[at]);
         if (b0 < 0x80) {
             ++at;
@@ -242,10 +261,10 @@ std::vector<LoadLineLists> readingsOfLoadLine(std::string_view line, const LoadL
         return readings;
     }
     std::array<std::vector<std::size_t>, 4> places; // where each list's start stands in `rest`
-    for (std::size_t k = 0; k < kArguments.size(); ++k)
-        for (std::size_t at = rest.find(kArguments[k]); at != std::string_view::npos;
-             at = rest.find(kArguments[k], at + 1))
-            places[k].push_back(at);
+    for (std::size_t at = rest.find(' '); at != std::string_view::npos; at = rest.find(' ', at + 1))
+        for (std::size_t k = 0; k < kArguments.size(); ++k)
+            if (rest.compare(at, kArguments[k].size(), kArguments[k]) == 0)
+                places[k].push_back(at);
     LoadLineLists lists{};
     std::size_t steps = 0;
     // The lists from `from` on, where list `k` or a later one starts.
@@ -311,8 +330,15 @@ bool readLoadLineAsWritten(std::string_view line, Facts& facts) {
 
 // A routing line as Generate writes it: the fragment, the row's GPIO text as typed, the suffix.
 bool readRouteAsWritten(std::string_view line, Facts& facts) {
+    // Most lines end otherwise, and each fragment starts with "net " and a net name whose first
+    // letter tells most of them apart.
+    if (line.size() < 5 || (line.back() != 't' && line.back() != 'n') || !line.starts_with("net "))
+        return false;
+    const bool outputPin = line.ends_with(kOutputPinSuffix);
+    if (!(outputPin || line.ends_with(kInputPinSuffix) || line.ends_with(kInvertedInputPinSuffix)))
+        return false;
     for (const Route& route : OutputRouteTable) {
-        if (line.starts_with(route.fragment) &&
+        if (outputPin && route.fragment[4] == line[4] && line.starts_with(route.fragment) &&
             line.size() >= route.fragment.size() + kOutputPinSuffix.size() &&
             line.ends_with(kOutputPinSuffix)) {
             const std::size_t length = line.size() - route.fragment.size() - kOutputPinSuffix.size();
@@ -321,7 +347,7 @@ bool readRouteAsWritten(std::string_view line, Facts& facts) {
         }
     }
     for (const Route& route : InputRouteTable) {
-        if (!line.starts_with(route.fragment))
+        if (route.fragment[4] != line[4] || !line.starts_with(route.fragment))
             continue;
         for (const bool invert : {true, false}) {
             const std::string_view suffix = invert ? kInvertedInputPinSuffix : kInputPinSuffix;
@@ -457,55 +483,167 @@ Facts gatherFacts(const FileView& view, bool takeLinesAsWritten) {
 }
 
 // Items as numbers, so that runs compare cheaply; an unknown text gets a number of its own.
+// Open addressing on a hash of an item's length and its first and last 16 bytes, which tells
+// apart the items of any form; when a file puts many items on one such hash, the table turns
+// to a hash of all bytes, seeded per run of the program so that no file can aim at it.
 class ItemIds {
 public:
     int idOf(std::string_view item) {
-        const auto [it, added] = m_ids.try_emplace(item, static_cast<int>(m_ids.size()));
-        return it->second;
+        if ((static_cast<std::size_t>(m_count) + 1) * 2 > m_slots.size())
+            rebuild(std::max<std::size_t>(64, m_slots.size() * 2));
+        std::optional<std::size_t> at = slotOf(item);
+        if (!at) {
+            m_wholeItems = true;
+            rebuild(m_slots.size());
+            at = slotOf(item);
+        }
+        Slot& slot = m_slots[*at];
+        if (slot.id < 0)
+            slot = {item, m_count++};
+        return slot.id;
     }
     int find(std::string_view item) const {
-        const auto it = m_ids.find(item);
-        return it == m_ids.end() ? -1 : it->second;
+        if (m_slots.empty())
+            return -1;
+        const std::optional<std::size_t> at = slotOf(item);
+        return at ? m_slots[*at].id : -1; // a long probe here ends on no item of the table
     }
 
 private:
-    std::unordered_map<std::string_view, int> m_ids;
+    struct Slot {
+        std::string_view item;
+        int id = -1;
+    };
+
+    // Probes past this many slots turn the table to whole-item hashes.
+    static constexpr std::size_t kLongestProbe = 32;
+
+    static std::uint64_t mix(std::uint64_t hash, std::uint64_t word) {
+        constexpr std::uint64_t kMultiplier = 0xFF51AFD7ED558CCD;
+        return std::rotl((hash ^ word) * kMultiplier, 29);
+    }
+
+    static std::uint64_t bytesAt(std::string_view item, std::size_t at, std::size_t count) {
+        std::uint64_t word = 0;
+        if (count > 0)
+            std::memcpy(&word, item.data() + at, std::min<std::size_t>(count, 8));
+        return word;
+    }
+
+    std::uint64_t hashOf(std::string_view item) const {
+        static const int anchor = 0;
+        static const std::uint64_t seed = reinterpret_cast<std::uintptr_t>(&anchor) * 0x9E3779B97F4A7C15;
+        std::uint64_t hash = mix(seed, item.size());
+        if (!m_wholeItems || item.size() <= 32) {
+            const std::size_t size = item.size();
+            const std::size_t head = std::min<std::size_t>(size, 16);
+            const std::size_t tail = std::min<std::size_t>(size, 16);
+            hash = mix(hash, bytesAt(item, 0, head));
+            hash = mix(hash, bytesAt(item, 8, head > 8 ? head - 8 : 0));
+            hash = mix(hash, bytesAt(item, size - tail, tail));
+            hash = mix(hash, bytesAt(item, size - tail + 8, tail > 8 ? tail - 8 : 0));
+        } else {
+            std::size_t at = 0;
+            for (; at + 8 <= item.size(); at += 8)
+                hash = mix(hash, eightBytesAt(item, at));
+            hash = mix(hash, bytesAt(item, at, item.size() - at));
+        }
+        return hash ^ (hash >> 31);
+    }
+
+    std::optional<std::size_t> slotOf(std::string_view item) const {
+        const std::size_t mask = m_slots.size() - 1;
+        std::size_t at = hashOf(item) & mask;
+        for (std::size_t probe = 0; m_wholeItems || probe < kLongestProbe; ++probe, at = (at + 1) & mask)
+            if (m_slots[at].id < 0 || m_slots[at].item == item)
+                return at;
+        return std::nullopt;
+    }
+
+    void rebuild(std::size_t slots) {
+        const std::vector<Slot> old = std::move(m_slots);
+        for (;;) {
+            m_slots.assign(slots, Slot{});
+            const bool placed = std::all_of(old.begin(), old.end(), [&](const Slot& slot) {
+                if (slot.id < 0)
+                    return true;
+                const std::optional<std::size_t> at = slotOf(slot.item);
+                if (at)
+                    m_slots[*at] = slot;
+                return at.has_value();
+            });
+            if (placed)
+                return;
+            m_wholeItems = true; // whole-item probes never give up
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    int m_count = 0;
+    bool m_wholeItems = false;
 };
+
+// The items of one row's GPIO text, as forEachGpioItem gives them; most rows hold one item and
+// no comma of either kind (0xEF begins the full-width one).
+template <typename Visit> void forEachItemOfRow(std::string_view gpio, Visit&& visit) {
+    if (gpio.find(',') == std::string_view::npos && gpio.find('\xEF') == std::string_view::npos) {
+        if (!gpio.empty())
+            visit(gpio);
+        return;
+    }
+    forEachGpioItem(gpio, visit);
+}
 
 std::vector<int> itemIdsOfRow(std::string_view gpio, ItemIds& ids) {
     std::vector<int> items;
-    forEachGpioItem(gpio, [&](std::string_view item) {
+    forEachItemOfRow(gpio, [&](std::string_view item) {
         if (items.size() < kMostListItems)
             items.push_back(ids.idOf(item));
     });
     return items;
 }
 
-// Every place where `run` stands in `list` (Knuth-Morris-Pratt), as a flag per start.
-std::vector<bool> placesOfRun(const std::vector<int>& list, const std::vector<int>& run) {
-    std::vector<bool> places(list.size() + 1, run.empty());
-    if (run.empty())
-        return places;
-    std::vector<std::size_t> fail(run.size(), 0);
-    for (std::size_t i = 1, k = 0; i < run.size(); ++i) {
-        while (k > 0 && run[i] != run[k])
-            k = fail[k - 1];
-        if (run[i] == run[k])
-            ++k;
-        fail[i] = k;
-    }
-    for (std::size_t i = 0, k = 0; i < list.size(); ++i) {
-        while (k > 0 && list[i] != run[k])
-            k = fail[k - 1];
-        if (list[i] == run[k])
-            ++k;
-        if (k == run.size()) {
-            places[i + 1 - run.size()] = true;
-            k = fail[k - 1];
+// Every place where each routed row's items stand in `list` as one run (Knuth-Morris-Pratt),
+// as a flag per route and start, in one table.
+class RunPlaces {
+public:
+    RunPlaces(const std::vector<int>& list, const std::vector<std::vector<int>>& runs)
+        : m_width(list.size() + 1), m_flags(runs.size() * m_width, 0) {
+        std::vector<std::size_t> fail;
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            const std::vector<int>& run = runs[r];
+            std::uint8_t* places = m_flags.data() + r * m_width;
+            if (run.empty()) {
+                std::fill(places, places + m_width, 1);
+                continue;
+            }
+            fail.assign(run.size(), 0);
+            for (std::size_t i = 1, k = 0; i < run.size(); ++i) {
+                while (k > 0 && run[i] != run[k])
+                    k = fail[k - 1];
+                if (run[i] == run[k])
+                    ++k;
+                fail[i] = k;
+            }
+            for (std::size_t i = 0, k = 0; i < list.size(); ++i) {
+                while (k > 0 && list[i] != run[k])
+                    k = fail[k - 1];
+                if (list[i] == run[k])
+                    ++k;
+                if (k == run.size()) {
+                    places[i + 1 - run.size()] = 1;
+                    k = fail[k - 1];
+                }
+            }
         }
     }
-    return places;
-}
+
+    bool at(std::size_t route, std::size_t start) const { return m_flags[route * m_width + start] != 0; }
+
+private:
+    std::size_t m_width;
+    std::vector<std::uint8_t> m_flags;
+};
 
 // A piece of a group's list in row order: a routed row's items, or one item of no routed row.
 struct ListPiece {
@@ -523,17 +661,35 @@ constexpr std::size_t kUnrouted = static_cast<std::size_t>(-1);
 std::vector<ListPiece> layOut(const std::vector<int>& list, const std::vector<std::vector<int>>& routeItems) {
     const std::size_t size = list.size();
     const std::size_t routes = routeItems.size();
+    // A list that is the routed rows' items one after another, as when every row has a
+    // function, leaves no stretch at all in that one way.
+    std::vector<ListPiece> pieces;
+    std::size_t at = 0;
+    for (std::size_t r = 0; r < routes && at <= size; ++r) {
+        const std::vector<int>& run = routeItems[r];
+        if (run.size() > size - at ||
+            !std::equal(run.begin(), run.end(), list.begin() + static_cast<std::ptrdiff_t>(at)))
+            break;
+        pieces.push_back({r, at, run.size()});
+        at += run.size();
+    }
+    if (pieces.size() == routes && at == size)
+        return pieces;
+    pieces.clear();
+    at = 0;
+
     constexpr std::uint32_t kNoWay = static_cast<std::uint32_t>(-1) / 2;
     constexpr std::uint32_t kUnplaced = 1 << 16;
-    std::vector<std::vector<bool>> places;
-    for (const std::vector<int>& run : routeItems)
-        places.push_back(placesOfRun(list, run));
+    const RunPlaces places(list, routeItems);
+    const std::size_t width = size + 1;
     // stretches[r][i]: the fewest stretches for routes r.. over list[i..].
-    std::vector<std::vector<std::uint32_t>> stretches(routes + 1, std::vector<std::uint32_t>(size + 1));
+    std::vector<std::uint32_t> stretchTable((routes + 1) * width);
+    const auto stretches = [&](std::size_t r) { return stretchTable.data() + r * width; };
     for (std::size_t i = 0; i <= size; ++i)
-        stretches[routes][i] = i < size ? 1 : 0;
+        stretches(routes)[i] = i < size ? 1 : 0;
     // next[r][i]: where route r goes from i (size + 1 for no place at all).
-    std::vector<std::vector<std::size_t>> next(routes, std::vector<std::size_t>(size + 1, size + 1));
+    std::vector<std::size_t> nextTable(routes * width, size + 1);
+    const auto next = [&](std::size_t r) { return nextTable.data() + r * width; };
     for (std::size_t r = routes; r-- > 0;) {
         const std::size_t length = routeItems[r].size();
         std::uint32_t laterBest = kNoWay; // over places after i, a stretch before them
@@ -541,8 +697,8 @@ std::vector<ListPiece> layOut(const std::vector<int>& list, const std::vector<st
         for (std::size_t i = size + 1; i-- > 0;) {
             std::uint32_t best = kNoWay;
             std::size_t place = size + 1;
-            if (places[r][i] && i + length <= size) {
-                best = stretches[r + 1][i + length];
+            if (places.at(r, i) && i + length <= size) {
+                best = stretches(r + 1)[i + length];
                 place = i;
             }
             if (laterBest != kNoWay && laterBest + 1 < best) {
@@ -551,19 +707,17 @@ std::vector<ListPiece> layOut(const std::vector<int>& list, const std::vector<st
             }
             // No place: the row stands in the list's order only, which any placing beats.
             if (place == size + 1)
-                best = stretches[r + 1][i] + kUnplaced;
-            stretches[r][i] = best;
-            next[r][i] = place;
-            if (places[r][i] && i + length <= size && stretches[r + 1][i + length] <= laterBest) {
-                laterBest = stretches[r + 1][i + length];
+                best = stretches(r + 1)[i] + kUnplaced;
+            stretches(r)[i] = best;
+            next(r)[i] = place;
+            if (places.at(r, i) && i + length <= size && stretches(r + 1)[i + length] <= laterBest) {
+                laterBest = stretches(r + 1)[i + length];
                 laterPlace = i;
             }
         }
     }
-    std::vector<ListPiece> pieces;
-    std::size_t at = 0;
     for (std::size_t r = 0; r < routes; ++r) {
-        const std::size_t place = next[r][at];
+        const std::size_t place = next(r)[at];
         if (place == size + 1) {
             pieces.push_back({r, at, 0});
             continue;
@@ -589,6 +743,12 @@ bool chooseInverted(std::vector<ListPiece>& pieces, const std::vector<int>& list
     const std::size_t k = inverted.size();
     if ((n + 1) * (k + 1) > kMostInvertCells)
         return false;
+    // No inverted item, or every item inverted: the pieces cover the list, so there is one way.
+    if (inverted.empty() || inverted == list) {
+        for (ListPiece& piece : pieces)
+            piece.invert = !inverted.empty() && piece.count > 0;
+        return true;
+    }
     const auto fits = [&](const ListPiece& piece, std::size_t from) {
         if (piece.count == 0 || from + piece.count > k)
             return false;
@@ -660,9 +820,7 @@ std::optional<std::vector<ListPiece>> layOutWithInverts(const std::vector<int>& 
     const std::size_t routes = routeItems.size();
     if ((routes + 1) * (size + 1) * (k + 1) * 3 > kMostJointCells)
         return std::nullopt;
-    std::vector<std::vector<bool>> places;
-    for (const std::vector<int>& run : routeItems)
-        places.push_back(placesOfRun(list, run));
+    const RunPlaces places(list, routeItems);
     // rows[r][i][m][s]: the fewest rows for routes r.. over list[i..] that take exactly
     // inverted[m..]; s as in chooseInverted.
     constexpr std::uint8_t kNoWay = 255;
@@ -687,7 +845,7 @@ std::optional<std::vector<ListPiece>> layOutWithInverts(const std::vector<int>& 
         int s;
     };
     const auto ways = [&](std::size_t r, std::size_t i, std::size_t m, int s, auto&& visit) {
-        if (r < routes && places[r][i] && i + routeItems[r].size() <= size) {
+        if (r < routes && places.at(r, i) && i + routeItems[r].size() <= size) {
             const std::size_t count = routeItems[r].size();
             visit(Way{add(at(r + 1, i + count, m, 0), 1), {r, i, count, false}, r + 1, i + count, m, 0});
             if (count > 0 && invertible(i, m, count))
@@ -744,9 +902,12 @@ std::optional<std::vector<ListPiece>> layOutWithInverts(const std::vector<int>& 
     return pieces;
 }
 
+// No line name of the header holds a list separator, so a row of two items has no header pin.
+static_assert(std::none_of(HeaderPinMap.begin(), HeaderPinMap.end(), [](const HeaderPin& entry) {
+    return entry.gpioName.find(',') != std::string_view::npos ||
+           entry.gpioName.find("\uFF0C") != std::string_view::npos;
+}));
 std::string headerPinOf(std::string_view gpio) {
-    if (holdsListSeparator(gpio))
-        return {};
     const auto pin = headerPinOfLine(gpio);
     return pin ? std::to_string(*pin) : std::string{};
 }
@@ -1000,6 +1161,62 @@ Reading readWith(const FileView& view, bool takeLinesAsWritten) {
     return reading;
 }
 
+// Whether halcmd's reading of a line that is neither the load line nor a routing line as
+// written may add to the facts: only a command that loads hal_gpio or stepgen, or a net with a
+// hal_gpio pin, does. A line of more than one fgets() piece may join pieces into such words.
+bool maySayMore(std::string_view line) {
+    if (line.size() + 2 > kHalcmdPieceBytes)
+        return true;
+    // One piece, one command: its first word follows the blanks that begin the line.
+    std::size_t first = 0;
+    while (first < line.size() && (line[first] == ' ' || line[first] == '\t' || line[first] == '\v' ||
+                                   line[first] == '\f' || line[first] == '\r'))
+        ++first;
+    const std::string_view command = line.substr(first);
+    const auto holds = [&](std::string_view word) { return command.find(word) != std::string_view::npos; };
+    if (command.starts_with("loadrt"))
+        return holds("hal_gpio") || holds("stepgen");
+    return command.starts_with("net") && holds("hal_gpio.");
+}
+
+// A file that is byte for byte what Generate writes for the form it holds, CR LF line ends and
+// all: the form from its lines as written, with halcmd's words only for the few lines that may
+// say more, confirmed by writing the form. Gives the same form as reading the file line by line
+// below, and nothing for any other file. With CR LF after every line, halcmd joins no lines.
+std::optional<MachineConfig> readAsGenerated(std::string_view text) {
+    Facts facts;
+    std::deque<HalcmdReading> words; // the facts may view them
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t feed = text.find('\n', at);
+        if (feed == std::string_view::npos || feed == at || text[feed - 1] != '\r')
+            return std::nullopt;
+        const std::string_view line = text.substr(at, feed - 1 - at);
+        const std::string_view withLineEnd = text.substr(at, feed + 1 - at);
+        at = feed + 1;
+        // Only the load line, a routing line, a command that begins with blanks and a line of
+        // more than one piece can begin otherwise than with the loadrt or net they need.
+        if (line.size() + 2 <= kHalcmdPieceBytes &&
+            (line.empty() || (line[0] != 'l' && line[0] != 'n' && line[0] != ' ' && line[0] != '\t' &&
+                              line[0] != '\v' && line[0] != '\f')))
+            continue;
+        if (!facts.haveLoadLine && readLoadLineAsWritten(line, facts))
+            continue;
+        if (readRouteAsWritten(line, facts))
+            continue;
+        if (maySayMore(line)) {
+            words.push_back(readAsHalcmd(withLineEnd));
+            for (const HalCommand& command : words.back().commands)
+                readCommand(command, facts);
+        }
+    }
+    MachineConfig config = recoverForm(facts);
+    HalBuffer buffer;
+    HalGenerator::writeText(config, buffer);
+    if (buffer.text() == text)
+        return config;
+    return settleLoadLine(facts, [&](std::string_view written) { return written == text; });
+}
+
 std::string machineNameOf(std::string_view fileName) {
     constexpr std::string_view kExtension = ".hal";
     if (fileName.size() >= kExtension.size()) {
@@ -1047,6 +1264,14 @@ std::variant<ReadHalFile, HalFileRefusal> readHalFile(std::string_view bytes, st
     const bool hasByteOrderMark = bytes.starts_with(kByteOrderMark);
     if (hasByteOrderMark)
         bytes.remove_prefix(kByteOrderMark.size());
+
+    if (!hasByteOrderMark) {
+        if (std::optional<MachineConfig> config = readAsGenerated(bytes)) {
+            ReadHalFile result{std::move(*config), {}};
+            result.config.machineName = machineNameOf(fileName);
+            return result;
+        }
+    }
 
     const FileView view = viewFile(bytes);
     const bool loadsHalGpio =

@@ -141,6 +141,31 @@ TEST(ReadHalFile, ReadsAHundredThousandRandomFormsBack) {
     }
 }
 
+std::string withBareLineFeeds(std::string text) {
+    std::string bare;
+    for (const char c : text)
+        if (c != '\r')
+            bare.push_back(c);
+    return bare;
+}
+
+// A file exactly as Generate writes it is read by a shorter way than one with other line ends
+// or edits; both give the same form, header pins included.
+TEST(ReadHalFile, ReadsTheSameFormWhateverTheLineEnds) {
+    for (std::uint32_t seed = 1; seed <= 3000; ++seed) {
+        std::mt19937 random(seed);
+        const std::string text = generated(randomForm(random));
+        const ReadHalFile crlf = readOrFail(text);
+        const ReadHalFile lf = readOrFail(withBareLineFeeds(text));
+        ASSERT_EQ(describe(lf.config), describe(crlf.config)) << "seed " << seed;
+        for (std::size_t r = 0; r < kOutputRowCount; ++r)
+            ASSERT_EQ(lf.config.outputs[r].headerPin, crlf.config.outputs[r].headerPin) << "seed " << seed;
+        for (std::size_t r = 0; r < kInputRowCount; ++r)
+            ASSERT_EQ(lf.config.inputs[r].headerPin, crlf.config.inputs[r].headerPin) << "seed " << seed;
+        ASSERT_TRUE(lf.foreignLines.empty()) << "seed " << seed << "\n" << foreignText(lf.foreignLines);
+    }
+}
+
 // Full output groups where laying out the routed rows for the fewest stretches of rows with no
 // function, and only then choosing the invert boxes, took one row more than the group has.
 TEST(ReadHalFile, ReadsFullGroupsWhereTheInvertBoxesSplitARowOfNoFunction) {
