@@ -49,7 +49,9 @@ constexpr std::size_t kMostJointCells = std::size_t{8} << 20;
 // for a long line so that the bytes written stay under the budget.
 constexpr std::size_t kMostLoadLineReadings = 32;
 constexpr std::size_t kLoadLineReadingBytes = std::size_t{1} << 20;
+// Steps of the search for readings, each of which may look through a list: fewer for a long line.
 constexpr std::size_t kMostLoadLineSteps = std::size_t{1} << 16;
+constexpr std::size_t kLoadLineStepBytes = std::size_t{16} << 20;
 
 // Eight bytes at a time, for the ASCII stretches that make up nearly all of a HAL file.
 std::uint64_t eightBytesAt(std::string_view bytes, std::size_t at) {
@@ -267,6 +269,8 @@ std::vector<LoadLineLists> readingsOfLoadLine(std::string_view line, const LoadL
                 places[k].push_back(at);
     LoadLineLists lists{};
     std::size_t steps = 0;
+    const std::size_t mostSteps =
+        std::clamp<std::size_t>(kLoadLineStepBytes / line.size(), 16, kMostLoadLineSteps);
     // The lists from `from` on, where list `k` or a later one starts.
     const auto walk = [&](const auto& self, std::size_t from, std::size_t k) -> void {
         while (k < kArguments.size() && rest.compare(from, kArguments[k].size(), kArguments[k]) != 0)
@@ -280,7 +284,7 @@ std::vector<LoadLineLists> readingsOfLoadLine(std::string_view line, const LoadL
             next[later] = static_cast<std::size_t>(
                 std::upper_bound(places[later].begin(), places[later].end(), valueStart) -
                 places[later].begin());
-        while (readings.size() < most && ++steps <= kMostLoadLineSteps) {
+        while (readings.size() < most && ++steps <= mostSteps) {
             std::size_t end = rest.size();
             std::size_t taken = kArguments.size();
             for (std::size_t later = k + 1; later < kArguments.size(); ++later)

@@ -612,11 +612,19 @@ TEST(ReadHalFile, ReadsHostileFilesWithoutHangingOrGrowing) {
     std::string longInvert = "loadrt hal_gpio outputs=" + std::string(8000 * 3, ',') + " invert=";
     for (int i = 0; i < 4000; ++i)
         longInvert += "A,";
+    // Every list's start many times over, and a routing line that no reading of them holds.
+    std::string listStarts = typical;
+    const std::size_t loadLineEnd = listStarts.find("\r\n", listStarts.find("loadrt hal_gpio"));
+    std::string starts;
+    while (starts.size() < kLargestHalFile / 2)
+        starts += " outputs=b invert=b reset=b inputs=b";
+    listStarts.insert(loadLineEnd, starts);
     const struct {
         const char* what;
         std::string bytes;
         std::size_t atLeastReported;
     } cases[] = {
+        {"a load line of many list starts", listStarts, 1},
         {"net lines up to 1 MiB", netLines, 30000},
         {"1 MiB of blank lines", blankLines, 900000},
         {"a 1 MiB line of backslashes", continuations, 1},
