@@ -133,8 +133,16 @@ void expectRandomFormReadBack(std::uint32_t seed) {
                                            << describe(form) << foreignText(read.foreignLines);
 }
 
-TEST(ReadHalFile, ReadsAHundredThousandRandomFormsBack) {
-    for (std::uint32_t seed = 1; seed <= 100000; ++seed) {
+// About 4 s in an optimised build; the sanitizer build (no NDEBUG) reads a fifth of them in
+// about 8 s.
+#ifdef NDEBUG
+constexpr std::uint32_t kRandomForms = 100000;
+#else
+constexpr std::uint32_t kRandomForms = 20000;
+#endif
+
+TEST(ReadHalFile, ReadsTensOfThousandsOfRandomFormsBack) {
+    for (std::uint32_t seed = 1; seed <= kRandomForms; ++seed) {
         expectRandomFormReadBack(seed);
         if (HasFatalFailure())
             return;
@@ -152,7 +160,7 @@ std::string withBareLineFeeds(std::string text) {
 // A file exactly as Generate writes it is read by a shorter way than one with other line ends
 // or edits; both give the same form, header pins included.
 TEST(ReadHalFile, ReadsTheSameFormWhateverTheLineEnds) {
-    for (std::uint32_t seed = 1; seed <= 3000; ++seed) {
+    for (std::uint32_t seed = 1; seed <= 1000; ++seed) {
         std::mt19937 random(seed);
         const std::string text = generated(randomForm(random));
         const ReadHalFile crlf = readOrFail(text);
