@@ -938,6 +938,7 @@ void recoverRows(const std::vector<std::string_view>& listItems,
     for (const std::string_view item : listItems)
         list.push_back(ids.idOf(item));
     std::vector<std::vector<int>> routeItems;
+    routeItems.reserve(N);
     const std::size_t routeCount = std::min(routes.size(), N);
     for (std::size_t r = 0; r < routeCount; ++r)
         routeItems.push_back(itemIdsOfRow(routes[r].gpio, ids));
@@ -1189,6 +1190,12 @@ bool maySayMore(std::string_view line) {
 // below, and nothing for any other file. With CR LF after every line, halcmd joins no lines.
 std::optional<MachineConfig> readAsGenerated(std::string_view text) {
     Facts facts;
+    // Room for a full form of one item a row.
+    facts.inputs.reserve(kInputRowCount);
+    facts.outputs.reserve(kOutputRowCount);
+    facts.inverted.reserve(kOutputRowCount);
+    facts.inputRoutes.reserve(kInputRowCount);
+    facts.outputRoutes.reserve(kOutputRowCount);
     std::deque<HalcmdReading> words; // the facts may view them
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t feed = text.find('\n', at);
