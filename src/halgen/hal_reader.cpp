@@ -10,7 +10,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
+#include <deque>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -42,10 +45,34 @@ constexpr std::size_t kMostInvertCells = std::size_t{6} << 20;
 // thousand.
 constexpr std::size_t kMostJointCells = std::size_t{8} << 20;
 
+// Ways of reading the load line tried, each by writing its form: at most this many, and fewer
+// for a long line so that the bytes written stay under the budget.
+constexpr std::size_t kMostLoadLineReadings = 32;
+constexpr std::size_t kLoadLineReadingBytes = std::size_t{1} << 20;
+// Steps of the search for readings, each of which may look through a list: fewer for a long line.
+constexpr std::size_t kMostLoadLineSteps = std::size_t{1} << 16;
+constexpr std::size_t kLoadLineStepBytes = std::size_t{16} << 20;
+
+// Eight bytes at a time, for the ASCII stretches that make up nearly all of a HAL file.
+std::uint64_t eightBytesAt(std::string_view bytes, std::size_t at) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + at, sizeof word);
+    return word;
+}
+
 bool isValidUtf8(std::string_view bytes) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080;
     std::size_t at = 0;
     const std::size_t size = bytes.size();
     while (at < size) {
+        while (at + 32 <= size && ((eightBytesAt(bytes, at) | eightBytesAt(bytes, at + 8) |
+                                    eightBytesAt(bytes, at + 16) | eightBytesAt(bytes, at + 24)) &
+                                   kHighBits) == 0)
+            at += 32;
+        while (at + 8 <= size && (eightBytesAt(bytes, at) & kHighBits) == 0)
+            at += 8;
+        if (at == size)
+            break;
         const auto b0 = static_cast<unsigned char>(bytes[at]);
         if (b0 < 0x80) {
             ++at;
@@ -94,23 +121,30 @@ std::string_view netNameOf(std::string_view fragment) {
 
 struct RoutedRow {
     std::string_view label;
-    std::string gpio;
+    std::string_view gpio;
     bool invert = false;
 };
 
-// What the file says, gathered command by command.
+// The values of the load line's inputs=, outputs=, invert= and reset= as written.
+using LoadLineLists = std::array<std::string_view, 4>;
+
+// What the file says, gathered command by command. The texts are views into the file or into
+// halcmd's words of it.
 struct Facts {
     bool haveLoadLine = false;
-    std::vector<std::string> inputs;
-    std::vector<std::string> outputs;
-    std::vector<std::string> inverted;
+    std::vector<std::string_view> inputs;
+    std::vector<std::string_view> outputs;
+    std::vector<std::string_view> inverted;
+    // The load line when read as written. A GPIO text may hold " outputs=" or another list's
+    // start: the line then reads in more than one way, and the lists above are the first.
+    std::string_view loadLine;
     bool haveStepgen = false;
     std::size_t stepTypes = 0;
     std::vector<RoutedRow> outputRoutes;
     std::vector<RoutedRow> inputRoutes;
 };
 
-void addItems(std::string_view list, std::vector<std::string>& items) {
+void addItems(std::string_view list, std::vector<std::string_view>& items) {
     // The module loader splits hal_gpio's lists at ASCII commas only.
     std::size_t start = 0;
     while (start <= list.size() && items.size() < kMostListItems) {
@@ -123,59 +157,208 @@ void addItems(std::string_view list, std::vector<std::string>& items) {
     }
 }
 
-// The load line as Generate writes it: "loadrt hal_gpio", then " inputs=", " outputs=",
-// " invert=" and " reset=" lists in that order, each left out when empty. The lists are
-// taken byte for byte, blanks and '#' included, as no halcmd reading would keep them.
-bool readLoadLineAsWritten(std::string_view line, Facts& facts) {
+std::vector<std::string_view> itemsOfList(std::string_view list) {
+    std::vector<std::string_view> items;
+    addItems(list, items);
+    return items;
+}
+
+// Whether `runs` stand in `items` one after the other, each as a run of neighbours.
+bool holdsRunsInOrder(const std::vector<std::string_view>& items,
+                      const std::vector<std::vector<std::string_view>>& runs) {
+    auto from = items.begin();
+    for (const std::vector<std::string_view>& run : runs) {
+        if (run.empty())
+            continue;
+        from = std::search(from, items.end(), run.begin(), run.end());
+        if (from == items.end())
+            return false;
+        from += static_cast<std::ptrdiff_t>(run.size());
+    }
+    return true;
+}
+
+// What a load line must hold to be the one Generate wrote with the routing lines read: no list
+// has an empty item, each group's list holds its routed rows' items in their order, invert=
+// takes items of outputs= in their order, and reset= is the items of the step outputs.
+class LoadLineCheck {
+public:
+    explicit LoadLineCheck(const Facts& facts) {
+        const auto runsOf = [](const std::vector<RoutedRow>& routes, std::size_t rows) {
+            std::vector<std::vector<std::string_view>> runs;
+            for (std::size_t r = 0; r < std::min(routes.size(), rows); ++r) {
+                runs.emplace_back();
+                forEachGpioItem(routes[r].gpio, [&](std::string_view item) { runs.back().push_back(item); });
+            }
+            return runs;
+        };
+        m_inputRuns = runsOf(facts.inputRoutes, kInputRowCount);
+        m_outputRuns = runsOf(facts.outputRoutes, kOutputRowCount);
+        for (std::size_t r = 0; r < m_outputRuns.size(); ++r)
+            if (std::find(kStepPulseLabels.begin(), kStepPulseLabels.end(), facts.outputRoutes[r].label) !=
+                kStepPulseLabels.end())
+                for (const std::string_view item : m_outputRuns[r]) {
+                    if (!m_resets.empty())
+                        m_resets.push_back(',');
+                    m_resets.append(item);
+                }
+    }
+
+    // List k of `lists`, the lists before it set.
+    bool listFits(std::size_t k, const LoadLineLists& lists) const {
+        const std::string_view list = lists[k];
+        if (list.starts_with(',') || list.ends_with(',') || list.find(",,") != std::string_view::npos)
+            return false;
+        switch (k) {
+        case 0:
+            return holdsRunsInOrder(itemsOfList(list), m_inputRuns);
+        case 1:
+            return holdsRunsInOrder(itemsOfList(list), m_outputRuns);
+        case 2: {
+            const std::vector<std::string_view> outputs = itemsOfList(lists[1]);
+            const std::vector<std::string_view> inverted = itemsOfList(list);
+            auto from = outputs.begin();
+            for (const std::string_view item : inverted) {
+                from = std::find(from, outputs.end(), item);
+                if (from == outputs.end())
+                    return false;
+                ++from;
+            }
+            return true;
+        }
+        default:
+            return list == m_resets;
+        }
+    }
+
+    // A whole reading, with the lists it leaves out.
+    bool readingFits(const LoadLineLists& lists) const {
+        return lists[3] == m_resets && holdsRunsInOrder(itemsOfList(lists[0]), m_inputRuns) &&
+               holdsRunsInOrder(itemsOfList(lists[1]), m_outputRuns);
+    }
+
+private:
+    std::vector<std::vector<std::string_view>> m_inputRuns;
+    std::vector<std::vector<std::string_view>> m_outputRuns;
+    std::string m_resets;
+};
+
+// The ways the load line reads as Generate writes it, at most `most`, and with a check only
+// those that pass it: "loadrt hal_gpio", then " inputs=", " outputs=", " invert=" and " reset="
+// lists in that order, each left out when empty and never empty when written. The lists are
+// taken byte for byte, blanks and '#' included, as no halcmd reading would keep them. A list
+// ends where a later list's start stands, and the first reading ends each list at the first
+// such place; a GPIO text holding " invert=" makes more places.
+std::vector<LoadLineLists> readingsOfLoadLine(std::string_view line, const LoadLineCheck* check,
+                                              std::size_t most) {
     constexpr std::string_view kStart = "loadrt hal_gpio";
     constexpr std::array<std::string_view, 4> kArguments{" inputs=", " outputs=", " invert=", " reset="};
+    std::vector<LoadLineLists> readings;
     if (!line.starts_with(kStart))
-        return false;
-    std::string_view rest = line.substr(kStart.size());
-    std::array<std::string_view, 4> values{};
-    std::size_t at = 0;
-    for (std::size_t k = 0; k < kArguments.size() && at < rest.size(); ++k) {
-        if (rest.compare(at, kArguments[k].size(), kArguments[k]) != 0)
-            continue;
-        const std::size_t valueStart = at + kArguments[k].size();
-        std::size_t valueEnd = rest.size();
-        for (std::size_t later = k + 1; later < kArguments.size(); ++later)
-            valueEnd = std::min(valueEnd, std::min(rest.size(), rest.find(kArguments[later], valueStart)));
-        if (valueEnd == valueStart)
-            return false;
-        values[k] = rest.substr(valueStart, valueEnd - valueStart);
-        at = valueEnd;
+        return readings;
+    const std::string_view rest = line.substr(kStart.size());
+    if (rest.empty()) {
+        if (check == nullptr || check->readingFits({}))
+            readings.push_back({});
+        return readings;
     }
-    if (at != rest.size())
+    std::array<std::vector<std::size_t>, 4> places; // where each list's start stands in `rest`
+    for (std::size_t at = rest.find(' '); at != std::string_view::npos; at = rest.find(' ', at + 1))
+        for (std::size_t k = 0; k < kArguments.size(); ++k)
+            if (rest.compare(at, kArguments[k].size(), kArguments[k]) == 0)
+                places[k].push_back(at);
+    LoadLineLists lists{};
+    std::size_t steps = 0;
+    const std::size_t mostSteps =
+        std::clamp<std::size_t>(kLoadLineStepBytes / line.size(), 16, kMostLoadLineSteps);
+    // The lists from `from` on, where list `k` or a later one starts.
+    const auto walk = [&](const auto& self, std::size_t from, std::size_t k) -> void {
+        while (k < kArguments.size() && rest.compare(from, kArguments[k].size(), kArguments[k]) != 0)
+            ++k;
+        if (k == kArguments.size())
+            return;
+        const std::size_t valueStart = from + kArguments[k].size();
+        // The places where a later list may start, nearest first, then the line's end.
+        std::array<std::size_t, 4> next{};
+        for (std::size_t later = k + 1; later < kArguments.size(); ++later)
+            next[later] = static_cast<std::size_t>(
+                std::upper_bound(places[later].begin(), places[later].end(), valueStart) -
+                places[later].begin());
+        while (readings.size() < most && ++steps <= mostSteps) {
+            std::size_t end = rest.size();
+            std::size_t taken = kArguments.size();
+            for (std::size_t later = k + 1; later < kArguments.size(); ++later)
+                if (next[later] < places[later].size() && places[later][next[later]] < end) {
+                    end = places[later][next[later]];
+                    taken = later;
+                }
+            if (end == valueStart)
+                break; // a list is never empty
+            lists[k] = rest.substr(valueStart, end - valueStart);
+            if (check == nullptr || check->listFits(k, lists)) {
+                if (taken == kArguments.size()) {
+                    if (check == nullptr || check->readingFits(lists))
+                        readings.push_back(lists);
+                } else {
+                    self(self, end, k + 1);
+                }
+            }
+            if (taken == kArguments.size())
+                break;
+            ++next[taken];
+        }
+        lists[k] = {};
+    };
+    walk(walk, 0, 0);
+    return readings;
+}
+
+void takeLoadLineLists(const LoadLineLists& lists, Facts& facts) {
+    facts.inputs.clear();
+    facts.outputs.clear();
+    facts.inverted.clear();
+    addItems(lists[0], facts.inputs);
+    addItems(lists[1], facts.outputs);
+    addItems(lists[2], facts.inverted);
+}
+
+bool readLoadLineAsWritten(std::string_view line, Facts& facts) {
+    const std::vector<LoadLineLists> first = readingsOfLoadLine(line, nullptr, 1);
+    if (first.empty())
         return false;
     facts.haveLoadLine = true;
-    addItems(values[0], facts.inputs);
-    addItems(values[1], facts.outputs);
-    addItems(values[2], facts.inverted);
+    facts.loadLine = line;
+    takeLoadLineLists(first.front(), facts);
     return true;
 }
 
 // A routing line as Generate writes it: the fragment, the row's GPIO text as typed, the suffix.
 bool readRouteAsWritten(std::string_view line, Facts& facts) {
+    // Most lines end otherwise, and each fragment starts with "net " and a net name whose first
+    // letter tells most of them apart.
+    if (line.size() < 5 || (line.back() != 't' && line.back() != 'n') || !line.starts_with("net "))
+        return false;
+    const bool outputPin = line.ends_with(kOutputPinSuffix);
+    if (!(outputPin || line.ends_with(kInputPinSuffix) || line.ends_with(kInvertedInputPinSuffix)))
+        return false;
     for (const Route& route : OutputRouteTable) {
-        if (line.starts_with(route.fragment) &&
+        if (outputPin && route.fragment[4] == line[4] && line.starts_with(route.fragment) &&
             line.size() >= route.fragment.size() + kOutputPinSuffix.size() &&
             line.ends_with(kOutputPinSuffix)) {
             const std::size_t length = line.size() - route.fragment.size() - kOutputPinSuffix.size();
-            facts.outputRoutes.push_back(
-                {route.label, std::string(line.substr(route.fragment.size(), length))});
+            facts.outputRoutes.push_back({route.label, line.substr(route.fragment.size(), length)});
             return true;
         }
     }
     for (const Route& route : InputRouteTable) {
-        if (!line.starts_with(route.fragment))
+        if (route.fragment[4] != line[4] || !line.starts_with(route.fragment))
             continue;
         for (const bool invert : {true, false}) {
             const std::string_view suffix = invert ? kInvertedInputPinSuffix : kInputPinSuffix;
             if (line.size() >= route.fragment.size() + suffix.size() && line.ends_with(suffix)) {
                 const std::size_t length = line.size() - route.fragment.size() - suffix.size();
                 facts.inputRoutes.push_back(
-                    {route.label, std::string(line.substr(route.fragment.size(), length)), invert});
+                    {route.label, line.substr(route.fragment.size(), length), invert});
                 return true;
             }
         }
@@ -220,7 +403,7 @@ void readCommand(const HalCommand& command, Facts& facts) {
         for (std::size_t k = 2; k < w.size(); ++k) {
             std::string_view word = w[k];
             if (word.starts_with("step_type=")) {
-                std::vector<std::string> types;
+                std::vector<std::string_view> types;
                 addItems(word.substr(10), types);
                 facts.stepTypes = types.size();
             }
@@ -234,7 +417,7 @@ void readCommand(const HalCommand& command, Facts& facts) {
             continue;
         for (std::size_t k = 2; k < w.size(); ++k)
             if (const auto gpio = gpioOfPin(w[k], kOutputPinSuffix)) {
-                facts.outputRoutes.push_back({route.label, std::string(*gpio)});
+                facts.outputRoutes.push_back({route.label, *gpio});
                 return;
             }
     }
@@ -244,7 +427,7 @@ void readCommand(const HalCommand& command, Facts& facts) {
         for (std::size_t k = 2; k < w.size(); ++k)
             for (const bool invert : {true, false})
                 if (const auto gpio = gpioOfPin(w[k], invert ? kInvertedInputPinSuffix : kInputPinSuffix)) {
-                    facts.inputRoutes.push_back({route.label, std::string(*gpio), invert});
+                    facts.inputRoutes.push_back({route.label, *gpio, invert});
                     return;
                 }
     }
@@ -304,55 +487,167 @@ Facts gatherFacts(const FileView& view, bool takeLinesAsWritten) {
 }
 
 // Items as numbers, so that runs compare cheaply; an unknown text gets a number of its own.
+// Open addressing on a hash of an item's length and its first and last 16 bytes, which tells
+// apart the items of any form; when a file puts many items on one such hash, the table turns
+// to a hash of all bytes, seeded per run of the program so that no file can aim at it.
 class ItemIds {
 public:
     int idOf(std::string_view item) {
-        const auto [it, added] = m_ids.try_emplace(item, static_cast<int>(m_ids.size()));
-        return it->second;
+        if ((static_cast<std::size_t>(m_count) + 1) * 2 > m_slots.size())
+            rebuild(std::max<std::size_t>(64, m_slots.size() * 2));
+        std::optional<std::size_t> at = slotOf(item);
+        if (!at) {
+            m_wholeItems = true;
+            rebuild(m_slots.size());
+            at = slotOf(item);
+        }
+        Slot& slot = m_slots[*at];
+        if (slot.id < 0)
+            slot = {item, m_count++};
+        return slot.id;
     }
     int find(std::string_view item) const {
-        const auto it = m_ids.find(item);
-        return it == m_ids.end() ? -1 : it->second;
+        if (m_slots.empty())
+            return -1;
+        const std::optional<std::size_t> at = slotOf(item);
+        return at ? m_slots[*at].id : -1; // a long probe here ends on no item of the table
     }
 
 private:
-    std::unordered_map<std::string_view, int> m_ids;
+    struct Slot {
+        std::string_view item;
+        int id = -1;
+    };
+
+    // Probes past this many slots turn the table to whole-item hashes.
+    static constexpr std::size_t kLongestProbe = 32;
+
+    static std::uint64_t mix(std::uint64_t hash, std::uint64_t word) {
+        constexpr std::uint64_t kMultiplier = 0xFF51AFD7ED558CCD;
+        return std::rotl((hash ^ word) * kMultiplier, 29);
+    }
+
+    static std::uint64_t bytesAt(std::string_view item, std::size_t at, std::size_t count) {
+        std::uint64_t word = 0;
+        if (count > 0)
+            std::memcpy(&word, item.data() + at, std::min<std::size_t>(count, 8));
+        return word;
+    }
+
+    std::uint64_t hashOf(std::string_view item) const {
+        static const int anchor = 0;
+        static const std::uint64_t seed = reinterpret_cast<std::uintptr_t>(&anchor) * 0x9E3779B97F4A7C15;
+        std::uint64_t hash = mix(seed, item.size());
+        if (!m_wholeItems || item.size() <= 32) {
+            const std::size_t size = item.size();
+            const std::size_t head = std::min<std::size_t>(size, 16);
+            const std::size_t tail = std::min<std::size_t>(size, 16);
+            hash = mix(hash, bytesAt(item, 0, head));
+            hash = mix(hash, bytesAt(item, 8, head > 8 ? head - 8 : 0));
+            hash = mix(hash, bytesAt(item, size - tail, tail));
+            hash = mix(hash, bytesAt(item, size - tail + 8, tail > 8 ? tail - 8 : 0));
+        } else {
+            std::size_t at = 0;
+            for (; at + 8 <= item.size(); at += 8)
+                hash = mix(hash, eightBytesAt(item, at));
+            hash = mix(hash, bytesAt(item, at, item.size() - at));
+        }
+        return hash ^ (hash >> 31);
+    }
+
+    std::optional<std::size_t> slotOf(std::string_view item) const {
+        const std::size_t mask = m_slots.size() - 1;
+        std::size_t at = hashOf(item) & mask;
+        for (std::size_t probe = 0; m_wholeItems || probe < kLongestProbe; ++probe, at = (at + 1) & mask)
+            if (m_slots[at].id < 0 || m_slots[at].item == item)
+                return at;
+        return std::nullopt;
+    }
+
+    void rebuild(std::size_t slots) {
+        const std::vector<Slot> old = std::move(m_slots);
+        for (;;) {
+            m_slots.assign(slots, Slot{});
+            const bool placed = std::all_of(old.begin(), old.end(), [&](const Slot& slot) {
+                if (slot.id < 0)
+                    return true;
+                const std::optional<std::size_t> at = slotOf(slot.item);
+                if (at)
+                    m_slots[*at] = slot;
+                return at.has_value();
+            });
+            if (placed)
+                return;
+            m_wholeItems = true; // whole-item probes never give up
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    int m_count = 0;
+    bool m_wholeItems = false;
 };
+
+// The items of one row's GPIO text, as forEachGpioItem gives them; most rows hold one item and
+// no comma of either kind (0xEF begins the full-width one).
+template <typename Visit> void forEachItemOfRow(std::string_view gpio, Visit&& visit) {
+    if (gpio.find(',') == std::string_view::npos && gpio.find('\xEF') == std::string_view::npos) {
+        if (!gpio.empty())
+            visit(gpio);
+        return;
+    }
+    forEachGpioItem(gpio, visit);
+}
 
 std::vector<int> itemIdsOfRow(std::string_view gpio, ItemIds& ids) {
     std::vector<int> items;
-    forEachGpioItem(gpio, [&](std::string_view item) {
+    forEachItemOfRow(gpio, [&](std::string_view item) {
         if (items.size() < kMostListItems)
             items.push_back(ids.idOf(item));
     });
     return items;
 }
 
-// Every place where `run` stands in `list` (Knuth-Morris-Pratt), as a flag per start.
-std::vector<bool> placesOfRun(const std::vector<int>& list, const std::vector<int>& run) {
-    std::vector<bool> places(list.size() + 1, run.empty());
-    if (run.empty())
-        return places;
-    std::vector<std::size_t> fail(run.size(), 0);
-    for (std::size_t i = 1, k = 0; i < run.size(); ++i) {
-        while (k > 0 && run[i] != run[k])
-            k = fail[k - 1];
-        if (run[i] == run[k])
-            ++k;
-        fail[i] = k;
-    }
-    for (std::size_t i = 0, k = 0; i < list.size(); ++i) {
-        while (k > 0 && list[i] != run[k])
-            k = fail[k - 1];
-        if (list[i] == run[k])
-            ++k;
-        if (k == run.size()) {
-            places[i + 1 - run.size()] = true;
-            k = fail[k - 1];
+// Every place where each routed row's items stand in `list` as one run (Knuth-Morris-Pratt),
+// as a flag per route and start, in one table.
+class RunPlaces {
+public:
+    RunPlaces(const std::vector<int>& list, const std::vector<std::vector<int>>& runs)
+        : m_width(list.size() + 1), m_flags(runs.size() * m_width, 0) {
+        std::vector<std::size_t> fail;
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            const std::vector<int>& run = runs[r];
+            std::uint8_t* places = m_flags.data() + r * m_width;
+            if (run.empty()) {
+                std::fill(places, places + m_width, 1);
+                continue;
+            }
+            fail.assign(run.size(), 0);
+            for (std::size_t i = 1, k = 0; i < run.size(); ++i) {
+                while (k > 0 && run[i] != run[k])
+                    k = fail[k - 1];
+                if (run[i] == run[k])
+                    ++k;
+                fail[i] = k;
+            }
+            for (std::size_t i = 0, k = 0; i < list.size(); ++i) {
+                while (k > 0 && list[i] != run[k])
+                    k = fail[k - 1];
+                if (list[i] == run[k])
+                    ++k;
+                if (k == run.size()) {
+                    places[i + 1 - run.size()] = 1;
+                    k = fail[k - 1];
+                }
+            }
         }
     }
-    return places;
-}
+
+    bool at(std::size_t route, std::size_t start) const { return m_flags[route * m_width + start] != 0; }
+
+private:
+    std::size_t m_width;
+    std::vector<std::uint8_t> m_flags;
+};
 
 // A piece of a group's list in row order: a routed row's items, or one item of no routed row.
 struct ListPiece {
@@ -370,17 +665,35 @@ constexpr std::size_t kUnrouted = static_cast<std::size_t>(-1);
 std::vector<ListPiece> layOut(const std::vector<int>& list, const std::vector<std::vector<int>>& routeItems) {
     const std::size_t size = list.size();
     const std::size_t routes = routeItems.size();
+    // A list that is the routed rows' items one after another, as when every row has a
+    // function, leaves no stretch at all in that one way.
+    std::vector<ListPiece> pieces;
+    std::size_t at = 0;
+    for (std::size_t r = 0; r < routes && at <= size; ++r) {
+        const std::vector<int>& run = routeItems[r];
+        if (run.size() > size - at ||
+            !std::equal(run.begin(), run.end(), list.begin() + static_cast<std::ptrdiff_t>(at)))
+            break;
+        pieces.push_back({r, at, run.size()});
+        at += run.size();
+    }
+    if (pieces.size() == routes && at == size)
+        return pieces;
+    pieces.clear();
+    at = 0;
+
     constexpr std::uint32_t kNoWay = static_cast<std::uint32_t>(-1) / 2;
     constexpr std::uint32_t kUnplaced = 1 << 16;
-    std::vector<std::vector<bool>> places;
-    for (const std::vector<int>& run : routeItems)
-        places.push_back(placesOfRun(list, run));
+    const RunPlaces places(list, routeItems);
+    const std::size_t width = size + 1;
     // stretches[r][i]: the fewest stretches for routes r.. over list[i..].
-    std::vector<std::vector<std::uint32_t>> stretches(routes + 1, std::vector<std::uint32_t>(size + 1));
+    std::vector<std::uint32_t> stretchTable((routes + 1) * width);
+    const auto stretches = [&](std::size_t r) { return stretchTable.data() + r * width; };
     for (std::size_t i = 0; i <= size; ++i)
-        stretches[routes][i] = i < size ? 1 : 0;
+        stretches(routes)[i] = i < size ? 1 : 0;
     // next[r][i]: where route r goes from i (size + 1 for no place at all).
-    std::vector<std::vector<std::size_t>> next(routes, std::vector<std::size_t>(size + 1, size + 1));
+    std::vector<std::size_t> nextTable(routes * width, size + 1);
+    const auto next = [&](std::size_t r) { return nextTable.data() + r * width; };
     for (std::size_t r = routes; r-- > 0;) {
         const std::size_t length = routeItems[r].size();
         std::uint32_t laterBest = kNoWay; // over places after i, a stretch before them
@@ -388,8 +701,8 @@ std::vector<ListPiece> layOut(const std::vector<int>& list, const std::vector<st
         for (std::size_t i = size + 1; i-- > 0;) {
             std::uint32_t best = kNoWay;
             std::size_t place = size + 1;
-            if (places[r][i] && i + length <= size) {
-                best = stretches[r + 1][i + length];
+            if (places.at(r, i) && i + length <= size) {
+                best = stretches(r + 1)[i + length];
                 place = i;
             }
             if (laterBest != kNoWay && laterBest + 1 < best) {
@@ -398,19 +711,17 @@ std::vector<ListPiece> layOut(const std::vector<int>& list, const std::vector<st
             }
             // No place: the row stands in the list's order only, which any placing beats.
             if (place == size + 1)
-                best = stretches[r + 1][i] + kUnplaced;
-            stretches[r][i] = best;
-            next[r][i] = place;
-            if (places[r][i] && i + length <= size && stretches[r + 1][i + length] <= laterBest) {
-                laterBest = stretches[r + 1][i + length];
+                best = stretches(r + 1)[i] + kUnplaced;
+            stretches(r)[i] = best;
+            next(r)[i] = place;
+            if (places.at(r, i) && i + length <= size && stretches(r + 1)[i + length] <= laterBest) {
+                laterBest = stretches(r + 1)[i + length];
                 laterPlace = i;
             }
         }
     }
-    std::vector<ListPiece> pieces;
-    std::size_t at = 0;
     for (std::size_t r = 0; r < routes; ++r) {
-        const std::size_t place = next[r][at];
+        const std::size_t place = next(r)[at];
         if (place == size + 1) {
             pieces.push_back({r, at, 0});
             continue;
@@ -436,6 +747,12 @@ bool chooseInverted(std::vector<ListPiece>& pieces, const std::vector<int>& list
     const std::size_t k = inverted.size();
     if ((n + 1) * (k + 1) > kMostInvertCells)
         return false;
+    // No inverted item, or every item inverted: the pieces cover the list, so there is one way.
+    if (inverted.empty() || inverted == list) {
+        for (ListPiece& piece : pieces)
+            piece.invert = !inverted.empty() && piece.count > 0;
+        return true;
+    }
     const auto fits = [&](const ListPiece& piece, std::size_t from) {
         if (piece.count == 0 || from + piece.count > k)
             return false;
@@ -507,9 +824,7 @@ std::optional<std::vector<ListPiece>> layOutWithInverts(const std::vector<int>& 
     const std::size_t routes = routeItems.size();
     if ((routes + 1) * (size + 1) * (k + 1) * 3 > kMostJointCells)
         return std::nullopt;
-    std::vector<std::vector<bool>> places;
-    for (const std::vector<int>& run : routeItems)
-        places.push_back(placesOfRun(list, run));
+    const RunPlaces places(list, routeItems);
     // rows[r][i][m][s]: the fewest rows for routes r.. over list[i..] that take exactly
     // inverted[m..]; s as in chooseInverted.
     constexpr std::uint8_t kNoWay = 255;
@@ -534,7 +849,7 @@ std::optional<std::vector<ListPiece>> layOutWithInverts(const std::vector<int>& 
         int s;
     };
     const auto ways = [&](std::size_t r, std::size_t i, std::size_t m, int s, auto&& visit) {
-        if (r < routes && places[r][i] && i + routeItems[r].size() <= size) {
+        if (r < routes && places.at(r, i) && i + routeItems[r].size() <= size) {
             const std::size_t count = routeItems[r].size();
             visit(Way{add(at(r + 1, i + count, m, 0), 1), {r, i, count, false}, r + 1, i + count, m, 0});
             if (count > 0 && invertible(i, m, count))
@@ -591,19 +906,22 @@ std::optional<std::vector<ListPiece>> layOutWithInverts(const std::vector<int>& 
     return pieces;
 }
 
+// No line name of the header holds a list separator, so a row of two items has no header pin.
+static_assert(std::none_of(HeaderPinMap.begin(), HeaderPinMap.end(), [](const HeaderPin& entry) {
+    return entry.gpioName.find(',') != std::string_view::npos ||
+           entry.gpioName.find("\uFF0C") != std::string_view::npos;
+}));
 std::string headerPinOf(std::string_view gpio) {
-    if (holdsListSeparator(gpio))
-        return {};
     const auto pin = headerPinOfLine(gpio);
     return pin ? std::to_string(*pin) : std::string{};
 }
 
-std::string joinItems(const std::vector<std::string>& items, std::size_t first, std::size_t count) {
+std::string joinItems(const std::vector<std::string_view>& items, std::size_t first, std::size_t count) {
     std::string text;
     for (std::size_t i = first; i < first + count; ++i) {
         if (!text.empty())
             text.push_back(',');
-        text += items[i];
+        text.append(items[i]);
     }
     return text;
 }
@@ -611,21 +929,23 @@ std::string joinItems(const std::vector<std::string>& items, std::size_t first, 
 // Rows of one group from its list and its routing lines, packed from row 1; rows past the
 // group's last are left out (and their lines reported).
 template <std::size_t N>
-void recoverRows(const std::vector<std::string>& listItems, const std::vector<std::string>* invertedItems,
-                 const std::vector<RoutedRow>& routes, std::array<PinRow, N>& rows) {
+void recoverRows(const std::vector<std::string_view>& listItems,
+                 const std::vector<std::string_view>* invertedItems, const std::vector<RoutedRow>& routes,
+                 std::array<PinRow, N>& rows) {
     ItemIds ids;
     std::vector<int> list;
     list.reserve(listItems.size());
-    for (const std::string& item : listItems)
+    for (const std::string_view item : listItems)
         list.push_back(ids.idOf(item));
     std::vector<std::vector<int>> routeItems;
+    routeItems.reserve(N);
     const std::size_t routeCount = std::min(routes.size(), N);
     for (std::size_t r = 0; r < routeCount; ++r)
         routeItems.push_back(itemIdsOfRow(routes[r].gpio, ids));
     std::vector<ListPiece> pieces = layOut(list, routeItems);
     if (invertedItems) {
         std::vector<int> inverted;
-        for (const std::string& item : *invertedItems)
+        for (const std::string_view item : *invertedItems)
             inverted.push_back(ids.find(item));
         const bool invertsMet = chooseInverted(pieces, list, inverted);
         if (!invertsMet || rowsOf(pieces) > N) {
@@ -642,7 +962,7 @@ void recoverRows(const std::vector<std::string>& listItems, const std::vector<st
         if (piece.route != kUnrouted) {
             const RoutedRow& route = routes[piece.route];
             target.function = std::string(route.label);
-            target.gpio = route.gpio;
+            target.gpio = std::string(route.gpio);
             // An output row's invert box shows only through its items in invert=.
             target.invert = invertedItems ? (piece.invert && piece.count > 0) : route.invert;
         } else {
@@ -680,6 +1000,29 @@ std::vector<std::string_view> generatedLines(std::string_view text) {
         start = end + 2;
     }
     return lines;
+}
+
+// When the load line reads in more than one way and the first does not give the file back:
+// the first reading that passes the check and whose form writes the file back, as `writesFile`
+// tells of a text. The facts then hold that reading; otherwise they keep the first.
+template <typename WritesFile>
+std::optional<MachineConfig> settleLoadLine(Facts& facts, WritesFile&& writesFile) {
+    if (facts.loadLine.empty() || readingsOfLoadLine(facts.loadLine, nullptr, 2).size() < 2)
+        return std::nullopt;
+    const LoadLineCheck check(facts);
+    // Each reading is tried by writing its form, so a long line is read in fewer ways.
+    const std::size_t most =
+        std::clamp<std::size_t>(kLoadLineReadingBytes / facts.loadLine.size(), 1, kMostLoadLineReadings);
+    for (const LoadLineLists& reading : readingsOfLoadLine(facts.loadLine, &check, most)) {
+        takeLoadLineLists(reading, facts);
+        MachineConfig config = recoverForm(facts);
+        HalBuffer buffer;
+        HalGenerator::writeText(config, buffer);
+        if (writesFile(buffer.text()))
+            return config;
+    }
+    takeLoadLineLists(readingsOfLoadLine(facts.loadLine, nullptr, 1).front(), facts);
+    return std::nullopt;
 }
 
 // Which units of the file the generated lines hold, in order: a longest common subsequence,
@@ -810,11 +1153,79 @@ struct Reading {
 };
 
 Reading readWith(const FileView& view, bool takeLinesAsWritten) {
-    Reading reading{recoverForm(gatherFacts(view, takeLinesAsWritten)), {}};
+    Facts facts = gatherFacts(view, takeLinesAsWritten);
+    settleLoadLine(facts, [&](std::string_view text) {
+        const std::vector<std::string_view> lines = generatedLines(text);
+        return std::equal(lines.begin(), lines.end(), view.lines.begin(), view.lines.end(),
+                          [](std::string_view a, const PhysicalLine& b) { return a == b.text; });
+    });
+    Reading reading{recoverForm(facts), {}};
     HalBuffer buffer;
     HalGenerator::writeText(reading.config, buffer);
     reading.foreignLines = foreignLinesOf(view, alignToGenerated(view, generatedLines(buffer.text())));
     return reading;
+}
+
+// Whether halcmd's reading of a line that is neither the load line nor a routing line as
+// written may add to the facts: only a command that loads hal_gpio or stepgen, or a net with a
+// hal_gpio pin, does. A line of more than one fgets() piece may join pieces into such words.
+bool maySayMore(std::string_view line) {
+    if (line.size() + 2 > kHalcmdPieceBytes)
+        return true;
+    // One piece, one command: its first word follows the blanks that begin the line.
+    std::size_t first = 0;
+    while (first < line.size() && (line[first] == ' ' || line[first] == '\t' || line[first] == '\v' ||
+                                   line[first] == '\f' || line[first] == '\r'))
+        ++first;
+    const std::string_view command = line.substr(first);
+    const auto holds = [&](std::string_view word) { return command.find(word) != std::string_view::npos; };
+    if (command.starts_with("loadrt"))
+        return holds("hal_gpio") || holds("stepgen");
+    return command.starts_with("net") && holds("hal_gpio.");
+}
+
+// A file that is byte for byte what Generate writes for the form it holds, CR LF line ends and
+// all: the form from its lines as written, with halcmd's words only for the few lines that may
+// say more, confirmed by writing the form. Gives the same form as reading the file line by line
+// below, and nothing for any other file. With CR LF after every line, halcmd joins no lines.
+std::optional<MachineConfig> readAsGenerated(std::string_view text) {
+    Facts facts;
+    // Room for a full form of one item a row.
+    facts.inputs.reserve(kInputRowCount);
+    facts.outputs.reserve(kOutputRowCount);
+    facts.inverted.reserve(kOutputRowCount);
+    facts.inputRoutes.reserve(kInputRowCount);
+    facts.outputRoutes.reserve(kOutputRowCount);
+    std::deque<HalcmdReading> words; // the facts may view them
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t feed = text.find('\n', at);
+        if (feed == std::string_view::npos || feed == at || text[feed - 1] != '\r')
+            return std::nullopt;
+        const std::string_view line = text.substr(at, feed - 1 - at);
+        const std::string_view withLineEnd = text.substr(at, feed + 1 - at);
+        at = feed + 1;
+        // Only the load line, a routing line, a command that begins with blanks and a line of
+        // more than one piece can begin otherwise than with the loadrt or net they need.
+        if (line.size() + 2 <= kHalcmdPieceBytes &&
+            (line.empty() || (line[0] != 'l' && line[0] != 'n' && line[0] != ' ' && line[0] != '\t' &&
+                              line[0] != '\v' && line[0] != '\f')))
+            continue;
+        if (!facts.haveLoadLine && readLoadLineAsWritten(line, facts))
+            continue;
+        if (readRouteAsWritten(line, facts))
+            continue;
+        if (maySayMore(line)) {
+            words.push_back(readAsHalcmd(withLineEnd));
+            for (const HalCommand& command : words.back().commands)
+                readCommand(command, facts);
+        }
+    }
+    MachineConfig config = recoverForm(facts);
+    HalBuffer buffer;
+    HalGenerator::writeText(config, buffer);
+    if (buffer.text() == text)
+        return config;
+    return settleLoadLine(facts, [&](std::string_view written) { return written == text; });
 }
 
 std::string machineNameOf(std::string_view fileName) {
@@ -864,6 +1275,14 @@ std::variant<ReadHalFile, HalFileRefusal> readHalFile(std::string_view bytes, st
     const bool hasByteOrderMark = bytes.starts_with(kByteOrderMark);
     if (hasByteOrderMark)
         bytes.remove_prefix(kByteOrderMark.size());
+
+    if (!hasByteOrderMark) {
+        if (std::optional<MachineConfig> config = readAsGenerated(bytes)) {
+            ReadHalFile result{std::move(*config), {}};
+            result.config.machineName = machineNameOf(fileName);
+            return result;
+        }
+    }
 
     const FileView view = viewFile(bytes);
     const bool loadsHalGpio =

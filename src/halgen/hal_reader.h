@@ -47,6 +47,12 @@ struct ReadHalFile {
 //   becomes a row with no function, one row for each run of neighbours with one invert state,
 //   and an input item with no routing line one row with its neighbours; a function that is no
 //   label reads as the empty function, and such a row's invert box (which writes nothing) as off;
+//   routed rows stand where they leave the fewest stretches of rows with no function; when the
+//   invert boxes then need more output rows than the group has, or cannot give invert=, they
+//   stand where the rows, invert boxes counted, are fewest;
+// - a GPIO text may hold " outputs=" or another list's start: the load line then reads with
+//   each list ending at the first place where a later list may start, unless another way of
+//   reading it gives back the file's lines;
 // - the axis count is the number of step types on the stepgen line as a text: "2" to "6" for the
 //   choices, and otherwise a text that is none of them ("0" for no step type, "7" for seven), so
 //   that Generate writes the same text and the check names it;

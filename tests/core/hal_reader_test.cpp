@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <random>
 #include <sstream>
 
@@ -132,11 +133,44 @@ void expectRandomFormReadBack(std::uint32_t seed) {
                                            << describe(form) << foreignText(read.foreignLines);
 }
 
-TEST(ReadHalFile, ReadsAHundredThousandRandomFormsBack) {
-    for (std::uint32_t seed = 1; seed <= 100000; ++seed) {
+// About 4 s in an optimised build; the sanitizer build (no NDEBUG) reads a fifth of them in
+// about 8 s.
+#ifdef NDEBUG
+constexpr std::uint32_t kRandomForms = 100000;
+#else
+constexpr std::uint32_t kRandomForms = 20000;
+#endif
+
+TEST(ReadHalFile, ReadsTensOfThousandsOfRandomFormsBack) {
+    for (std::uint32_t seed = 1; seed <= kRandomForms; ++seed) {
         expectRandomFormReadBack(seed);
         if (HasFatalFailure())
             return;
+    }
+}
+
+std::string withBareLineFeeds(std::string text) {
+    std::string bare;
+    for (const char c : text)
+        if (c != '\r')
+            bare.push_back(c);
+    return bare;
+}
+
+// A file exactly as Generate writes it is read by a shorter way than one with other line ends
+// or edits; both give the same form, header pins included.
+TEST(ReadHalFile, ReadsTheSameFormWhateverTheLineEnds) {
+    for (std::uint32_t seed = 1; seed <= 1000; ++seed) {
+        std::mt19937 random(seed);
+        const std::string text = generated(randomForm(random));
+        const ReadHalFile crlf = readOrFail(text);
+        const ReadHalFile lf = readOrFail(withBareLineFeeds(text));
+        ASSERT_EQ(describe(lf.config), describe(crlf.config)) << "seed " << seed;
+        for (std::size_t r = 0; r < kOutputRowCount; ++r)
+            ASSERT_EQ(lf.config.outputs[r].headerPin, crlf.config.outputs[r].headerPin) << "seed " << seed;
+        for (std::size_t r = 0; r < kInputRowCount; ++r)
+            ASSERT_EQ(lf.config.inputs[r].headerPin, crlf.config.inputs[r].headerPin) << "seed " << seed;
+        ASSERT_TRUE(lf.foreignLines.empty()) << "seed " << seed << "\n" << foreignText(lf.foreignLines);
     }
 }
 
@@ -146,6 +180,69 @@ TEST(ReadHalFile, ReadsFullGroupsWhereTheInvertBoxesSplitARowOfNoFunction) {
     for (const std::uint32_t seed :
          {20191u, 25031u, 27716u, 40451u, 46826u, 61685u, 72458u, 79220u, 92314u, 97081u, 97769u})
         expectRandomFormReadBack(seed);
+}
+
+// GPIO texts holding the start of a load-line list: the load line reads in several ways, and
+// the one whose form writes the file back is taken.
+TEST(ReadHalFile, ReadsGpioTextsHoldingTheStartOfALoadLineList) {
+    const struct {
+        const char* what;
+        std::function<void(MachineConfig&)> edit;
+    } cases[] = {
+        {"a routed input row holding \" outputs=\"",
+         [](MachineConfig& c) {
+             c.inputs[3] = {"X轴原点", "", "a outputs=b"};
+         }},
+        {"an input list that starts with \" outputs=\"",
+         [](MachineConfig& c) {
+             c.inputs = {};
+             c.inputs[0] = {"", "", " outputs=x"};
+         }},
+        {"an output row of no function holding \" invert=\", inverted",
+         [](MachineConfig& c) {
+             c.outputs[12] = {"", "", "x invert=y", true};
+         }},
+        {"a step output holding \" reset=\"",
+         [](MachineConfig& c) {
+             c.outputs[1] = {"X轴脉冲", "", "s reset=t", true};
+         }},
+        {"a routed row ending in \" reset=\"",
+         [](MachineConfig& c) {
+             c.outputs[2] = {"X轴方向", "", "d reset="};
+         }},
+        {"every list's start in the texts of three rows",
+         [](MachineConfig& c) {
+             c.inputs[0] = {"急停信号", "", "i inputs=j outputs=k"};
+             c.outputs[0] = {"急停输出", "", "o invert=p reset=q", true};
+             c.outputs[5] = {"", "", "r outputs=s invert=t", true};
+         }},
+    };
+    for (const auto& c : cases) {
+        MachineConfig form = everyFunctionFourAxesConfig();
+        c.edit(form);
+        expectRoundTrip(generated(form), c.what);
+    }
+}
+
+// Random forms with such texts in some rows.
+TEST(ReadHalFile, ReadsRandomFormsWithLoadLineWordsInTheirGpioTexts) {
+    const std::vector<std::string> texts{" inputs=a",          "b outputs=c",
+                                         "d invert=",          " reset=e,f",
+                                         "g inputs=h reset=i", "GPIO5 outputs=GPIO6\uFF0CGPIO7 invert=GPIO8"};
+    for (std::uint32_t seed = 1; seed <= 2000; ++seed) {
+        std::mt19937 random(seed);
+        MachineConfig form = randomForm(random);
+        auto sprinkle = [&](PinRow& row) {
+            if (std::uniform_int_distribution<int>(0, 9)(random) == 0)
+                row.gpio = texts[std::uniform_int_distribution<std::size_t>(0, texts.size() - 1)(random)];
+        };
+        std::for_each(form.outputs.begin(), form.outputs.end(), sprinkle);
+        std::for_each(form.inputs.begin(), form.inputs.end(), sprinkle);
+        const std::string text = generated(form);
+        const ReadHalFile read = readOrFail(text);
+        ASSERT_EQ(generated(read.config), text) << "seed " << seed << "\n" << describe(form);
+        ASSERT_TRUE(read.foreignLines.empty()) << "seed " << seed << "\n" << foreignText(read.foreignLines);
+    }
 }
 
 // What the reader chooses where the text is silent, and what it recovers of each row.
@@ -523,11 +620,19 @@ TEST(ReadHalFile, ReadsHostileFilesWithoutHangingOrGrowing) {
     std::string longInvert = "loadrt hal_gpio outputs=" + std::string(8000 * 3, ',') + " invert=";
     for (int i = 0; i < 4000; ++i)
         longInvert += "A,";
+    // Every list's start many times over, and a routing line that no reading of them holds.
+    std::string listStarts = typical;
+    const std::size_t loadLineEnd = listStarts.find("\r\n", listStarts.find("loadrt hal_gpio"));
+    std::string starts;
+    while (starts.size() < kLargestHalFile / 2)
+        starts += " outputs=b invert=b reset=b inputs=b";
+    listStarts.insert(loadLineEnd, starts);
     const struct {
         const char* what;
         std::string bytes;
         std::size_t atLeastReported;
     } cases[] = {
+        {"a load line of many list starts", listStarts, 1},
         {"net lines up to 1 MiB", netLines, 30000},
         {"1 MiB of blank lines", blankLines, 900000},
         {"a 1 MiB line of backslashes", continuations, 1},
