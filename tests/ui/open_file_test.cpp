@@ -15,6 +15,7 @@
 #include "ui/choice_box.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -134,6 +135,7 @@ private slots:
     void noteAndPlaceholderTellHowToOpen();
     void linesNotFromTheFormAreListedAndUndoBringsThemBack();
     void longListOfForeignLinesIsCut();
+    void changeOnePinAndTryAgain();
     void exportAfterOpenWritesTheFileBytes_data();
     void exportAfterOpenWritesTheFileBytes();
     void exportAsksBeforeReplacingAForeignDesktopFile_data();
@@ -369,6 +371,45 @@ void OpenFileTest::longListOfForeignLinesIsCut() {
     QCOMPARE(said[3], QStringLiteral("    b"));
     QCOMPARE(said.last(), QStringLiteral("…… 另有 7 行 … and 7 more"));
     QVERIFY(foreignLinesMessage({}).empty());
+}
+
+// The user at the machine: opens the file exported earlier, picks one other header pin, and
+// writes the file again under the same name.
+void OpenFileTest::changeOnePinAndTryAgain() {
+    const QString exported = desktopPath(QStringLiteral("CNC1"));
+    writeBytes(exported, golden("typical.hal"));
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(m_window->openFile(exported));
+    QVERIFY(m_messages.shown.empty());
+
+    auto* pin = find<ChoiceBox>(QStringLiteral("outputs.1.headerPin"));
+    pin->showPopup();
+    pin->view()->setCurrentIndex(pin->model()->index(pin->findText(QStringLiteral("13")), 0));
+    QTest::keyClick(pin->view(), Qt::Key_Return);
+    QCOMPARE(find<QLineEdit>(QStringLiteral("outputs.1.gpio"))->text(), QStringLiteral("GPIO27"));
+
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("generateButton")), Qt::LeftButton);
+    QVERIFY(m_messages.shown.empty());
+    // The file is this program's own: Export replaces it without a question.
+    Question none;
+    answerNextQuestion(none, std::nullopt);
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("exportButton")), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QVERIFY(!none.shown);
+    QCOMPARE(m_messages.shown.size(), std::size_t{1});
+    QCOMPARE(m_messages.shown[0].icon, MessageIcon::Information);
+    QCOMPARE(fileBytes(exported), golden("typical.hal")
+                                      .replace("outputs=GPIO17 reset=GPIO17", "outputs=GPIO27 reset=GPIO27")
+                                      .replace("hal_gpio.GPIO17-out", "hal_gpio.GPIO27-out"));
+
+    // Everything is saved: closing asks nothing.
+    Question onClose;
+    answerNextQuestion(onClose, std::nullopt);
+    m_window->close();
+    QCoreApplication::processEvents();
+    QVERIFY(!onClose.shown);
+    QVERIFY(!m_window->isVisible());
 }
 
 void OpenFileTest::exportAfterOpenWritesTheFileBytes_data() {
