@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "halgen/hal_generator.h"
 #include "halgen/route_table.h"
-#include "halgen/route_tables.h"
 
 namespace halconf {
 

@@ -2,7 +2,6 @@
 #include "halgen/function_use.h"
 #include "halgen/hal_generator.h"
 #include "halgen/route_table.h"
-#include "halgen/route_tables.h"
 
 namespace halconf {
 
