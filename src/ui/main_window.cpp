@@ -277,13 +277,17 @@ void MainWindow::exportToDesktop() {
 // text does not hold (the machine name, the unit, the period jitter) or a change undone again
 // does not count.
 bool MainWindow::formDiffersFromGeneratedText() const {
-    if (!m_generatedText)
-        return false;
+    return m_generatedText && textOfForm() != m_generatedText;
+}
+
+// What Generate would write for the form as it stands, without a word: nothing for a blank axis
+// count, which Generate refuses.
+std::optional<std::string> MainWindow::textOfForm() const {
     SilentMessages silent;
     HalBuffer buffer;
     if (!HalGenerator(silent).generate(m_form->config(), buffer))
-        return true;
-    return buffer.text() != *m_generatedText;
+        return std::nullopt;
+    return buffer.text();
 }
 
 void MainWindow::chooseFileToOpen() {
@@ -317,11 +321,7 @@ bool MainWindow::openWithoutAsking(const QString& path) {
     m_openedText = textAsShown(m_halText);
     // What Generate writes for the form as it now stands: Export asks once the form has changed
     // from it, as after Generate. The form holds what was read, cut to its fields' limits.
-    SilentMessages silent;
-    HalBuffer buffer;
-    m_generatedText.reset();
-    if (HalGenerator(silent).generate(m_form->config(), buffer))
-        m_generatedText = buffer.text();
+    m_generatedText = textOfForm();
     m_formChanged = false;
 
     // The check runs on what was read, as after Generate; the lines the form does not explain

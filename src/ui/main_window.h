@@ -76,6 +76,7 @@ private:
     bool confirmExportOfStaleText();
     bool confirmReplace(std::string_view question) override;
     bool formDiffersFromGeneratedText() const;
+    std::optional<std::string> textOfForm() const;
     bool hasUnexportedWork() const;
     bool openWithoutAsking(const QString& path);
     void placeOnScreen();
