@@ -5,9 +5,11 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QCoreApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStringList>
 #include <QStyle>
@@ -83,17 +85,25 @@ bool fitsIn(const QString& text, const QFont& font, int room) {
     return QFontMetrics(font).horizontalAdvance(text) + 1 <= room;
 }
 
+// The completer that each list's edit part holds for a moment while the list is built. One for
+// all 70 lists, as making one costs as much as the rest of a list; the application owns it, so
+// it goes when the application does and is made anew for a later one.
+QCompleter* completerPlaceholder() {
+    static QPointer<QCompleter> placeholder;
+    if (!placeholder)
+        placeholder = new QCompleter(QCoreApplication::instance());
+    return placeholder;
+}
+
 } // namespace
 
 ChoiceBox::ChoiceBox(std::span<const std::string_view> entries, QWidget* parent) : QComboBox(parent) {
     // An editable QComboBox makes itself a completer unless its edit part already has one. That
     // completer would finish a typed "1" as "10" and fold letter case, so that the value would no
     // longer be what the user typed; it also takes most of the time of building the 70 lists. A
-    // placeholder keeps it from being made and is taken off again at once, before it goes out
-    // of scope: nothing outlives the box, or the application.
-    QCompleter placeholder;
+    // placeholder keeps it from being made and is taken off again at once.
     auto* edit = new ChoiceEdit(this, [this] { fitText(); });
-    edit->setCompleter(&placeholder);
+    edit->setCompleter(completerPlaceholder());
     setLineEdit(edit);
     setCompleter(nullptr);
     setInsertPolicy(QComboBox::NoInsert);
@@ -127,6 +137,13 @@ void ChoiceBox::fitText() {
     if (!edit)
         return;
     const QString text = edit->text();
+    // An empty field, as all 70 are at start, fits whatever its room: nothing to measure.
+    if (text.isEmpty()) {
+        if (edit->font() != font())
+            lineEdit()->setFont(font());
+        m_textCut = false;
+        return;
+    }
     const int room = edit->textRoom();
     QFont wanted = font();
     if (!fitsIn(text, wanted, room)) {
