@@ -20,8 +20,8 @@ inline constexpr std::string_view kOpenRefusedMessage = "无法打开这个文�
 inline constexpr std::string_view kFileUnreadableLead = "无法读取文件。The file cannot be read: ";
 // Heads the list of a file's lines that Generate would not write again.
 inline constexpr std::string_view kForeignLinesHeading =
-    "这些行不是由表单生成的，按“生成”将删除它们：These lines do not come from the form; Generate would "
-    "remove them:";
+    "这些行不是由表单生成的，按“生成”将删除它们："
+    "These lines do not come from the form; Generate would remove them:";
 // The list names at most this many lines, and at most this many bytes of each, so that the
 // message box stays usable on a file of thousands of hand-written lines; a line says how many
 // more there are.

@@ -147,16 +147,16 @@ std::string_view refusalReason(HalFileRefusal refusal) {
     case HalFileRefusal::Empty:
         return "文件是空的。The file is empty.";
     case HalFileRefusal::TooLarge:
-        return "文件大于 1 MiB，不是本程序生成的 HAL 文件。The file is larger than 1 MiB, so it is no HAL "
-               "file of this program.";
+        return "文件大于 1 MiB，不是本程序生成的 HAL 文件。"
+               "The file is larger than 1 MiB, so it is no HAL file of this program.";
     case HalFileRefusal::Binary:
-        return "文件含有空字节，是二进制文件，不是 HAL 文件。The file holds a NUL byte: it is a binary file, "
-               "no HAL file.";
+        return "文件含有空字节，是二进制文件，不是 HAL 文件。"
+               "The file holds a NUL byte: it is a binary file, no HAL file.";
     case HalFileRefusal::NotUtf8:
         return "文件不是 UTF-8 文本。The file is no UTF-8 text.";
     case HalFileRefusal::NotHalGpioFile:
-        return "文件里没有加载 hal_gpio 的命令（loadrt hal_gpio）。The file has no command that loads "
-               "hal_gpio (loadrt hal_gpio).";
+        return "文件里没有加载 hal_gpio 的命令（loadrt hal_gpio）。"
+               "The file has no command that loads hal_gpio (loadrt hal_gpio).";
     }
     return {};
 }

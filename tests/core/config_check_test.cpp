@@ -85,8 +85,7 @@ TEST(CheckConfig, GivesThePi5NameOfGpio0AndGpio1) {
     EXPECT_EQ(found[0].kind, FindingKind::LineCalledOtherwise);
     EXPECT_EQ(
         found[0].text,
-        "树莓派 5 没有叫“GPIO0”的线，这条线在树莓派 5 上叫 ID_SDA（排针引脚 27）：请选排针引脚 27，或把名字改成 ID_SDA。The Raspberry Pi 5 has no line \"GPIO0\": on the Raspberry Pi 5 this line "
-        "is called ID_SDA (header pin 27): pick header pin 27 or write ID_SDA！");
+        "树莓派 5 没有叫“GPIO0”的线，这条线在树莓派 5 上叫 ID_SDA（排针引脚 27）：请选排针引脚 27，或把名字改成 ID_SDA。The Raspberry Pi 5 has no line \"GPIO0\": on the Raspberry Pi 5 this line is called ID_SDA (header pin 27): pick header pin 27 or write ID_SDA！");
 }
 
 TEST(FindingsMessage, SaysTheSameTextOnceForAllItsRows) {
@@ -101,10 +100,11 @@ TEST(FindingsMessage, SaysTheSameTextOnceForAllItsRows) {
     const std::size_t at = message.find(unknown);
     ASSERT_NE(at, std::string::npos);
     EXPECT_EQ(message.find(unknown, at + 1), std::string::npos) << message;
-    EXPECT_NE(message.find("\r\n输出第 1–18 行、输入第 2–4 行、输入第 9 行 Output rows 1–18, input rows 2–4, "
-                           "input row 9: " +
-                           unknown),
-              std::string::npos)
+    EXPECT_NE(
+        message.find(
+            "\r\n输出第 1–18 行、输入第 2–4 行、输入第 9 行 Output rows 1–18, input rows 2–4, input row 9: " +
+            unknown),
+        std::string::npos)
         << message;
     // One paragraph a finding, an empty line between them.
     EXPECT_NE(
@@ -126,8 +126,7 @@ TEST(FindingsMessage, PutsRefusalsFirstAndNamesEachRow) {
         "LinuxCNC 会拒绝载入这个文件：LinuxCNC will refuse to load this file:\r\n"
         "输出第 5 行、输入第 5 行 Output row 5, input row 5: GPIO27 用在了多行，LinuxCNC 不能两次打开同一条 GPIO 线：请换一个 GPIO。GPIO27 is used in more than one row, and LinuxCNC cannot open one GPIO line twice: pick another GPIO！\r\n\r\n"
         "这些设置在机床上不起作用：These settings do nothing on the machine:\r\n"
-        "输出第 3 行 Output row 3: 功能“Z轴脉冲”需要 Z 轴，轴数配置里没有这个轴：请增加轴数，或换一个功能。The function \"Z轴脉冲\" needs axis Z, which the axis configuration does not have: raise the axis "
-        "count or pick another function！");
+        "输出第 3 行 Output row 3: 功能“Z轴脉冲”需要 Z 轴，轴数配置里没有这个轴：请增加轴数，或换一个功能。The function \"Z轴脉冲\" needs axis Z, which the axis configuration does not have: raise the axis count or pick another function！");
     EXPECT_EQ(findingsMessage({}), "");
 
     // The wiring to check comes last, under its own heading.
@@ -135,8 +134,7 @@ TEST(FindingsMessage, PutsRefusalsFirstAndNamesEachRow) {
     EXPECT_TRUE(
         findingsMessage(checkConfig(config))
             .ends_with(
-                "请核对接线：Check the wiring:\r\n输入第 6 行 Input row 6: ID_SCL 是 HAT 的 ID EEPROM 总线（ID_SDA、ID_SCL），树莓派开机时会读取它：只在没有这种 HAT 时使用这条线。ID_SCL is "
-                "on the bus of a HAT's ID EEPROM (ID_SDA, ID_SCL), which the Pi reads at boot: use this line only without such a HAT！"));
+                "请核对接线：Check the wiring:\r\n输入第 6 行 Input row 6: ID_SCL 是 HAT 的 ID EEPROM 总线（ID_SDA、ID_SCL），树莓派开机时会读取它：只在没有这种 HAT 时使用这条线。ID_SCL is on the bus of a HAT's ID EEPROM (ID_SDA, ID_SCL), which the Pi reads at boot: use this line only without such a HAT！"));
     config.inputs[5] = {};
 
     // The machine's own finding comes before the rows of its severity.
