@@ -74,7 +74,22 @@ with_wine_env() {
 trap 'with_wine_env wineserver -k >/dev/null 2>&1 || true' EXIT
 
 echo "== Wine prefix"
-with_wine_env wineboot --init >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log"; fail "wineboot fails"; }
+# Making a prefix now and then fails on a busy machine ("could not load kernel32.dll, status
+# c0000135", the prefix half made): such a prefix is thrown away and made anew, at most three times.
+# Only the prefix is made again; the tests themselves run once.
+made=false
+for attempt in 1 2 3; do
+    if with_wine_env wineboot --init >"$work/wineboot.log" 2>&1; then
+        made=true
+        break
+    fi
+    echo "windows check: wineboot failed (attempt $attempt):" >&2
+    cat "$work/wineboot.log" >&2
+    with_wine_env wineserver -k >/dev/null 2>&1 || true
+    with_wine_env wineserver -w >/dev/null 2>&1 || true
+    rm -rf "$work/wineprefix"
+done
+$made || fail "wineboot fails"
 
 # Run from inside the checkout, as a user would.
 cd "$checkout"
