@@ -131,10 +131,29 @@ void closeAtOnce() {
         window->close();
 }
 
+// The third run: started with an exported file on the command line, which the window opens once
+// its loop runs; a clean file shows no box, and closing right after opening asks nothing.
+void openedFromTheCommandLine() {
+    MainWindow* window = shownWindow();
+    check(window != nullptr, "a run with a file shows the main window");
+    if (!window)
+        return;
+    // The file opens on the loop's first turn, after this one.
+    QTimer::singleShot(0, [window] {
+        check(QApplication::activeModalWidget() == nullptr, "a clean file opens without a message");
+        auto* machineName = window->findChild<QLineEdit*>(QStringLiteral("machineName"));
+        auto* gpio = window->findChild<QLineEdit*>(QStringLiteral("outputs.1.gpio"));
+        check(machineName->text() == QStringLiteral("typical") && gpio->text() == QStringLiteral("GPIO17"),
+              "the form holds what the file on the command line says");
+        window->close();
+        check(!window->isVisible(), "closing right after opening asks nothing");
+    });
+}
+
 // Called by the toolkit while each run's QApplication is set up; acts once the loop runs.
 void driveRun() {
     ++g_runs;
-    QTimer::singleShot(0, g_runs == 1 ? useAndClose : closeAtOnce);
+    QTimer::singleShot(0, g_runs == 1 ? useAndClose : g_runs == 2 ? closeAtOnce : openedFromTheCommandLine);
 }
 
 void checkAfterExitRoutine() {
@@ -165,6 +184,13 @@ int main(int, char**) {
     const int secondExit = runApplication();
     check(secondExit == 0, "a second run ends normally too");
     check(g_runs == 2, "both runs were driven");
+
+    static char program[] = "rpi5-halconf";
+    static char file[] = HALCONF_TEST_DATA_DIR "/typical.hal";
+    static char* withFile[] = {program, file, nullptr};
+    const int thirdExit = runApplication(2, withFile);
+    check(thirdExit == 0, "a run with a file on the command line ends normally");
+    check(g_runs == 3, "the run with a file was driven");
 
     return g_failures == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
 }
