@@ -3,6 +3,7 @@
 
 #include "halgen/function_use.h"
 #include "halgen/gpio_items.h"
+#include "halgen/gpio_pin_name.h"
 #include "halgen/route_table.h"
 
 #include <algorithm>
@@ -13,10 +14,9 @@ namespace halconf::reading {
 namespace {
 
 // The pin suffixes of the routing lines (hal_gpio's pin names).
-constexpr std::string_view kOutputPinSuffix = "-out";
-constexpr std::string_view kInputPinSuffix = "-in";
-constexpr std::string_view kInvertedInputPinSuffix = "-in-not";
-constexpr std::string_view kGpioPinPrefix = "hal_gpio.";
+constexpr std::string_view kOutputPinSuffix = gpioPinSuffix(GpioPinKind::Out);
+constexpr std::string_view kInputPinSuffix = gpioPinSuffix(GpioPinKind::In);
+constexpr std::string_view kInvertedInputPinSuffix = gpioPinSuffix(GpioPinKind::InNot);
 
 // Steps of the search for readings, each of which may look through a list: fewer for a long line.
 constexpr std::size_t kMostLoadLineSteps = std::size_t{1} << 16;
@@ -60,13 +60,6 @@ bool holdsRunsInOrder(const std::vector<std::string_view>& items,
         from += static_cast<std::ptrdiff_t>(run.size());
     }
     return true;
-}
-
-std::optional<std::string_view> gpioOfPin(std::string_view word, std::string_view suffix) {
-    if (word.size() < kGpioPinPrefix.size() + suffix.size() || !word.starts_with(kGpioPinPrefix) ||
-        !word.ends_with(suffix))
-        return std::nullopt;
-    return word.substr(kGpioPinPrefix.size(), word.size() - kGpioPinPrefix.size() - suffix.size());
 }
 
 } // namespace
@@ -281,8 +274,8 @@ void readCommand(const HalCommand& command, Facts& facts) {
         if (netNameOf(route.fragment) != w[1])
             continue;
         for (std::size_t k = 2; k < w.size(); ++k)
-            if (const auto gpio = gpioOfPin(w[k], kOutputPinSuffix)) {
-                facts.outputRoutes.push_back({route.label, *gpio});
+            if (const auto pin = gpioPinOf(w[k]); pin && pin->kind == GpioPinKind::Out) {
+                facts.outputRoutes.push_back({route.label, pin->gpio});
                 return;
             }
     }
@@ -290,11 +283,10 @@ void readCommand(const HalCommand& command, Facts& facts) {
         if (netNameOf(route.fragment) != w[1])
             continue;
         for (std::size_t k = 2; k < w.size(); ++k)
-            for (const bool invert : {true, false})
-                if (const auto gpio = gpioOfPin(w[k], invert ? kInvertedInputPinSuffix : kInputPinSuffix)) {
-                    facts.inputRoutes.push_back({route.label, *gpio, invert});
-                    return;
-                }
+            if (const auto pin = gpioPinOf(w[k]); pin && pin->kind != GpioPinKind::Out) {
+                facts.inputRoutes.push_back({route.label, pin->gpio, pin->kind == GpioPinKind::InNot});
+                return;
+            }
     }
 }
 
