@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+// What the checks of the files LinuxCNC reads (a HAL file as it stands, the INI beside it) report,
+// and what the INI check needs to know of the HAL file.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace halconf {
+
+// error: LinuxCNC refuses to load the file or to start the machine. warning: it starts, and then
+// misbehaves or something does nothing. note: said once for what the check does not know (a
+// component it has no pin table for).
+enum class Severity { Error, Warning, Note };
+
+// One finding at one line of one file. `text` is one Chinese and one English sentence, as the
+// window shows it; the command line prints it behind "FILE:LINE: error: ".
+struct FileFinding {
+    Severity severity = Severity::Error;
+    int line = 0; // from 1; 0 for the file as a whole
+    std::string text;
+};
+
+// One [SECTION]KEY that a HAL file's command reads from the INI (halcmd -i substitutes it).
+struct IniReference {
+    std::string section; // "JOINT_0"
+    std::string key;     // "SCALE"
+    int halLine = 0;     // the first HAL line that reads it
+};
+
+// One joint (stepgen channel n, motion joint n, the INI's [JOINT_n]) as the HAL file wires it.
+struct JointOfFile {
+    std::size_t joint = 0;
+    char axisLetter = 'X';        // the axis the file's nets give the joint ("xstep": X)
+    bool homeSwitch = false;      // a hal_gpio input reaches joint.n.home-sw-in
+    bool limitSwitch = false;     // a hal_gpio input reaches joint.n.neg-lim-sw-in or pos-lim-sw-in
+    bool homeSharesLimit = false; // one input reaches the home pin and a limit pin
+    // stepgen.n.steplen and stepspace as the file sets them, in ns; nothing: stepgen's default.
+    std::optional<double> steplenNs;
+    std::optional<double> stepspaceNs;
+    int stepgenLine = 0; // the HAL line that sets the channel's timing (for a step-rate finding)
+};
+
+// What the INI check needs of the HAL file beside it, gathered by the file check.
+struct MachineOfFile {
+    std::string fileName;                    // the HAL file's name without its folder
+    std::size_t joints = 0;                  // step generators of the stepgen load line
+    std::vector<JointOfFile> jointFacts;     // one per joint, in joint order
+    std::vector<IniReference> iniReferences; // in the order of the file
+    bool allHomeInput = false;               // a hal_gpio input drives the all-home signal
+    int allHomeLine = 0;
+    bool gpioResetInBaseThread = false; // hal_gpio.reset ends each pulse within one base period
+};
+
+} // namespace halconf
