@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Generate on the largest form (six axes, every row set) against copying a buffer of the
 // same size, measured in the same run; prints the ratio at the end.
-#include "halgen/hal_generator.h"
+#include "generate/hal_generator.h"
 #include "support/full_config.h"
 
 #include "median_reporter.h"
@@ -14,26 +14,17 @@ namespace {
 
 using namespace halconf;
 
-class NoMessages : public MessageSink {
-public:
-    void showMessage(MessageIcon, std::string_view, std::string_view) override {}
-};
-
 std::string fullText() {
-    NoMessages messages;
-    HalGenerator generator(messages);
     HalBuffer buffer;
-    generator.generate(test::everyRowSetConfig(), buffer);
+    (void)HalGenerator::generate(test::everyRowSetConfig(), buffer);
     return buffer.text();
 }
 
 void BM_GenerateFull(benchmark::State& state) {
-    NoMessages messages;
-    HalGenerator generator(messages);
     const MachineConfig config = test::everyRowSetConfig();
     for (auto _ : state) {
         HalBuffer buffer;
-        generator.generate(config, buffer);
+        (void)HalGenerator::generate(config, buffer);
         benchmark::DoNotOptimize(buffer.text().data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fullText().size()));

@@ -8,7 +8,7 @@
 // drop its row's lines from the text, so the labels stay: this is the longest text the form can
 // make. Each run starts from a short text in the box, as the first Generate replaces the note.
 // Without a display it runs on Qt's offscreen platform.
-#include "config/machine_config.h"
+#include "machine/machine_config.h"
 #include "support/full_config.h"
 #include "ui/choice_box.h"
 #include "ui/main_window.h"

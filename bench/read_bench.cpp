@@ -5,8 +5,8 @@
 // The form: six axes, every row on its own function label and inverted, every GPIO field at the
 // window's limit of 255 characters with a line name of its own, so that the load line carries
 // all four lists and every routing line its full name.
-#include "halgen/hal_generator.h"
-#include "halgen/hal_reader.h"
+#include "generate/hal_generator.h"
+#include "read/hal_reader.h"
 #include "support/full_config.h"
 
 #include "median_reporter.h"

@@ -12,8 +12,8 @@
 // The start modes print "shown_ns=<n>": the time from the spawn until the first window has been
 // painted, and then end their message loop the way closing the window does.
 
-#include "config/choice_lists.h"
-#include "config/machine_config.h"
+#include "machine/choice_lists.h"
+#include "machine/machine_config.h"
 #include "ui/application.h"
 #include "ui/choice_box.h"
 #include "ui/main_window.h"

@@ -3,10 +3,10 @@
 // row's function, GPIO text and invert box, from pieces that real and awkward forms are made of),
 // Generate writes its text, and reading that text must give a form whose text is the same bytes,
 // with no line reported. A break aborts with the text on standard error.
-#include "config/choice_lists.h"
-#include "config/machine_config.h"
-#include "halgen/hal_generator.h"
-#include "halgen/hal_reader.h"
+#include "generate/hal_generator.h"
+#include "machine/choice_lists.h"
+#include "machine/machine_config.h"
+#include "read/hal_reader.h"
 
 #include <array>
 #include <cstddef>

@@ -2,8 +2,8 @@
 // libFuzzer target for the reader of exported HAL files: any bytes are read or refused without a
 // fault; the form read writes a text that reads back to itself with no foreign line; and a file
 // with no foreign line holds only lines of that text, in its order.
-#include "halgen/hal_generator.h"
-#include "halgen/hal_reader.h"
+#include "generate/hal_generator.h"
+#include "read/hal_reader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/application.h"
 
-#include "export/config_exporter.h"
-#include "halgen/pin_lists.h"
+#include "files/config_exporter.h"
+#include "generate/pin_lists.h"
 #include "ui/main_window.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/machine_form.h"
 
-#include "config/choice_lists.h"
-#include "config/header_pin_map.h"
+#include "machine/choice_lists.h"
+#include "machine/header_pin_map.h"
 #include "ui/choice_box.h"
 #include "ui/qt_text.h"
 #include "ui/ui_fonts.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include "config/machine_config.h"
-#include "halgen/config_check.h"
+#include "check/config_check.h"
+#include "machine/machine_config.h"
 #include "ui/pictures.h"
 
 #include <QWidget>

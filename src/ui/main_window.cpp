@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/main_window.h"
 
-#include "export/hal_file.h"
-#include "halgen/config_check.h"
+#include "check/config_check.h"
+#include "files/hal_file.h"
 #include "ui/about_note.h"
 #include "ui/message_box_sink.h"
 #include "ui/qt_text.h"
@@ -131,8 +131,7 @@ MainWindow::MainWindow(MessageSink* messages)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_ownMessages(messages ? nullptr : std::make_unique<MessageBoxSink>()),
-      m_messages(messages ? *messages : *m_ownMessages), m_generator(m_messages),
-      m_exporter(m_messages, {}, this) {
+      m_messages(messages ? *messages : *m_ownMessages), m_exporter(m_messages, {}, this) {
     setWindowTitle(toQString(kWindowCaption));
     setFixedSize(layout::kClientSize);
 
@@ -213,20 +212,13 @@ void MainWindow::buildActions() {
     setTabOrder(m_halText, exportButton);
 }
 
-namespace {
-
-// For the texts that the window generates only to compare them: a refusal there says nothing.
-class SilentMessages final : public MessageSink {
-    void showMessage(MessageIcon, std::string_view, std::string_view) override {}
-};
-
-} // namespace
-
 void MainWindow::generate() {
     const MachineConfig config = m_form->config();
     HalBuffer buffer;
-    if (!m_generator.generate(config, buffer))
+    if (const std::optional<GenerateRefusal> refusal = HalGenerator::generate(config, buffer)) {
+        m_messages.showMessage(MessageIcon::Error, kMessageCaption, refusal->message);
         return;
+    }
     showGeneratedText(buffer.text());
     m_generatedText = buffer.text();
     // The check never changes the text: the user sees it first, then what stands in its way.
@@ -283,11 +275,7 @@ bool MainWindow::formDiffersFromGeneratedText() const {
 // What Generate would write for the form as it stands, without a word: nothing for a blank axis
 // count, which Generate refuses.
 std::optional<std::string> MainWindow::textOfForm() const {
-    SilentMessages silent;
-    HalBuffer buffer;
-    if (!HalGenerator(silent).generate(m_form->config(), buffer))
-        return std::nullopt;
-    return buffer.text();
+    return HalGenerator::textOf(m_form->config());
 }
 
 void MainWindow::chooseFileToOpen() {

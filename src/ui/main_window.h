@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include "config/machine_config.h"
-#include "config/message_sink.h"
-#include "export/config_exporter.h"
-#include "halgen/hal_generator.h"
+#include "files/config_exporter.h"
+#include "files/message_sink.h"
+#include "generate/hal_generator.h"
+#include "machine/machine_config.h"
 #include "ui/machine_form.h"
 
 #include <QByteArray>
@@ -87,7 +87,6 @@ private:
 
     std::unique_ptr<MessageSink> m_ownMessages;
     MessageSink& m_messages;
-    HalGenerator m_generator;
     ConfigExporter m_exporter;
 
     // The form at its fixed size, inside a scroll area that shows scroll bars only on a screen

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/pictures.h"
 
-#include "config/choice_lists.h"
-#include "halgen/axis_table.h"
+#include "machine/axis_table.h"
+#include "machine/choice_lists.h"
 #include "ui/qt_text.h"
 #include "ui/ui_fonts.h"
 #include "ui/window_layout.h"

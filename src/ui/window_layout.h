@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include "config/machine_config.h"
+#include "machine/machine_config.h"
 
 #include <QRect>
 #include <QSize>

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include "config/machine_config.h"
-#include "halgen/hal_buffer.h"
-#include "halgen/hal_generator.h"
-#include "support/recording_sink.h"
+#include "generate/hal_generator.h"
+#include "halfile/hal_buffer.h"
+#include "machine/machine_config.h"
 
 #include <filesystem>
 #include <fstream>
@@ -13,17 +12,14 @@
 
 namespace halconf::test {
 
-// The HAL text that Generate makes of a form, byte for byte, or nothing when Generate refuses it
-// or says anything at all; `said` then holds what it said.
+// The HAL text that Generate makes of a form, byte for byte, or nothing when Generate refuses it;
+// `said` then holds the refusal.
 inline std::optional<std::string> generatedText(const MachineConfig& config, std::string& said) {
-    RecordingSink sink;
-    HalGenerator generator(sink);
     HalBuffer buffer;
-    const bool generated = generator.generate(config, buffer);
-    for (const ShownMessage& message : sink.shown)
-        said += (said.empty() ? "" : ": ") + message.text;
-    if (!generated || !sink.shown.empty())
+    if (const std::optional<GenerateRefusal> refusal = HalGenerator::generate(config, buffer)) {
+        said += (said.empty() ? "" : ": ") + std::string(refusal->message);
         return std::nullopt;
+    }
     return buffer.text();
 }
 

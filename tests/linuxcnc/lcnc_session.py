@@ -191,7 +191,7 @@ def read(case_dir, name):
         return f.read()
 
 
-PI5_LINE_NAMES = os.path.join(HERE, os.pardir, os.pardir, "src", "config", "pi5_line_names.h")
+PI5_LINE_NAMES = os.path.join(HERE, os.pardir, os.pardir, "src", "machine", "pi5_line_names.h")
 
 
 def prepare_linuxcnc(work, components=("hal_gpio.c",)):

@@ -18,10 +18,10 @@
 // function label stands for, not from the generator's route tables, so that a wrong route
 // shows up as a wrong net in LinuxCNC.
 
-#include "config/choice_lists.h"
-#include "config/header_pin_map.h"
-#include "config/machine_config.h"
 #include "generated_file.h"
+#include "machine/choice_lists.h"
+#include "machine/header_pin_map.h"
+#include "machine/machine_config.h"
 #include "support/check_forms.h"
 
 #include <algorithm>

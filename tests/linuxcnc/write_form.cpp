@@ -9,8 +9,8 @@
 // The file goes to the path given as the only argument. A record that cannot be read, a row
 // number out of range or a generator that refuses the form ends the program with an error.
 
-#include "config/machine_config.h"
 #include "generated_file.h"
+#include "machine/machine_config.h"
 
 #include <iostream>
 #include <optional>

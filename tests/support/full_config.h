@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include "config/choice_lists.h"
-#include "config/header_pin_map.h"
-#include "config/machine_config.h"
+#include "machine/choice_lists.h"
+#include "machine/header_pin_map.h"
+#include "machine/machine_config.h"
 
 #include <algorithm>
 #include <iterator>

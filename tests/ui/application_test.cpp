@@ -8,10 +8,10 @@
 // it: the later check runs before the routine and must still find the texts, the earlier one
 // runs after it and must find them empty.
 
-#include "export/config_exporter.h"
-#include "halgen/config_check.h"
-#include "halgen/hal_generator.h"
-#include "halgen/pin_lists.h"
+#include "check/config_check.h"
+#include "files/config_exporter.h"
+#include "generate/hal_generator.h"
+#include "generate/pin_lists.h"
 #include "ui/application.h"
 #include "ui/choice_box.h"
 #include "ui/main_window.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/main_window.h"
 
-#include "config/choice_lists.h"
-#include "export/config_exporter.h"
-#include "halgen/config_check.h"
+#include "check/config_check.h"
+#include "files/config_exporter.h"
+#include "machine/choice_lists.h"
 #include "support/qt_files.h"
 #include "support/recording_sink.h"
 #include "ui/about_note.h"

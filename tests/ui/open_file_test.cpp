@@ -3,11 +3,11 @@
 // does to the form, the output box and the check; and Export afterwards.
 #include "ui/main_window.h"
 
-#include "export/config_exporter.h"
-#include "export/hal_file.h"
-#include "halgen/config_check.h"
-#include "halgen/hal_generator.h"
-#include "halgen/hal_reader.h"
+#include "check/config_check.h"
+#include "files/config_exporter.h"
+#include "files/hal_file.h"
+#include "generate/hal_generator.h"
+#include "read/hal_reader.h"
 #include "support/qt_files.h"
 #include "support/recording_sink.h"
 #include "ui/about_note.h"
@@ -64,9 +64,8 @@ QByteArray handEdited() {
 
 // Generate's text for a form, as the file Export wrote of it.
 QByteArray generatedFile(const MachineConfig& config) {
-    RecordingSink sink;
     HalBuffer buffer;
-    if (!HalGenerator(sink).generate(config, buffer))
+    if (HalGenerator::generate(config, buffer))
         return {};
     return QByteArray::fromStdString(buffer.text());
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The Windows ANSI encoder on a Chinese system: built with MinGW-w64 and run under Wine at code
 // page 936 by run_under_wine.sh, against the bytes that iconv gives for CP936.
-#include "export/ansi_code_page_win.h"
+#include "files/ansi_code_page_win.h"
 #include "ui/about_note.h"
 
 #include <gtest/gtest.h>

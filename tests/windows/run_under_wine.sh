@@ -50,7 +50,7 @@ echo "== core, its tests and the ANSI encoder test for MinGW-w64"
 build=$checkout/build/windows
 cmake -S "$checkout" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
     -DHALCONF_BUILD_GUI=OFF -DHALCONF_BUILD_BENCH=OFF -DGTest_DIR="$work/googletest/lib/cmake/GTest"
-cmake --build "$build" -j "$jobs" --target core_tests ansi_code_page_test
+cmake --build "$build" -j "$jobs" --target machine_tests halfile_tests generate_tests check_tests read_tests ansi_code_page_test
 
 echo "== resource script (icon) with windres"
 x86_64-w64-mingw32-windres -I "$checkout/packaging/windows" -O coff \
@@ -94,7 +94,7 @@ $made || fail "wineboot fails"
 # Run from inside the checkout, as a user would.
 cd "$checkout"
 status=0
-for program in "$build/tests/core/core_tests.exe" "$build/tests/windows/ansi_code_page_test.exe"; do
+for program in "$build"/tests/{machine,halfile,generate,check,read}/*_tests.exe "$build/tests/windows/ansi_code_page_test.exe"; do
     echo "== wine ${program#"$checkout"/}"
     with_wine_env wine "$program" || { echo "windows check: ${program##*/} failed under Wine" >&2; status=1; }
 done

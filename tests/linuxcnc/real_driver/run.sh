@@ -4,7 +4,7 @@
 # LinuxCNC's source, beside the tests' stand-in, through the real libgpiod and the kernel's GPIO
 # character device, with the kernel's gpio-sim playing the Raspberry Pi 5's chips: one chip with
 # the RP1's 54 line names in order (ID_SDA, ID_SCL, GPIO2 .. GPIO27, then the board's own lines,
-# read from src/config/pi5_line_names.h) and a second chip with other names (OTHER0..3). It runs
+# read from src/machine/pi5_line_names.h) and a second chip with other names (OTHER0..3). It runs
 # in a QEMU guest that boots Debian 12's kernel with this machine's root file system as its own
 # (9p, read only, under a tmpfs overlay), so halcmd, linuxcnc and the project's build are there
 # as on the host; nothing on the host changes. CI cannot fetch LinuxCNC's source and does not
@@ -101,7 +101,7 @@ stamp "kernel+gpio-sim+initrd" "$t"
 # ---- 3. the drivers -----------------------------------------------------------------------
 t=$(date +%s.%N)
 mkdir -p drv/standin
-cp "$PROJ/tests/linuxcnc/hal_gpio.c" "$PROJ/src/config/pi5_line_names.h" drv/standin/
+cp "$PROJ/tests/linuxcnc/hal_gpio.c" "$PROJ/src/machine/pi5_line_names.h" drv/standin/
 (cd drv/standin && halcompile --compile hal_gpio.c >build.log 2>&1)
 cat > drv/master-shim.h <<'EOF'
 /* Shim: LinuxCNC master's getter/setter HAL API on top of the 2.9 API of Debian's headers, so
@@ -179,7 +179,7 @@ stamp drivers "$t"
 # ---- 4. the guest's work dir (read only in the guest; its writes go to the tmpfs overlay) -------
 mkdir -p work/lib work/bin work/data
 cp "$PROJ"/tests/linuxcnc/{check_linuxcnc.py,lcnc_session.py,hal_manualtoolchange} work/lib/
-cp "$PROJ/src/config/pi5_line_names.h" work/lib/
+cp "$PROJ/src/machine/pi5_line_names.h" work/lib/
 install -m 755 "$PROJ/tests/linuxcnc/hal_manualtoolchange" work/bin/
 cp "$PROJ"/tests/data/*.hal work/data/
 {

@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "check/base_period.h"
+
+#include "machine/text_utils.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+namespace halconf {
+
+namespace {
+
+// One character of the number at `at`, ASCII or full width (U+FF10..U+FF19 and U+FF0E are
+// EF BC 90..99 and EF BC 8E): its ASCII form and its length in bytes, or nothing.
+std::pair<char, std::size_t> numberCharAt(std::string_view text, std::size_t at) {
+    const char c = text[at];
+    if ((c >= '0' && c <= '9') || c == '.')
+        return {c, 1};
+    if (at + 3 <= text.size() && static_cast<unsigned char>(c) == 0xEF &&
+        static_cast<unsigned char>(text[at + 1]) == 0xBC) {
+        const auto tail = static_cast<unsigned char>(text[at + 2]);
+        if (tail >= 0x90 && tail <= 0x99)
+            return {static_cast<char>('0' + (tail - 0x90)), 3};
+        if (tail == 0x8E)
+            return {'.', 3};
+    }
+    return {0, 0};
+}
+
+struct Unit {
+    std::string_view name; // letters in lower case
+    int decimalDigits;     // 10^decimalDigits ns in one unit
+};
+
+constexpr std::array<Unit, 7> kUnits{{
+    {"", 0},
+    {"ns", 0},
+    {"纳秒", 0},
+    {"us", 3},
+    {"\u00B5s", 3}, // micro sign
+    {"\u03BCs", 3}, // Greek small letter mu
+    {"微秒", 3},
+}};
+
+std::string lowerAscii(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return lower;
+}
+
+} // namespace
+
+std::optional<std::uint64_t> readJitterNanoseconds(std::string_view text) {
+    text = trimBlanksAndTabs(text);
+    std::string whole;
+    std::string fraction;
+    bool point = false;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const auto [c, length] = numberCharAt(text, at);
+        if (length == 0)
+            break;
+        at += length;
+        if (c == '.') {
+            if (point)
+                return std::nullopt;
+            point = true;
+        } else {
+            (point ? fraction : whole).push_back(c);
+        }
+    }
+    // Digits on both sides of a point: "12." and ".5" are typing slips, not readings.
+    if (whole.empty() || (point && fraction.empty()))
+        return std::nullopt;
+    while (const std::size_t n = blankOrTabAt(text, at))
+        at += n;
+    const std::string unit = lowerAscii(text.substr(at));
+    const auto known =
+        std::find_if(kUnits.begin(), kUnits.end(), [&](const Unit& u) { return u.name == unit; });
+    if (known == kUnits.end())
+        return std::nullopt;
+
+    // Whole nanoseconds, exactly: the whole part, then as many fraction digits as the unit has
+    // nanosecond digits, and one more nanosecond for any fraction of one left over.
+    whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));
+    if (whole.size() > 10)
+        return std::nullopt;
+    const auto digits = static_cast<std::size_t>(known->decimalDigits);
+    std::uint64_t ns = std::stoull(whole);
+    for (std::size_t i = 0; i < digits; ++i)
+        ns = ns * 10 + static_cast<std::uint64_t>(i < fraction.size() ? fraction[i] - '0' : 0);
+    if (fraction.size() > digits && fraction.find_first_not_of('0', digits) != std::string::npos)
+        ++ns;
+    if (ns > kLongestJitterNs)
+        return std::nullopt;
+    return ns;
+}
+
+bool holdsNoJitter(std::string_view text) {
+    return trimBlanksAndTabs(text).empty();
+}
+
+BasePeriod basePeriodForJitter(std::uint64_t jitterNs) {
+    const std::uint64_t margin = std::max((jitterNs + 9) / 10, kLeastMarginNs);
+    const std::uint64_t needed = jitterNs + kStepLengthNs + kStepSpaceNs + margin;
+    const std::uint64_t period = (needed + kBasePeriodStepNs - 1) / kBasePeriodStepNs * kBasePeriodStepNs;
+    return {period, 1'000'000'000 / period};
+}
+
+} // namespace halconf

@@ -1,0 +1,211 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "check/finding_text.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+#include <utility>
+
+namespace halconf {
+
+namespace {
+
+struct FindingText {
+    FindingKind kind;
+    FindingSeverity severity;
+    FindingField field;
+    // Chinese, then English; "{0}", "{1}" and "{2}" stand for the finding's values.
+    std::string_view text;
+};
+
+// What LinuxCNC does with each case (measured with its own loader) and what the user can do.
+constexpr std::array<FindingText, 16> kFindingTable{{
+    {FindingKind::SharedGpioLine, FindingSeverity::RefusedByLinuxCnc, FindingField::Gpio,
+     "{0} 用在了多行，LinuxCNC 不能两次打开同一条 GPIO 线：请换一个 GPIO。"
+     "{0} is used in more than one row, and LinuxCNC cannot open one GPIO line twice: pick another GPIO！"},
+    {FindingKind::UnknownGpioLine, FindingSeverity::RefusedByLinuxCnc, FindingField::Gpio,
+     "“{0}”不是树莓派 5 的 GPIO 线名（ID_SDA、ID_SCL、GPIO2 到 GPIO27，大小写、空格和前导零都必须一致）：请选一个排针引脚，或改正名字。"
+     "\"{0}\" is no GPIO line of the Raspberry Pi 5 (ID_SDA, ID_SCL, GPIO2 to GPIO27, written exactly so: letter case, blanks and leading zeros count): pick a header pin or correct the name！"},
+    {FindingKind::FunctionWithoutGpio, FindingSeverity::RefusedByLinuxCnc, FindingField::Gpio,
+     "这一行有功能但没有 GPIO，LinuxCNC 找不到引脚 {0}：请选一个排针引脚，或清除功能。"
+     "The row has a function but no GPIO, so LinuxCNC finds no pin {0}: pick a header pin or clear the function！"},
+    {FindingKind::GpioWithoutFunction, FindingSeverity::HasNoEffect, FindingField::Function,
+     "这一行有 GPIO 但没有列表中的功能，这条线打开后不接任何信号：请选一个功能，或清除 GPIO。"
+     "The row has a GPIO but no function from the list, so its line is opened and joined to nothing: pick a function or clear the GPIO！"},
+    {FindingKind::SeveralItemsInRoutedRow, FindingSeverity::RefusedByLinuxCnc, FindingField::Gpio,
+     "一行只能接一条 GPIO 线，“{0}”会让 LinuxCNC 找不到引脚 {1}：每行只填一个 GPIO。"
+     "One row drives one GPIO line: with \"{0}\" LinuxCNC finds no pin {1}: put one GPIO in each row！"},
+    {FindingKind::InputFunctionRepeated, FindingSeverity::RefusedByLinuxCnc, FindingField::Function,
+     "输入功能“{0}”用在了多行，一个 HAL 信号只能有一个来源：每个输入功能只用一行。"
+     "The input function \"{0}\" is used in more than one row, and a HAL signal can have only one writer: use each input function in one row only！"},
+    {FindingKind::AxisNotConfigured, FindingSeverity::HasNoEffect, FindingField::Function,
+     "功能“{0}”需要 {1} 轴，轴数配置里没有这个轴：请增加轴数，或换一个功能。"
+     "The function \"{0}\" needs axis {1}, which the axis configuration does not have: raise the axis count or pick another function！"},
+    {FindingKind::UnknownAxisCount, FindingSeverity::HasNoEffect, FindingField::AxisCount,
+     "轴数配置“{0}”不是 2 到 6 之一，没有关节接上步进发生器，哪个轴都不会动：请从列表中选择轴数。"
+     "The axis configuration \"{0}\" is none of 2 to 6, so no joint is wired to a step generator and no axis moves: pick the axis count from the list！"},
+    {FindingKind::AllHomeNeedsHalui, FindingSeverity::HasNoEffect, FindingField::Function,
+     "“全部回零”只有 halui 能执行：请在 INI 的 [HAL] 段加入 HALUI = halui 和 HALCMD = net all-home => halui.home-all。"
+     "All home works only through halui: add HALUI = halui and HALCMD = net all-home => halui.home-all to the INI's [HAL] section！"},
+    {FindingKind::LineCalledOtherwise, FindingSeverity::RefusedByLinuxCnc, FindingField::Gpio,
+     "树莓派 5 没有叫“{0}”的线，这条线在树莓派 5 上叫 {1}（排针引脚 {2}）：请选排针引脚 {2}，或把名字改成 {1}。"
+     "The Raspberry Pi 5 has no line \"{0}\": on the Raspberry Pi 5 this line is called {1} (header pin {2}): pick header pin {2} or write {1}！"},
+    {FindingKind::HatEepromLine, FindingSeverity::CheckWiring, FindingField::Gpio,
+     "{0} 是 HAT 的 ID EEPROM 总线（ID_SDA、ID_SCL），树莓派开机时会读取它：只在没有这种 HAT 时使用这条线。"
+     "{0} is on the bus of a HAT's ID EEPROM (ID_SDA, ID_SCL), which the Pi reads at boot: use this line only without such a HAT！"},
+    {FindingKind::PinNamesOtherLine, FindingSeverity::CheckWiring, FindingField::HeaderPin,
+     "排针引脚 {0} 是 {1}，但 GPIO 填的是 {2}，文件会驱动 {2}：请重新选择排针引脚，或改正 GPIO。"
+     "Header pin {0} is {1}, but the GPIO says {2}, which the file drives: pick the header pin again or correct the GPIO！"},
+    {FindingKind::PinWithoutGpio, FindingSeverity::CheckWiring, FindingField::HeaderPin,
+     "排针引脚 {0} 是 {1}，但 GPIO 是空的，输入的引脚号不会填写 GPIO：请从列表中选择排针引脚。"
+     "Header pin {0} is {1}, but the GPIO is empty: a typed pin number fills in nothing, so pick the pin from the list！"},
+    {FindingKind::PinCarriesNoLine, FindingSeverity::CheckWiring, FindingField::HeaderPin,
+     "排针引脚“{0}”不是 GPIO 线：40 针排针上，1 和 17 是 3.3 V，2 和 4 是 5 V，6、9、14、20、25、30、34、39 是地，1 到 40 中其余的引脚才接 GPIO 线：请从列表中选择排针引脚。"
+     "Header pin \"{0}\" carries no GPIO line: on the 40-pin header, pins 1 and 17 are 3.3 V, 2 and 4 are 5 V, 6, 9, 14, 20, 25, 30, 34 and 39 are ground, and the other pins from 1 to 40 carry the GPIO lines: pick the header pin from the list！"},
+    {FindingKind::BasePeriodForJitter, FindingSeverity::ForTheIni, FindingField::PeriodJitter,
+     "请在 INI 的 [EMCMOT] 段写 BASE_PERIOD = {0}：每秒最多 {1} 步。"
+     "BASE_PERIOD = {0} in [EMCMOT]: at most {1} steps per second！"},
+    {FindingKind::JitterNotRead, FindingSeverity::ForTheIni, FindingField::PeriodJitter,
+     "周期抖动“{0}”不是一个时间：请填写 latency-test 测得的最大抖动（Max Jitter），单位纳秒（如 12000 或 12000ns）或微秒（如 12us 或 12µs），不超过 1 毫秒（1000us）。"
+     "The period jitter \"{0}\" is no time: type the latency test's Max Jitter in nanoseconds (such as 12000 or 12000ns) or microseconds (such as 12us or 12µs), at most one millisecond (1000us)！"},
+}};
+
+constexpr bool tableFollowsTheKinds() {
+    for (std::size_t i = 0; i < kFindingTable.size(); ++i)
+        if (static_cast<std::size_t>(kFindingTable[i].kind) != i)
+            return false;
+    return true;
+}
+static_assert(tableFollowsTheKinds(), "one text per finding kind, in the order of the kinds");
+
+const FindingText& textOf(FindingKind kind) {
+    return kFindingTable[static_cast<std::size_t>(kind)];
+}
+
+std::string fillIn(std::string_view text, std::span<const std::string_view> values) {
+    std::string filled;
+    filled.reserve(text.size() + 32);
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t slot = text[at] == '{' && at + 2 < text.size() && text[at + 2] == '}'
+                                     ? static_cast<std::size_t>(text[at + 1] - '0')
+                                     : values.size();
+        if (slot < values.size()) {
+            filled.append(values[slot]);
+            at += 3;
+        } else {
+            filled.push_back(text[at++]);
+        }
+    }
+    return filled;
+}
+
+} // namespace
+
+Finding makeFinding(FindingKind kind, std::vector<RowRef> rows, std::string_view value0,
+                    std::string_view value1, std::string_view value2) {
+    const FindingText& entry = textOf(kind);
+    const std::array<std::string_view, 3> values{value0, value1, value2};
+    return {kind, entry.severity, entry.field, std::move(rows), fillIn(entry.text, values)};
+}
+
+namespace {
+
+// The rows as runs of consecutive rows of one group: "输出第 1–18 行、输入第 2 行 Output rows 1–18,
+// input row 2". A finding about the whole machine is named after its field.
+std::string rowNames(const Finding& finding) {
+    const std::vector<RowRef>& rows = finding.rows;
+    if (rows.empty())
+        return finding.field == FindingField::PeriodJitter ? "周期抖动 Period jitter"
+                                                           : "轴数配置 Axis configuration";
+    std::string chinese;
+    std::string english;
+    for (std::size_t first = 0; first < rows.size();) {
+        std::size_t last = first;
+        while (last + 1 < rows.size() && rows[last + 1].group == rows[first].group &&
+               rows[last + 1].row == rows[last].row + 1)
+            ++last;
+        const bool output = rows[first].group == RowGroup::Output;
+        const bool run = last > first;
+        const std::string numbers =
+            std::to_string(rows[first].row) + (run ? "–" + std::to_string(rows[last].row) : std::string());
+        if (first > 0) {
+            chinese += "、";
+            english += ", ";
+        }
+        chinese += std::string(output ? "输出第 " : "输入第 ") + numbers + " 行";
+        std::string group = std::string(output ? "output row" : "input row") + (run ? "s " : " ");
+        if (first == 0)
+            group[0] = static_cast<char>(group[0] - 'a' + 'A');
+        english += group + numbers;
+        first = last + 1;
+    }
+    return chinese + " " + english;
+}
+
+// Findings of one kind with the same text (an unknown name in many rows) become one, with all
+// their rows in row order.
+std::vector<Finding> mergedByText(const std::vector<Finding>& findings) {
+    std::vector<Finding> merged;
+    for (const Finding& finding : findings) {
+        auto same = std::find_if(merged.begin(), merged.end(), [&](const Finding& m) {
+            return m.kind == finding.kind && m.text == finding.text && !m.rows.empty();
+        });
+        if (same == merged.end() || finding.rows.empty()) {
+            merged.push_back(finding);
+            continue;
+        }
+        same->rows.insert(same->rows.end(), finding.rows.begin(), finding.rows.end());
+    }
+    for (Finding& finding : merged)
+        std::stable_sort(finding.rows.begin(), finding.rows.end(), [](const RowRef& a, const RowRef& b) {
+            return std::pair{a.group == RowGroup::Input, a.row} <
+                   std::pair{b.group == RowGroup::Input, b.row};
+        });
+    return merged;
+}
+
+} // namespace
+
+std::string withThousandsSeparators(std::uint64_t number) {
+    std::string digits = std::to_string(number);
+    for (std::size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, ",");
+    return digits;
+}
+
+void appendMessageSection(std::string& message, std::string_view heading, std::string_view body) {
+    if (!message.empty())
+        message += "\r\n\r\n";
+    message += heading;
+    message += "\r\n";
+    message += body;
+}
+
+std::string findingsMessage(const std::vector<Finding>& findings) {
+    constexpr std::array<std::pair<FindingSeverity, std::string_view>, 4> kHeadings{{
+        {FindingSeverity::RefusedByLinuxCnc,
+         "LinuxCNC 会拒绝载入这个文件：LinuxCNC will refuse to load this file:"},
+        {FindingSeverity::HasNoEffect, "这些设置在机床上不起作用：These settings do nothing on the machine:"},
+        {FindingSeverity::CheckWiring, "请核对接线：Check the wiring:"},
+        {FindingSeverity::ForTheIni, "INI 设置：For the INI:"},
+    }};
+    const std::vector<Finding> merged = mergedByText(findings);
+    std::string message;
+    for (const auto& [severity, heading] : kHeadings) {
+        std::string paragraphs;
+        for (const Finding& finding : merged) {
+            if (finding.severity != severity)
+                continue;
+            if (!paragraphs.empty())
+                paragraphs += "\r\n\r\n";
+            paragraphs += rowNames(finding);
+            paragraphs += ": ";
+            paragraphs += finding.text;
+        }
+        if (!paragraphs.empty())
+            appendMessageSection(message, heading, paragraphs);
+    }
+    return message;
+}
+
+} // namespace halconf

@@ -1,0 +1,127 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include "files/message_sink.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QChar>
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace halconf {
+
+inline constexpr std::string_view kMachineNameEmptyMessage =
+    "设备名称不能为空The device name cannot be empty！";
+inline constexpr std::string_view kMachineNameNotPlainMessage =
+    "设备名称不能包含路径或特殊字符The machine name cannot contain a path or special characters！";
+// Shown with the path of the written file after it: the Chinese line, then the English one.
+inline constexpr std::string_view kExportSavedMessage =
+    "文件已保存到桌面：\r\nThe file was saved on the desktop:\r\n";
+inline constexpr std::string_view kExportFailedMessage = "保存失败，请检查文件名合法性！";
+// After the failure message: the reason the system gave, then the folder.
+inline constexpr std::string_view kExportFailedReasonLead = "\r\nThe file could not be saved: ";
+inline constexpr std::string_view kExportFailedFolderLead = "\r\n桌面文件夹 Desktop folder: ";
+// The reason when the text holds a character that the system's code page has no code for.
+inline constexpr std::string_view kExportNotEncodableReason =
+    "the text holds a character that the system's code page cannot store";
+
+// The path that the last Export built, refused names included; emptied by the exit routine.
+extern QString exportPath;
+
+// What stands between the desktop folder and the machine name. A name that holds a separator
+// is built into a path like any other, and refused before anything is written.
+#ifdef Q_OS_WIN
+inline constexpr QChar kNativeSeparator = u'\\';
+#else
+inline constexpr QChar kNativeSeparator = u'/';
+#endif
+
+// The system's code page for text files: the ANSI code page on Windows (GBK on the Chinese
+// systems the labels are written for), UTF-8 elsewhere. Any other value names a codec ("GBK").
+inline constexpr char kSystemEncoding[] = "System";
+
+// The current user's desktop folder, empty when the platform has none. Export creates it when it
+// is missing: a fresh Raspberry Pi OS Lite home has none, or XDG_DESKTOP_DIR names one not made yet.
+QString desktopFolder();
+
+// Creates `folder` and any missing parents; returns the system's reason when that fails.
+std::optional<QString> makeFolder(const QString& folder);
+
+// The folder, one separator and the machine name exactly as typed. A folder in Qt's '/' form
+// is written with backslashes when the separator is one; a separator already ending the folder
+// is not doubled. With no folder the path starts at the root.
+QString buildExportPath(const QString& folder, const QString& machineName,
+                        QChar separator = kNativeSeparator);
+
+// The blank test before Export: only the ASCII space and the ideographic space count as blanks.
+bool isBlankMachineName(const QString& machineName);
+
+// Whether the machine name can stand as one file name on every system the file travels to:
+// the Windows desktop it is saved on, and the FAT-formatted stick that often carries it to the Pi.
+// Refused alike everywhere: a path separator of either system, the characters FAT and NTFS
+// reserve, control characters, "." and "..", and the Windows device names (CON, NUL, COM1 ...)
+// with or without an extension.
+bool isPlainFileName(const QString& machineName);
+
+// The bytes of the exported file: every line end as CR LF (the text box hands lines back with
+// LF only), no byte order mark, nothing added at the end. Nothing when a character has no code
+// in `encoding`: a '?' in its place would silently change a HAL line.
+std::optional<QByteArray> encodeExportText(const QString& text, QByteArrayView encoding = kSystemEncoding);
+
+// Replaces the file at `path` with `bytes` as a whole, or leaves it exactly as it was; on a failure
+// `reason` gets the system's words for it ("Permission denied", "No space left on device").
+bool writeExportFile(const QString& path, const QByteArray& bytes, QString* reason = nullptr);
+
+// Asked before Export replaces a desktop file that is no HAL file of this program.
+inline constexpr std::string_view kReplaceForeignFileLead = "桌面上已有一个名为“";
+inline constexpr std::string_view kReplaceForeignFileMiddle =
+    "”的文件，它不是本程序生成的 HAL 文件。替换它吗？There is already a file named \"";
+inline constexpr std::string_view kReplaceForeignFileEnd =
+    "\" on the desktop, and it is no HAL file of this program. Replace it?";
+
+// The question for a desktop file of the machine's name that is no HAL file of this program.
+std::string replaceForeignFileQuestion(const QString& machineName);
+
+// Where Export asks the user a question; the window asks in a message box, tests answer at once.
+class ReplaceQuestion {
+public:
+    virtual ~ReplaceQuestion() = default;
+    // `question` is Chinese, then English; true means yes.
+    virtual bool confirmReplace(std::string_view question) = 0;
+};
+
+struct ExportFormat {
+    QChar separator = kNativeSeparator;
+    QByteArray encoding = kSystemEncoding;
+};
+
+// Saves the output box's text on the desktop under the machine name and tells the user how
+// that went. A desktop file of that name is replaced without a question when it is a HAL file of
+// this program (hand edits included); any other file is replaced only when `questions` is given
+// and answers yes, so that a machine called "notes" cannot silently cost the user a file of their
+// own. A folder of that name is never replaced: the write fails and says why.
+class ConfigExporter {
+public:
+    explicit ConfigExporter(MessageSink& messages, ExportFormat format = {},
+                            ReplaceQuestion* questions = nullptr)
+        : m_messages(messages), m_format(std::move(format)), m_questions(questions) {}
+
+    // Returns whether the file was written. `unchangedBytes`, when given, are written in place of
+    // the encoded text: the bytes of an opened file whose text the box still shows as it was read.
+    bool exportToDesktop(const QString& machineName, const QString& text,
+                         const QByteArray* unchangedBytes = nullptr);
+
+private:
+    bool mayReplace(const QString& path, const QString& machineName);
+
+    MessageSink& m_messages;
+    ExportFormat m_format;
+    ReplaceQuestion* m_questions;
+};
+
+} // namespace halconf

@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "files/hal_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+
+#ifdef Q_OS_WIN
+#include "files/ansi_code_page_win.h"
+#endif
+
+namespace halconf {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kContinuationIndent = "    ";
+
+std::string_view viewOf(const QByteArray& bytes) {
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+std::string unreadable(const QString& systemReason) {
+    return std::string(kFileUnreadableLead) + systemReason.toStdString();
+}
+
+// At most `limit` bytes of `text`, cut before a UTF-8 sequence rather than inside it.
+std::string_view cutAtCharacter(std::string_view text, std::size_t limit) {
+    if (text.size() <= limit)
+        return text;
+    std::size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
+} // namespace
+
+std::variant<LoadedHalFile, HalFileFailure> loadHalFile(const QString& path) {
+    if (QFileInfo(path).isDir())
+        return HalFileFailure{unreadable(QString::fromLocal8Bit(std::strerror(EISDIR)))};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return HalFileFailure{unreadable(file.errorString())};
+    // One byte more than the largest file tells a file at the limit from a larger one.
+    LoadedHalFile loaded;
+    loaded.bytes = file.read(static_cast<qint64>(kLargestHalFile) + 1);
+    if (file.error() != QFileDevice::NoError)
+        return HalFileFailure{unreadable(file.errorString())};
+    const std::string fileName = QFileInfo(path).fileName().toStdString();
+
+    std::variant<ReadHalFile, HalFileRefusal> read = readHalFile(viewOf(loaded.bytes), fileName);
+    std::string_view text = viewOf(loaded.bytes);
+    if (text.starts_with(kByteOrderMark))
+        text.remove_prefix(kByteOrderMark.size());
+    loaded.text = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+#ifdef Q_OS_WIN
+    if (std::holds_alternative<HalFileRefusal>(read) &&
+        std::get<HalFileRefusal>(read) == HalFileRefusal::NotUtf8) {
+        if (const auto decoded = decodeFromAnsiCodePage(viewOf(loaded.bytes))) {
+            loaded.text = QString::fromStdU16String(*decoded);
+            const QByteArray utf8 = loaded.text.toUtf8();
+            read = readHalFile(viewOf(utf8), fileName);
+        }
+    }
+#endif
+    if (const auto* refusal = std::get_if<HalFileRefusal>(&read))
+        return HalFileFailure{std::string(refusalReason(*refusal))};
+    loaded.read = std::move(std::get<ReadHalFile>(read));
+    return loaded;
+}
+
+bool isHalFileOfThisProgram(const QString& path) {
+    return std::holds_alternative<LoadedHalFile>(loadHalFile(path));
+}
+
+std::string openRefusedMessage(const QString& path, std::string_view reason) {
+    std::string message(kOpenRefusedMessage);
+    message += QDir::toNativeSeparators(path).toStdString();
+    message += "\r\n";
+    message += reason;
+    return message;
+}
+
+std::string foreignLinesMessage(const std::vector<ForeignLine>& lines) {
+    if (lines.empty())
+        return {};
+    std::string message(kForeignLinesHeading);
+    const std::size_t listed = std::min(lines.size(), kListedForeignLines);
+    for (std::size_t i = 0; i < listed; ++i) {
+        const std::string number = std::to_string(lines[i].lineNumber);
+        message += "\r\n第 " + number + " 行 line " + number + ": ";
+        const std::string_view text = lines[i].text;
+        const std::string_view shown = cutAtCharacter(text, kListedForeignLineBytes);
+        for (const char c : shown) {
+            if (c == '\n') {
+                message += "\r\n";
+                message += kContinuationIndent;
+            } else {
+                message += c;
+            }
+        }
+        if (shown.size() < text.size())
+            message += "…";
+    }
+    if (lines.size() > listed) {
+        const std::string more = std::to_string(lines.size() - listed);
+        message += "\r\n…… 另有 " + more + " 行 … and " + more + " more";
+    }
+    return message;
+}
+
+} // namespace halconf

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include "read/hal_reader.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace halconf {
+
+// Said when a file cannot be opened: this, the file's path on the next line, then the reason.
+inline constexpr std::string_view kOpenRefusedMessage = "无法打开这个文件：Cannot open this file:\r\n";
+// Before the system's words when the file itself cannot be read.
+inline constexpr std::string_view kFileUnreadableLead = "无法读取文件。The file cannot be read: ";
+// Heads the list of a file's lines that Generate would not write again.
+inline constexpr std::string_view kForeignLinesHeading =
+    "这些行不是由表单生成的，按“生成”将删除它们："
+    "These lines do not come from the form; Generate would remove them:";
+// The list names at most this many lines, and at most this many bytes of each, so that the
+// message box stays usable on a file of thousands of hand-written lines; a line says how many
+// more there are.
+inline constexpr std::size_t kListedForeignLines = 40;
+inline constexpr std::size_t kListedForeignLineBytes = 200;
+
+// An exported HAL file as read from its folder.
+struct LoadedHalFile {
+    QByteArray bytes; // the file as it is stored
+    QString text;     // its text, without a byte-order mark, its line ends as in the file
+    ReadHalFile read; // the form it was generated from and the lines that the form does not explain
+};
+
+// Why a file is not opened, Chinese then English: the reader's refusal or the system's reason.
+struct HalFileFailure {
+    std::string reason;
+};
+
+// Reads the file at `path`, at most kLargestHalFile + 1 bytes of it (a larger file is refused
+// without being read whole), and reads the form back from it. On Windows a text that is not
+// UTF-8 is decoded from the ANSI code page, which Export writes there, and read again.
+std::variant<LoadedHalFile, HalFileFailure> loadHalFile(const QString& path);
+
+// Whether the file at `path` is an exported HAL file of this program, hand edits included.
+bool isHalFileOfThisProgram(const QString& path);
+
+// The refusal message for `path`: kOpenRefusedMessage, the path, the reason.
+std::string openRefusedMessage(const QString& path, std::string_view reason);
+
+// The list of lines that do not come from the form, under kForeignLinesHeading, one line each
+// ("第 12 行 line 12: text"), the further lines of a continued command indented below it; empty
+// when there are none.
+std::string foreignLinesMessage(const std::vector<ForeignLine>& lines);
+
+} // namespace halconf

@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "generate/hal_generator.h"
+#include "generate/pin_lists.h"
+#include "halfile/function_use.h"
+#include "halfile/gpio_items.h"
+
+#include <algorithm>
+
+namespace halconf {
+
+std::string outputPinList;
+std::string inputPinList;
+
+namespace {
+
+// Appends one item to a list. The module loader hands each list item to the driver as a line
+// name, empty items included, and the driver refuses to load on a name it cannot find. So an
+// empty item is never written: neither an empty row nor the empty text between two commas
+// (forEachGpioItem never yields one).
+inline void appendItem(std::string_view item, std::string& list) {
+    if (!list.empty())
+        list.push_back(',');
+    list.append(item);
+}
+
+// An empty list is left out altogether: "inputs=" with nothing after it is one empty line
+// name to the driver, and the machine would not start.
+void appendListArgument(std::string_view argument, const std::string& list, HalBuffer& buffer) {
+    if (list.empty())
+        return;
+    buffer.append(argument);
+    buffer.append(list);
+}
+
+} // namespace
+
+std::string HalGenerator::buildPinList(std::span<const PinRow> rows) {
+    std::string list;
+    for (const PinRow& row : rows)
+        forEachGpioItem(row.gpio, [&list](std::string_view item) { appendItem(item, list); });
+    return list;
+}
+
+bool HalGenerator::hasStepResetLines(std::span<const PinRow> outputs) {
+    return std::any_of(outputs.begin(), outputs.end(), [](const PinRow& row) {
+        bool hasItem = false;
+        if (isStepPulseRow(row))
+            forEachGpioItem(row.gpio, [&hasItem](std::string_view) { hasItem = true; });
+        return hasItem;
+    });
+}
+
+GpioPinLists HalGenerator::appendGpioPinLists(const MachineConfig& config, HalBuffer& buffer) {
+    // One pass over the output rows builds all three of their lists: the driver inverts the
+    // lines of the invert boxes itself (an inverted input row reads the driver's -in-not pin
+    // instead), and its reset function ends the pulses of the step outputs.
+    GpioPinLists lists;
+    std::string inverted;
+    std::string resets;
+    for (const PinRow& row : config.outputs) {
+        const bool stepPulses = isStepPulseRow(row);
+        forEachGpioItem(row.gpio, [&](std::string_view item) {
+            appendItem(item, lists.outputs);
+            if (row.invert)
+                appendItem(item, inverted);
+            if (stepPulses)
+                appendItem(item, resets);
+        });
+    }
+    lists.inputs = buildPinList(config.inputs);
+
+    buffer.append("\r\n");
+    buffer.append("\r\nloadrt hal_gpio");
+    appendListArgument(" inputs=", lists.inputs, buffer);
+    appendListArgument(" outputs=", lists.outputs, buffer);
+    appendListArgument(" invert=", inverted, buffer);
+    appendListArgument(" reset=", resets, buffer);
+    buffer.append("\r\n");
+    return lists;
+}
+
+} // namespace halconf

@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include "halfile/hal_buffer.h"
+#include "machine/machine_config.h"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace halconf {
+
+// The two hal_gpio lists of one text, as its load line holds them.
+struct GpioPinLists {
+    std::string outputs;
+    std::string inputs;
+};
+
+inline constexpr std::string_view kAxisCountEmptyMessage =
+    "机床轴数不能为空The number of machine axes cannot be empty！";
+
+// Why Generate wrote nothing; the caller shows `message`.
+struct GenerateRefusal {
+    std::string_view message;
+};
+
+// Turns a MachineConfig into the text of a LinuxCNC HAL file for a Pi 5 with hal_gpio.
+class HalGenerator {
+public:
+    // Refuses a blank axis count and touches nothing; otherwise rebuilds `buffer` from scratch
+    // and updates the two pin lists of the last successful Generate. Nothing means it generated.
+    [[nodiscard]] static std::optional<GenerateRefusal> generate(const MachineConfig& config,
+                                                                 HalBuffer& buffer);
+
+    // The text Generate would write for the form, or its refusal; it reads and writes no shared
+    // state, so the window may ask it between two Generates.
+    [[nodiscard]] static std::optional<std::string> textOf(const MachineConfig& config);
+
+    // The whole text for a form whose axis count is not blank, built from the empty buffer. It
+    // reads and writes no shared state, so a reader may call it between two Generates.
+    static GpioPinLists writeText(const MachineConfig& config, HalBuffer& buffer);
+
+    // The sections of the file, in the order generate() appends them.
+    static void appendHeader(HalBuffer& buffer);
+    static GpioPinLists appendGpioPinLists(const MachineConfig& config, HalBuffer& buffer);
+    static void appendComponentSection(const MachineConfig& config, HalBuffer& buffer);
+    static void appendJointSection(std::string_view axisCount, HalBuffer& buffer);
+    static void appendEstopToolMpgSection(const MachineConfig& config, HalBuffer& buffer);
+    static void appendOutputRouting(const MachineConfig& config, HalBuffer& buffer);
+    static void appendInputRouting(const MachineConfig& config, HalBuffer& buffer);
+
+    // Joins one group's GPIO texts, in row order, into a hal_gpio `inputs=`/`outputs=` list.
+    static std::string buildPinList(std::span<const PinRow> rows);
+
+    // Whether the load line has a `reset=` list: a step output row with a line name.
+    static bool hasStepResetLines(std::span<const PinRow> outputs);
+};
+
+} // namespace halconf

@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "generate/hal_generator.h"
+#include "halfile/route_table.h"
+
+namespace halconf {
+
+void HalGenerator::appendInputRouting(const MachineConfig& config, HalBuffer& buffer) {
+    // An inverted input row reads the driver's inverted pin: a normally-closed switch then
+    // reads true when it opens.
+    appendRoutes<InputRouteTable>(config.inputs, RowGroup::Input, buffer);
+}
+
+} // namespace halconf

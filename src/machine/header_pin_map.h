@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include "machine/machine_config.h"
+#include "machine/pi5_line_names.h"
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace halconf {
+
+// The Pi 5's line names (RP1 chip), in line order; the first RP1_HEADER_LINE_COUNT are the
+// 40-pin header's lines 0 to 27.
+inline constexpr std::array<std::string_view, RP1_LINE_COUNT> Rp1LineNames{{RP1_LINE_NAMES}};
+inline constexpr std::span<const std::string_view, RP1_HEADER_LINE_COUNT> HeaderLineNames{
+    Rp1LineNames.data(), RP1_HEADER_LINE_COUNT};
+
+struct HeaderPin {
+    int pin;
+    std::string_view gpioName;
+};
+
+namespace detail {
+constexpr HeaderPin onLine(int pin, int line) {
+    return {pin, HeaderLineNames[static_cast<std::size_t>(line)]};
+}
+} // namespace detail
+
+// Raspberry Pi 40-pin header: the 28 pins that carry a GPIO line, each with the name of its
+// line (BCM numbering) on the Pi 5's RP1 chip. Power and ground pins have no entry.
+inline constexpr std::array<HeaderPin, 28> HeaderPinMap{{
+    detail::onLine(3, 2),   detail::onLine(5, 3),   detail::onLine(7, 4),   detail::onLine(8, 14),
+    detail::onLine(10, 15), detail::onLine(11, 17), detail::onLine(12, 18), detail::onLine(13, 27),
+    detail::onLine(15, 22), detail::onLine(16, 23), detail::onLine(18, 24), detail::onLine(19, 10),
+    detail::onLine(21, 9),  detail::onLine(22, 25), detail::onLine(23, 11), detail::onLine(24, 8),
+    detail::onLine(26, 7),  detail::onLine(27, 0),  detail::onLine(28, 1),  detail::onLine(29, 5),
+    detail::onLine(31, 6),  detail::onLine(32, 12), detail::onLine(33, 13), detail::onLine(35, 19),
+    detail::onLine(36, 16), detail::onLine(37, 26), detail::onLine(38, 20), detail::onLine(40, 21),
+}};
+static_assert(HeaderPinMap[17].gpioName == "ID_SDA" && HeaderPinMap[18].gpioName == "ID_SCL");
+
+// The header's other 12 pins: power and ground, which carry no line.
+struct PowerPin {
+    int pin;
+    std::string_view supply;
+};
+
+inline constexpr std::array<PowerPin, 12> HeaderPowerPins{{
+    {1, "3.3 V"},
+    {2, "5 V"},
+    {4, "5 V"},
+    {6, "ground"},
+    {9, "ground"},
+    {14, "ground"},
+    {17, "3.3 V"},
+    {20, "ground"},
+    {25, "ground"},
+    {30, "ground"},
+    {34, "ground"},
+    {39, "ground"},
+}};
+
+namespace detail {
+constexpr bool everyPinOnceOnTheHeader() {
+    for (int pin = 1; pin <= 40; ++pin) {
+        int found = 0;
+        for (const HeaderPin& entry : HeaderPinMap)
+            found += entry.pin == pin;
+        for (const PowerPin& entry : HeaderPowerPins)
+            found += entry.pin == pin;
+        if (found != 1)
+            return false;
+    }
+    return true;
+}
+} // namespace detail
+static_assert(detail::everyPinOnceOnTheHeader(), "pins 1 to 40 are each a GPIO line or a power pin");
+
+// The header pin that carries a line of the header, or nothing for any other name.
+std::optional<int> headerPinOfLine(std::string_view lineName);
+
+// The GPIO name of a header pin, or nothing for a power pin or a number off the header.
+// The pin comes as a whole number held in a double, so that any text's value fits.
+std::optional<std::string_view> lookupGpioName(double headerPin);
+
+// What a pick of `headerPinText` in a pin list writes into the row's GPIO field, or
+// nothing when the text names no GPIO pin (the field then keeps what it holds).
+std::optional<std::string_view> gpioNameForPinText(std::string_view headerPinText);
+
+// A pick in the pin list of one row (number from 1): rewrites that row's `gpio` only.
+void applyHeaderPin(MachineConfig& config, RowGroup group, int rowNumber);
+
+} // namespace halconf

@@ -1,0 +1,533 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "read/form_recovery.h"
+
+#include "halfile/gpio_items.h"
+#include "machine/header_pin_map.h"
+#include "read/utf8_check.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+
+namespace halconf::reading {
+
+namespace {
+
+// Cells of the invert placement solved exactly (three bytes each): the largest form needs under
+// 6 Mi; past this the invert boxes stay off and the load line is reported.
+constexpr std::size_t kMostInvertCells = std::size_t{6} << 20;
+
+// Cells of the joint placement of routed rows and invert boxes (one byte each), tried only when
+// the placement above leaves the group too small: a form of short row texts needs a few
+// thousand.
+constexpr std::size_t kMostJointCells = std::size_t{8} << 20;
+
+// Items as numbers, so that runs compare cheaply; an unknown text gets a number of its own.
+// Open addressing on a hash of an item's length and its first and last 16 bytes, which tells
+// apart the items of any form; when a file puts many items on one such hash, the table turns
+// to a hash of all bytes, seeded per run of the program so that no file can aim at it.
+class ItemIds {
+public:
+    int idOf(std::string_view item) {
+        if ((static_cast<std::size_t>(m_count) + 1) * 2 > m_slots.size())
+            rebuild(std::max<std::size_t>(64, m_slots.size() * 2));
+        std::optional<std::size_t> at = slotOf(item);
+        if (!at) {
+            m_wholeItems = true;
+            rebuild(m_slots.size());
+            at = slotOf(item);
+        }
+        Slot& slot = m_slots[*at];
+        if (slot.id < 0)
+            slot = {item, m_count++};
+        return slot.id;
+    }
+    int find(std::string_view item) const {
+        if (m_slots.empty())
+            return -1;
+        const std::optional<std::size_t> at = slotOf(item);
+        return at ? m_slots[*at].id : -1; // a long probe here ends on no item of the table
+    }
+
+private:
+    struct Slot {
+        std::string_view item;
+        int id = -1;
+    };
+
+    // Probes past this many slots turn the table to whole-item hashes.
+    static constexpr std::size_t kLongestProbe = 32;
+
+    static std::uint64_t mix(std::uint64_t hash, std::uint64_t word) {
+        constexpr std::uint64_t kMultiplier = 0xFF51AFD7ED558CCD;
+        return std::rotl((hash ^ word) * kMultiplier, 29);
+    }
+
+    static std::uint64_t bytesAt(std::string_view item, std::size_t at, std::size_t count) {
+        std::uint64_t word = 0;
+        if (count > 0)
+            std::memcpy(&word, item.data() + at, std::min<std::size_t>(count, 8));
+        return word;
+    }
+
+    std::uint64_t hashOf(std::string_view item) const {
+        static const int anchor = 0;
+        static const std::uint64_t seed = reinterpret_cast<std::uintptr_t>(&anchor) * 0x9E3779B97F4A7C15;
+        std::uint64_t hash = mix(seed, item.size());
+        if (!m_wholeItems || item.size() <= 32) {
+            const std::size_t size = item.size();
+            const std::size_t head = std::min<std::size_t>(size, 16);
+            const std::size_t tail = std::min<std::size_t>(size, 16);
+            hash = mix(hash, bytesAt(item, 0, head));
+            hash = mix(hash, bytesAt(item, 8, head > 8 ? head - 8 : 0));
+            hash = mix(hash, bytesAt(item, size - tail, tail));
+            hash = mix(hash, bytesAt(item, size - tail + 8, tail > 8 ? tail - 8 : 0));
+        } else {
+            std::size_t at = 0;
+            for (; at + 8 <= item.size(); at += 8)
+                hash = mix(hash, eightBytesAt(item, at));
+            hash = mix(hash, bytesAt(item, at, item.size() - at));
+        }
+        return hash ^ (hash >> 31);
+    }
+
+    std::optional<std::size_t> slotOf(std::string_view item) const {
+        const std::size_t mask = m_slots.size() - 1;
+        std::size_t at = hashOf(item) & mask;
+        for (std::size_t probe = 0; m_wholeItems || probe < kLongestProbe; ++probe, at = (at + 1) & mask)
+            if (m_slots[at].id < 0 || m_slots[at].item == item)
+                return at;
+        return std::nullopt;
+    }
+
+    void rebuild(std::size_t slots) {
+        const std::vector<Slot> old = std::move(m_slots);
+        for (;;) {
+            m_slots.assign(slots, Slot{});
+            const bool placed = std::all_of(old.begin(), old.end(), [&](const Slot& slot) {
+                if (slot.id < 0)
+                    return true;
+                const std::optional<std::size_t> at = slotOf(slot.item);
+                if (at)
+                    m_slots[*at] = slot;
+                return at.has_value();
+            });
+            if (placed)
+                return;
+            m_wholeItems = true; // whole-item probes never give up
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    int m_count = 0;
+    bool m_wholeItems = false;
+};
+
+// The items of one row's GPIO text, as forEachGpioItem gives them; most rows hold one item and
+// no comma of either kind (0xEF begins the full-width one).
+template <typename Visit> void forEachItemOfRow(std::string_view gpio, Visit&& visit) {
+    if (gpio.find(',') == std::string_view::npos && gpio.find('\xEF') == std::string_view::npos) {
+        if (!gpio.empty())
+            visit(gpio);
+        return;
+    }
+    forEachGpioItem(gpio, visit);
+}
+
+std::vector<int> itemIdsOfRow(std::string_view gpio, ItemIds& ids) {
+    std::vector<int> items;
+    forEachItemOfRow(gpio, [&](std::string_view item) {
+        if (items.size() < kMostListItems)
+            items.push_back(ids.idOf(item));
+    });
+    return items;
+}
+
+// Every place where each routed row's items stand in `list` as one run (Knuth-Morris-Pratt),
+// as a flag per route and start, in one table.
+class RunPlaces {
+public:
+    RunPlaces(const std::vector<int>& list, const std::vector<std::vector<int>>& runs)
+        : m_width(list.size() + 1), m_flags(runs.size() * m_width, 0) {
+        std::vector<std::size_t> fail;
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            const std::vector<int>& run = runs[r];
+            std::uint8_t* places = m_flags.data() + r * m_width;
+            if (run.empty()) {
+                std::fill(places, places + m_width, 1);
+                continue;
+            }
+            fail.assign(run.size(), 0);
+            for (std::size_t i = 1, k = 0; i < run.size(); ++i) {
+                while (k > 0 && run[i] != run[k])
+                    k = fail[k - 1];
+                if (run[i] == run[k])
+                    ++k;
+                fail[i] = k;
+            }
+            for (std::size_t i = 0, k = 0; i < list.size(); ++i) {
+                while (k > 0 && list[i] != run[k])
+                    k = fail[k - 1];
+                if (list[i] == run[k])
+                    ++k;
+                if (k == run.size()) {
+                    places[i + 1 - run.size()] = 1;
+                    k = fail[k - 1];
+                }
+            }
+        }
+    }
+
+    bool at(std::size_t route, std::size_t start) const { return m_flags[route * m_width + start] != 0; }
+
+private:
+    std::size_t m_width;
+    std::vector<std::uint8_t> m_flags;
+};
+
+// A piece of a group's list in row order: a routed row's items, or one item of no routed row.
+struct ListPiece {
+    std::size_t route;   // index into the routes, or kUnrouted
+    std::size_t first;   // first item in the list
+    std::size_t count;   // items
+    bool invert = false; // chosen below for the output group
+};
+constexpr std::size_t kUnrouted = static_cast<std::size_t>(-1);
+
+// Lays the routed rows over the list in their order, each where its items stand in one run,
+// so that the fewest stretches of unrouted items lie between them: each stretch is at least
+// one row of no function, and the group has only so many rows. A routed row whose items are
+// not in the list (a hand edit) stands where it comes, with no place in the list.
+std::vector<ListPiece> layOut(const std::vector<int>& list, const std::vector<std::vector<int>>& routeItems) {
+    const std::size_t size = list.size();
+    const std::size_t routes = routeItems.size();
+    // A list that is the routed rows' items one after another, as when every row has a
+    // function, leaves no stretch at all in that one way.
+    std::vector<ListPiece> pieces;
+    std::size_t at = 0;
+    for (std::size_t r = 0; r < routes && at <= size; ++r) {
+        const std::vector<int>& run = routeItems[r];
+        if (run.size() > size - at ||
+            !std::equal(run.begin(), run.end(), list.begin() + static_cast<std::ptrdiff_t>(at)))
+            break;
+        pieces.push_back({r, at, run.size()});
+        at += run.size();
+    }
+    if (pieces.size() == routes && at == size)
+        return pieces;
+    pieces.clear();
+    at = 0;
+
+    constexpr std::uint32_t kNoWay = static_cast<std::uint32_t>(-1) / 2;
+    constexpr std::uint32_t kUnplaced = 1 << 16;
+    const RunPlaces places(list, routeItems);
+    const std::size_t width = size + 1;
+    // stretches[r][i]: the fewest stretches for routes r.. over list[i..].
+    std::vector<std::uint32_t> stretchTable((routes + 1) * width);
+    const auto stretches = [&](std::size_t r) { return stretchTable.data() + r * width; };
+    for (std::size_t i = 0; i <= size; ++i)
+        stretches(routes)[i] = i < size ? 1 : 0;
+    // next[r][i]: where route r goes from i (size + 1 for no place at all).
+    std::vector<std::size_t> nextTable(routes * width, size + 1);
+    const auto next = [&](std::size_t r) { return nextTable.data() + r * width; };
+    for (std::size_t r = routes; r-- > 0;) {
+        const std::size_t length = routeItems[r].size();
+        std::uint32_t laterBest = kNoWay; // over places after i, a stretch before them
+        std::size_t laterPlace = size + 1;
+        for (std::size_t i = size + 1; i-- > 0;) {
+            std::uint32_t best = kNoWay;
+            std::size_t place = size + 1;
+            if (places.at(r, i) && i + length <= size) {
+                best = stretches(r + 1)[i + length];
+                place = i;
+            }
+            if (laterBest != kNoWay && laterBest + 1 < best) {
+                best = laterBest + 1;
+                place = laterPlace;
+            }
+            // No place: the row stands in the list's order only, which any placing beats.
+            if (place == size + 1)
+                best = stretches(r + 1)[i] + kUnplaced;
+            stretches(r)[i] = best;
+            next(r)[i] = place;
+            if (places.at(r, i) && i + length <= size && stretches(r + 1)[i + length] <= laterBest) {
+                laterBest = stretches(r + 1)[i + length];
+                laterPlace = i;
+            }
+        }
+    }
+    for (std::size_t r = 0; r < routes; ++r) {
+        const std::size_t place = next(r)[at];
+        if (place == size + 1) {
+            pieces.push_back({r, at, 0});
+            continue;
+        }
+        for (; at < place; ++at)
+            pieces.push_back({kUnrouted, at, 1});
+        pieces.push_back({r, place, routeItems[r].size()});
+        at = place + routeItems[r].size();
+    }
+    for (; at < size; ++at)
+        pieces.push_back({kUnrouted, at, 1});
+    return pieces;
+}
+
+// invert= lists the items of the inverted output rows in row order. Chooses which pieces are
+// inverted so that their items, in order, are exactly that list: a routed row's items all or
+// none, each unrouted item on its own. Among the ways, the one with the fewest rows of no
+// function: neighbouring unrouted items of one state share a row.
+// False when no choice gives the list (or it is too long to solve): the boxes then stay off.
+bool chooseInverted(std::vector<ListPiece>& pieces, const std::vector<int>& list,
+                    const std::vector<int>& inverted) {
+    const std::size_t n = pieces.size();
+    const std::size_t k = inverted.size();
+    if ((n + 1) * (k + 1) > kMostInvertCells)
+        return false;
+    // No inverted item, or every item inverted: the pieces cover the list, so there is one way.
+    if (inverted.empty() || inverted == list) {
+        for (ListPiece& piece : pieces)
+            piece.invert = !inverted.empty() && piece.count > 0;
+        return true;
+    }
+    const auto fits = [&](const ListPiece& piece, std::size_t from) {
+        if (piece.count == 0 || from + piece.count > k)
+            return false;
+        for (std::size_t i = 0; i < piece.count; ++i)
+            if (list[piece.first + i] != inverted[from + i])
+                return false;
+        return true;
+    };
+    // rows[s][p][m]: the fewest unrouted rows for pieces p.. to take exactly inverted[m..], when
+    // the piece before p is routed or none (s = 0), unrouted and kept (1) or inverted (2).
+    constexpr std::uint8_t kNoWay = 255;
+    const std::size_t width = k + 1;
+    std::array<std::vector<std::uint8_t>, 3> rows;
+    for (auto& table : rows)
+        table.assign((n + 1) * width, kNoWay);
+    for (auto& table : rows)
+        table[n * width + k] = 0;
+    const auto add = [](std::uint8_t cost, int extra) {
+        return cost == kNoWay ? kNoWay : static_cast<std::uint8_t>(std::min(254, cost + extra));
+    };
+    const auto step = [&](std::size_t p, std::size_t m, int s, bool invert) -> std::uint8_t {
+        const ListPiece& piece = pieces[p];
+        if (invert && !fits(piece, m))
+            return kNoWay;
+        const std::size_t next = (p + 1) * width + m + (invert ? piece.count : 0);
+        if (piece.route != kUnrouted)
+            return rows[0][next];
+        const int state = invert ? 2 : 1;
+        return add(rows[state][next], s == state ? 0 : 1);
+    };
+    for (std::size_t p = n; p-- > 0;)
+        for (std::size_t m = 0; m <= k; ++m)
+            for (int s = 0; s < 3; ++s)
+                rows[s][p * width + m] = std::min(step(p, m, s, false), step(p, m, s, true));
+    if (rows[0][0] == kNoWay)
+        return false;
+    std::size_t m = 0;
+    int s = 0;
+    for (std::size_t p = 0; p < n; ++p) {
+        ListPiece& piece = pieces[p];
+        piece.invert = step(p, m, s, true) < step(p, m, s, false);
+        if (piece.invert)
+            m += piece.count;
+        s = piece.route != kUnrouted ? 0 : piece.invert ? 2 : 1;
+    }
+    return true;
+}
+
+// The rows that the pieces fill: one for each routed row, one for each run of neighbouring
+// unrouted pieces with one invert state.
+std::size_t rowsOf(const std::vector<ListPiece>& pieces) {
+    std::size_t rows = 0;
+    for (std::size_t p = 0; p < pieces.size(); ++p)
+        if (pieces[p].route != kUnrouted || p == 0 || pieces[p - 1].route != kUnrouted ||
+            pieces[p - 1].invert != pieces[p].invert)
+            ++rows;
+    return rows;
+}
+
+// Places the routed rows and chooses the invert boxes in one step, with the fewest rows: laid
+// out first for the fewest stretches of unrouted items, a full group can need one row more than
+// it has once the invert boxes split a stretch. Nothing when a routed row has no place in the
+// list or the table would pass its bound.
+std::optional<std::vector<ListPiece>> layOutWithInverts(const std::vector<int>& list,
+                                                        const std::vector<int>& inverted,
+                                                        const std::vector<std::vector<int>>& routeItems) {
+    const std::size_t size = list.size();
+    const std::size_t k = inverted.size();
+    const std::size_t routes = routeItems.size();
+    if ((routes + 1) * (size + 1) * (k + 1) * 3 > kMostJointCells)
+        return std::nullopt;
+    const RunPlaces places(list, routeItems);
+    // rows[r][i][m][s]: the fewest rows for routes r.. over list[i..] that take exactly
+    // inverted[m..]; s as in chooseInverted.
+    constexpr std::uint8_t kNoWay = 255;
+    std::vector<std::uint8_t> rows((routes + 1) * (size + 1) * (k + 1) * 3, kNoWay);
+    const auto at = [&](std::size_t r, std::size_t i, std::size_t m, int s) -> std::uint8_t& {
+        return rows[((r * (size + 1) + i) * (k + 1) + m) * 3 + static_cast<std::size_t>(s)];
+    };
+    const auto add = [](std::uint8_t cost, int extra) {
+        return cost == kNoWay ? kNoWay : static_cast<std::uint8_t>(std::min(254, cost + extra));
+    };
+    const auto invertible = [&](std::size_t i, std::size_t m, std::size_t count) {
+        return m + count <= k && std::equal(list.begin() + static_cast<std::ptrdiff_t>(i),
+                                            list.begin() + static_cast<std::ptrdiff_t>(i + count),
+                                            inverted.begin() + static_cast<std::ptrdiff_t>(m));
+    };
+    // The ways on from one cell, in the order of preference: the next routed row here, kept
+    // or inverted, then item i in a row of no function, kept or inverted.
+    struct Way {
+        std::uint8_t cost;
+        ListPiece piece;
+        std::size_t r, i, m;
+        int s;
+    };
+    const auto ways = [&](std::size_t r, std::size_t i, std::size_t m, int s, auto&& visit) {
+        if (r < routes && places.at(r, i) && i + routeItems[r].size() <= size) {
+            const std::size_t count = routeItems[r].size();
+            visit(Way{add(at(r + 1, i + count, m, 0), 1), {r, i, count, false}, r + 1, i + count, m, 0});
+            if (count > 0 && invertible(i, m, count))
+                visit(Way{add(at(r + 1, i + count, m + count, 0), 1),
+                          {r, i, count, true},
+                          r + 1,
+                          i + count,
+                          m + count,
+                          0});
+        }
+        if (i < size) {
+            visit(Way{add(at(r, i + 1, m, 1), s == 1 ? 0 : 1), {kUnrouted, i, 1, false}, r, i + 1, m, 1});
+            if (invertible(i, m, 1))
+                visit(Way{add(at(r, i + 1, m + 1, 2), s == 2 ? 0 : 1),
+                          {kUnrouted, i, 1, true},
+                          r,
+                          i + 1,
+                          m + 1,
+                          2});
+        }
+    };
+    for (std::size_t r = routes + 1; r-- > 0;)
+        for (std::size_t i = size + 1; i-- > 0;)
+            for (std::size_t m = k + 1; m-- > 0;)
+                for (int s = 0; s < 3; ++s) {
+                    if (r == routes && i == size && m == k) {
+                        at(r, i, m, s) = 0;
+                        continue;
+                    }
+                    std::uint8_t best = kNoWay;
+                    ways(r, i, m, s, [&](const Way& way) { best = std::min(best, way.cost); });
+                    at(r, i, m, s) = best;
+                }
+    if (at(0, 0, 0, 0) == kNoWay)
+        return std::nullopt;
+    std::vector<ListPiece> pieces;
+    std::size_t r = 0;
+    std::size_t i = 0;
+    std::size_t m = 0;
+    int s = 0;
+    while (r < routes || i < size) {
+        const std::uint8_t here = at(r, i, m, s);
+        std::optional<Way> taken;
+        ways(r, i, m, s, [&](const Way& way) {
+            if (!taken && way.cost == here)
+                taken = way;
+        });
+        pieces.push_back(taken->piece);
+        r = taken->r;
+        i = taken->i;
+        m = taken->m;
+        s = taken->s;
+    }
+    return pieces;
+}
+
+// No line name of the header holds a list separator, so a row of two items has no header pin.
+static_assert(std::none_of(HeaderPinMap.begin(), HeaderPinMap.end(), [](const HeaderPin& entry) {
+    return entry.gpioName.find(',') != std::string_view::npos ||
+           entry.gpioName.find("\uFF0C") != std::string_view::npos;
+}));
+std::string headerPinOf(std::string_view gpio) {
+    const auto pin = headerPinOfLine(gpio);
+    return pin ? std::to_string(*pin) : std::string{};
+}
+
+std::string joinItems(const std::vector<std::string_view>& items, std::size_t first, std::size_t count) {
+    std::string text;
+    for (std::size_t i = first; i < first + count; ++i) {
+        if (!text.empty())
+            text.push_back(',');
+        text.append(items[i]);
+    }
+    return text;
+}
+
+// Rows of one group from its list and its routing lines, packed from row 1; rows past the
+// group's last are left out (and their lines reported).
+template <std::size_t N>
+void recoverRows(const std::vector<std::string_view>& listItems,
+                 const std::vector<std::string_view>* invertedItems, const std::vector<RoutedRow>& routes,
+                 std::array<PinRow, N>& rows) {
+    ItemIds ids;
+    std::vector<int> list;
+    list.reserve(listItems.size());
+    for (const std::string_view item : listItems)
+        list.push_back(ids.idOf(item));
+    std::vector<std::vector<int>> routeItems;
+    routeItems.reserve(N);
+    const std::size_t routeCount = std::min(routes.size(), N);
+    for (std::size_t r = 0; r < routeCount; ++r)
+        routeItems.push_back(itemIdsOfRow(routes[r].gpio, ids));
+    std::vector<ListPiece> pieces = layOut(list, routeItems);
+    if (invertedItems) {
+        std::vector<int> inverted;
+        for (const std::string_view item : *invertedItems)
+            inverted.push_back(ids.find(item));
+        const bool invertsMet = chooseInverted(pieces, list, inverted);
+        if (!invertsMet || rowsOf(pieces) > N) {
+            auto joint = layOutWithInverts(list, inverted, routeItems);
+            if (joint && (!invertsMet || rowsOf(*joint) < rowsOf(pieces)))
+                pieces = std::move(*joint);
+        }
+    }
+
+    std::size_t row = 0;
+    for (std::size_t p = 0; p < pieces.size() && row < N; ++p) {
+        const ListPiece& piece = pieces[p];
+        PinRow& target = rows[row++];
+        if (piece.route != kUnrouted) {
+            const RoutedRow& route = routes[piece.route];
+            target.function = std::string(route.label);
+            target.gpio = std::string(route.gpio);
+            // An output row's invert box shows only through its items in invert=.
+            target.invert = invertedItems ? (piece.invert && piece.count > 0) : route.invert;
+        } else {
+            // Neighbouring items of no routed row, with one invert state, make one row.
+            std::size_t count = piece.count;
+            while (p + 1 < pieces.size() && pieces[p + 1].route == kUnrouted &&
+                   pieces[p + 1].invert == piece.invert) {
+                ++p;
+                count += pieces[p].count;
+            }
+            target.gpio = joinItems(listItems, piece.first, count);
+            target.invert = invertedItems && piece.invert;
+        }
+        target.headerPin = headerPinOf(target.gpio);
+    }
+}
+
+} // namespace
+
+MachineConfig recoverForm(const Facts& facts) {
+    MachineConfig config;
+    // The stepgen line has one step type per axis; a count that is no choice stays such a text.
+    config.axisCount = std::to_string(facts.stepTypes);
+    recoverRows(facts.outputs, &facts.inverted, facts.outputRoutes, config.outputs);
+    recoverRows(facts.inputs, nullptr, facts.inputRoutes, config.inputs);
+    return config;
+}
+
+} // namespace halconf::reading

@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "check/config_check.h"
+#include "support/check_forms.h"
+#include "support/full_config.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace halconf {
+namespace {
+
+std::string describe(const std::vector<RowRef>& rows) {
+    std::string text;
+    for (const RowRef& r : rows)
+        text += std::string(r.group == RowGroup::Output ? " O" : " I") + std::to_string(r.row);
+    return text;
+}
+
+TEST(CheckConfig, FindsWhatEachFormHolds) {
+    for (const test::CheckForm& form : test::checkForms()) {
+        SCOPED_TRACE(std::string(form.name));
+        const std::vector<Finding> found = checkConfig(form.make());
+        ASSERT_EQ(found.size(), form.findings.size());
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            const test::ExpectedFinding& expected = form.findings[i];
+            EXPECT_EQ(found[i].kind, expected.kind) << i;
+            EXPECT_EQ(found[i].severity, expected.severity) << i;
+            EXPECT_EQ(describe(found[i].rows), describe(expected.rows)) << i;
+            EXPECT_NE(found[i].text.find(expected.textHolds), std::string::npos) << found[i].text;
+        }
+        // The refused forms are exactly those that name a LinuxCNC refusal.
+        const bool refused = std::any_of(found.begin(), found.end(), [](const Finding& f) {
+            return f.severity == FindingSeverity::RefusedByLinuxCnc;
+        });
+        EXPECT_EQ(refused, !form.linuxcncSays.empty());
+    }
+}
+
+TEST(CheckConfig, TextsAreChineseThenEnglishAndSayWhatToDo) {
+    MachineConfig config;
+    config.axisCount = "3";
+    config.outputs[0] = {"X轴脉冲", "", "GPIO17"};
+    config.outputs[1] = {"Y轴脉冲", "", "GPIO17"};
+    const std::vector<Finding> found = checkConfig(config);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(
+        found[0].text,
+        "GPIO17 用在了多行，LinuxCNC 不能两次打开同一条 GPIO 线：请换一个 GPIO。"
+        "GPIO17 is used in more than one row, and LinuxCNC cannot open one GPIO line twice: pick another GPIO！");
+    for (const test::CheckForm& form : test::checkForms()) {
+        for (const Finding& finding : checkConfig(form.make())) {
+            EXPECT_TRUE(finding.text.ends_with("！")) << finding.text;
+            EXPECT_NE(finding.text.find("："), std::string::npos) << finding.text;
+        }
+    }
+}
+
+TEST(CheckConfig, ABlankAxisCountIsLeftToGenerate) {
+    for (const char* blank : {"", " ", "\u3000"}) {
+        MachineConfig config;
+        config.axisCount = blank;
+        EXPECT_TRUE(checkConfig(config).empty()) << '"' << blank << '"';
+    }
+}
+
+TEST(CheckConfig, TheFullFormsAreClean) {
+    EXPECT_TRUE(checkConfig(test::typicalConfig()).empty());
+    // Every function of a four-axis machine on all 28 lines: only the two HAT EEPROM lines
+    // (home X on ID_SDA, home Y on ID_SCL) are worth a look at the wiring.
+    const std::vector<Finding> found = checkConfig(test::everyFunctionFourAxesConfig());
+    ASSERT_EQ(found.size(), 2u);
+    for (const Finding& finding : found) {
+        EXPECT_EQ(finding.kind, FindingKind::HatEepromLine);
+        EXPECT_EQ(finding.severity, FindingSeverity::CheckWiring);
+    }
+    EXPECT_EQ(describe(found[0].rows) + describe(found[1].rows), " I4 I5");
+}
+
+TEST(CheckConfig, GivesThePi5NameOfGpio0AndGpio1) {
+    MachineConfig config;
+    config.axisCount = "3";
+    config.outputs[0] = {"X轴脉冲", "", "GPIO0"};
+    const std::vector<Finding> found = checkConfig(config);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].kind, FindingKind::LineCalledOtherwise);
+    EXPECT_EQ(
+        found[0].text,
+        "树莓派 5 没有叫“GPIO0”的线，这条线在树莓派 5 上叫 ID_SDA（排针引脚 27）：请选排针引脚 27，或把名字改成 ID_SDA。The Raspberry Pi 5 has no line \"GPIO0\": on the Raspberry Pi 5 this line is called ID_SDA (header pin 27): pick header pin 27 or write ID_SDA！");
+}
+
+TEST(FindingsMessage, SaysTheSameTextOnceForAllItsRows) {
+    MachineConfig config;
+    config.axisCount = "3";
+    for (PinRow& row : config.outputs)
+        row = {"", "", "GPIO99"};
+    for (int r : {2, 3, 4, 9})
+        config.inputs[r - 1] = {"", "", "GPIO99"};
+    const std::string message = findingsMessage(checkConfig(config));
+    const std::string unknown = "“GPIO99”不是树莓派 5 的 GPIO 线名";
+    const std::size_t at = message.find(unknown);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(message.find(unknown, at + 1), std::string::npos) << message;
+    EXPECT_NE(
+        message.find(
+            "\r\n输出第 1–18 行、输入第 2–4 行、输入第 9 行 Output rows 1–18, input rows 2–4, input row 9: " +
+            unknown),
+        std::string::npos)
+        << message;
+    // One paragraph a finding, an empty line between them.
+    EXPECT_NE(
+        message.find(
+            "correct the name！\r\n\r\n输出第 1–18 行、输入第 2–4 行、输入第 9 行 Output rows 1–18, input rows 2–4, input row 9: GPIO99 用在了多行"),
+        std::string::npos)
+        << message;
+}
+
+TEST(FindingsMessage, PutsRefusalsFirstAndNamesEachRow) {
+    MachineConfig config;
+    config.axisCount = "2";
+    config.outputs[2] = {"Z轴脉冲", "", "GPIO17"};
+    config.outputs[4] = {"X轴方向", "", "GPIO27"};
+    config.inputs[4] = {"Y轴原点", "", "GPIO27"};
+    const std::string message = findingsMessage(checkConfig(config));
+    EXPECT_EQ(
+        message,
+        "LinuxCNC 会拒绝载入这个文件：LinuxCNC will refuse to load this file:\r\n"
+        "输出第 5 行、输入第 5 行 Output row 5, input row 5: GPIO27 用在了多行，LinuxCNC 不能两次打开同一条 GPIO 线：请换一个 GPIO。GPIO27 is used in more than one row, and LinuxCNC cannot open one GPIO line twice: pick another GPIO！\r\n\r\n"
+        "这些设置在机床上不起作用：These settings do nothing on the machine:\r\n"
+        "输出第 3 行 Output row 3: 功能“Z轴脉冲”需要 Z 轴，轴数配置里没有这个轴：请增加轴数，或换一个功能。The function \"Z轴脉冲\" needs axis Z, which the axis configuration does not have: raise the axis count or pick another function！");
+    EXPECT_EQ(findingsMessage({}), "");
+
+    // The wiring to check comes last, under its own heading.
+    config.inputs[5] = {"Z轴原点", "28", "ID_SCL"};
+    EXPECT_TRUE(
+        findingsMessage(checkConfig(config))
+            .ends_with(
+                "请核对接线：Check the wiring:\r\n输入第 6 行 Input row 6: ID_SCL 是 HAT 的 ID EEPROM 总线（ID_SDA、ID_SCL），树莓派开机时会读取它：只在没有这种 HAT 时使用这条线。ID_SCL is on the bus of a HAT's ID EEPROM (ID_SDA, ID_SCL), which the Pi reads at boot: use this line only without such a HAT！"));
+    config.inputs[5] = {};
+
+    // The machine's own finding comes before the rows of its severity.
+    config.axisCount = "8";
+    config.outputs[4] = {};
+    config.inputs[4] = {};
+    EXPECT_TRUE(
+        findingsMessage(checkConfig(config))
+            .starts_with(
+                "这些设置在机床上不起作用：These settings do nothing on the machine:\r\n轴数配置 Axis configuration: "));
+}
+
+TEST(FindingsMessage, TakesASectionOfItsOwnAfterTheFindings) {
+    const std::string lines = "3: setp x 1\r\n9: net y";
+    std::string message = findingsMessage(checkConfig(test::typicalConfig()));
+    appendMessageSection(message, "Heading:", lines);
+    EXPECT_EQ(message, "Heading:\r\n" + lines);
+
+    MachineConfig config;
+    config.axisCount = "3";
+    config.outputs[0] = {"", "", "GPIO17"};
+    const std::string findings = findingsMessage(checkConfig(config));
+    message = findings;
+    appendMessageSection(message, "Heading:", lines);
+    EXPECT_EQ(message, findings + "\r\n\r\nHeading:\r\n" + lines);
+}
+
+} // namespace
+} // namespace halconf

@@ -1,0 +1,651 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "generate/hal_generator.h"
+#include "halfile/halcmd_syntax.h"
+#include "machine/choice_lists.h"
+#include "read/hal_reader.h"
+#include "support/check_forms.h"
+#include "support/full_config.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <random>
+#include <sstream>
+
+namespace halconf::test {
+namespace {
+
+std::string generated(const MachineConfig& config) {
+    HalBuffer buffer;
+    HalGenerator::writeText(config, buffer);
+    return buffer.text();
+}
+
+std::string describe(const MachineConfig& config) {
+    std::ostringstream out;
+    out << "axisCount \"" << config.axisCount << "\"\n";
+    for (std::size_t r = 0; r < config.outputs.size(); ++r)
+        out << "out " << r + 1 << ": \"" << config.outputs[r].function << "\" \"" << config.outputs[r].gpio
+            << "\" " << config.outputs[r].invert << "\n";
+    for (std::size_t r = 0; r < config.inputs.size(); ++r)
+        out << "in " << r + 1 << ": \"" << config.inputs[r].function << "\" \"" << config.inputs[r].gpio
+            << "\" " << config.inputs[r].invert << "\n";
+    return out.str();
+}
+
+ReadHalFile readOrFail(std::string_view text, std::string_view fileName = "machine.hal") {
+    auto result = readHalFile(text, fileName);
+    if (auto* refusal = std::get_if<HalFileRefusal>(&result)) {
+        ADD_FAILURE() << "refused: " << refusalReason(*refusal);
+        return {};
+    }
+    return std::get<ReadHalFile>(std::move(result));
+}
+
+std::string foreignText(const std::vector<ForeignLine>& lines) {
+    std::string text;
+    for (const ForeignLine& line : lines)
+        text += std::to_string(line.lineNumber) + ": " + line.text + "\n";
+    return text;
+}
+
+// The contract: the text of the read form is the text that was read, and no line is foreign.
+void expectRoundTrip(const std::string& text, const std::string& what) {
+    const ReadHalFile read = readOrFail(text);
+    EXPECT_EQ(generated(read.config), text) << what << "\nread as:\n" << describe(read.config);
+    EXPECT_TRUE(read.foreignLines.empty()) << what << "\n" << foreignText(read.foreignLines);
+}
+
+TEST(ReadHalFile, ReadsEveryGoldenFileBackToItsBytes) {
+    for (const char* file : {"typical.hal", "axis2_empty.hal", "axis6_full.hal", "mpg.hal", "axis7.hal",
+                             "axis_space3.hal", "gaps.hal", "axis4_every_function.hal"})
+        expectRoundTrip(readGolden(file), file);
+}
+
+TEST(ReadHalFile, ReadsEveryFormOfTheCheckBack) {
+    for (const CheckForm& form : checkForms())
+        expectRoundTrip(generated(form.make()), std::string(form.name));
+}
+
+// Forms drawn from labels, texts that are no label, and GPIO texts with blanks, commas,
+// full-width commas, two items, repeats and nothing at all.
+MachineConfig randomForm(std::mt19937& random) {
+    static const std::vector<std::string> axisCounts{"2", "3", "4", "5", "6", "7", " 3", "0", "x", "\t"};
+    static const std::vector<std::string> gpios{"GPIO17",
+                                                "GPIO5",
+                                                "GPIO5",
+                                                "GPIO27",
+                                                "ID_SDA",
+                                                "GPIO0",
+                                                "",
+                                                "",
+                                                "",
+                                                " ",
+                                                "GPIO 5",
+                                                " GPIO6",
+                                                "GPIO5\uFF0CGPIO6",
+                                                "GPIO2,GPIO3",
+                                                "GPIO5,GPIO5",
+                                                "\uFF0C",
+                                                ",",
+                                                ",GPIO4,",
+                                                "a#b",
+                                                "x y z",
+                                                "GPIO17-out",
+                                                "GPIO5-in",
+                                                "p-in-not",
+                                                "\"q\"",
+                                                "GPIO5\uFF0C\uFF0CGPIO17"};
+    static const std::vector<std::string> notLabels{"", "", "X轴脉冲 ", "foo", "MPG-A 轴"};
+    auto pick = [&](const auto& list) {
+        return list[std::uniform_int_distribution<std::size_t>(0, list.size() - 1)(random)];
+    };
+    auto chance = [&](int percent) { return std::uniform_int_distribution<int>(0, 99)(random) < percent; };
+    MachineConfig config;
+    config.axisCount = pick(axisCounts);
+    const int filled = std::uniform_int_distribution<int>(0, 100)(random);
+    auto fillRow = [&](PinRow& row, auto labels) {
+        if (!chance(filled))
+            return;
+        row.function = chance(65) ? std::string(pick(labels).label) : pick(notLabels);
+        row.gpio = pick(gpios);
+        row.invert = chance(35);
+    };
+    for (PinRow& row : config.outputs)
+        fillRow(row, kOutputFunctionLabels);
+    for (PinRow& row : config.inputs)
+        fillRow(row, kInputFunctionLabels);
+    return config;
+}
+
+void expectRandomFormReadBack(std::uint32_t seed) {
+    std::mt19937 random(seed);
+    const MachineConfig form = randomForm(random);
+    const std::string text = generated(form);
+    const ReadHalFile read = readOrFail(text);
+    const std::string again = generated(read.config);
+    ASSERT_EQ(again, text) << "seed " << seed << "\nform:\n"
+                           << describe(form) << "read as:\n"
+                           << describe(read.config);
+    ASSERT_TRUE(read.foreignLines.empty()) << "seed " << seed << "\n"
+                                           << describe(form) << foreignText(read.foreignLines);
+}
+
+// About 4 s in an optimised build; the sanitizer build (no NDEBUG) reads a fifth of them in
+// about 8 s.
+#ifdef NDEBUG
+constexpr std::uint32_t kRandomForms = 100000;
+#else
+constexpr std::uint32_t kRandomForms = 20000;
+#endif
+
+TEST(ReadHalFile, ReadsTensOfThousandsOfRandomFormsBack) {
+    for (std::uint32_t seed = 1; seed <= kRandomForms; ++seed) {
+        expectRandomFormReadBack(seed);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+std::string withBareLineFeeds(std::string text) {
+    std::string bare;
+    for (const char c : text)
+        if (c != '\r')
+            bare.push_back(c);
+    return bare;
+}
+
+// A file exactly as Generate writes it is read by a shorter way than one with other line ends
+// or edits; both give the same form, header pins included.
+TEST(ReadHalFile, ReadsTheSameFormWhateverTheLineEnds) {
+    for (std::uint32_t seed = 1; seed <= 1000; ++seed) {
+        std::mt19937 random(seed);
+        const std::string text = generated(randomForm(random));
+        const ReadHalFile crlf = readOrFail(text);
+        const ReadHalFile lf = readOrFail(withBareLineFeeds(text));
+        ASSERT_EQ(describe(lf.config), describe(crlf.config)) << "seed " << seed;
+        for (std::size_t r = 0; r < kOutputRowCount; ++r)
+            ASSERT_EQ(lf.config.outputs[r].headerPin, crlf.config.outputs[r].headerPin) << "seed " << seed;
+        for (std::size_t r = 0; r < kInputRowCount; ++r)
+            ASSERT_EQ(lf.config.inputs[r].headerPin, crlf.config.inputs[r].headerPin) << "seed " << seed;
+        ASSERT_TRUE(lf.foreignLines.empty()) << "seed " << seed << "\n" << foreignText(lf.foreignLines);
+    }
+}
+
+// Full output groups where laying out the routed rows for the fewest stretches of rows with no
+// function, and only then choosing the invert boxes, took one row more than the group has.
+TEST(ReadHalFile, ReadsFullGroupsWhereTheInvertBoxesSplitARowOfNoFunction) {
+    for (const std::uint32_t seed :
+         {20191u, 25031u, 27716u, 40451u, 46826u, 61685u, 72458u, 79220u, 92314u, 97081u, 97769u})
+        expectRandomFormReadBack(seed);
+}
+
+// GPIO texts holding the start of a load-line list: the load line reads in several ways, and
+// the one whose form writes the file back is taken.
+TEST(ReadHalFile, ReadsGpioTextsHoldingTheStartOfALoadLineList) {
+    const struct {
+        const char* what;
+        std::function<void(MachineConfig&)> edit;
+    } cases[] = {
+        {"a routed input row holding \" outputs=\"",
+         [](MachineConfig& c) {
+             c.inputs[3] = {"X轴原点", "", "a outputs=b"};
+         }},
+        {"an input list that starts with \" outputs=\"",
+         [](MachineConfig& c) {
+             c.inputs = {};
+             c.inputs[0] = {"", "", " outputs=x"};
+         }},
+        {"an output row of no function holding \" invert=\", inverted",
+         [](MachineConfig& c) {
+             c.outputs[12] = {"", "", "x invert=y", true};
+         }},
+        {"a step output holding \" reset=\"",
+         [](MachineConfig& c) {
+             c.outputs[1] = {"X轴脉冲", "", "s reset=t", true};
+         }},
+        {"a routed row ending in \" reset=\"",
+         [](MachineConfig& c) {
+             c.outputs[2] = {"X轴方向", "", "d reset="};
+         }},
+        {"every list's start in the texts of three rows",
+         [](MachineConfig& c) {
+             c.inputs[0] = {"急停信号", "", "i inputs=j outputs=k"};
+             c.outputs[0] = {"急停输出", "", "o invert=p reset=q", true};
+             c.outputs[5] = {"", "", "r outputs=s invert=t", true};
+         }},
+    };
+    for (const auto& c : cases) {
+        MachineConfig form = everyFunctionFourAxesConfig();
+        c.edit(form);
+        expectRoundTrip(generated(form), c.what);
+    }
+}
+
+// Random forms with such texts in some rows.
+TEST(ReadHalFile, ReadsRandomFormsWithLoadLineWordsInTheirGpioTexts) {
+    const std::vector<std::string> texts{" inputs=a",          "b outputs=c",
+                                         "d invert=",          " reset=e,f",
+                                         "g inputs=h reset=i", "GPIO5 outputs=GPIO6\uFF0CGPIO7 invert=GPIO8"};
+    for (std::uint32_t seed = 1; seed <= 2000; ++seed) {
+        std::mt19937 random(seed);
+        MachineConfig form = randomForm(random);
+        auto sprinkle = [&](PinRow& row) {
+            if (std::uniform_int_distribution<int>(0, 9)(random) == 0)
+                row.gpio = texts[std::uniform_int_distribution<std::size_t>(0, texts.size() - 1)(random)];
+        };
+        std::for_each(form.outputs.begin(), form.outputs.end(), sprinkle);
+        std::for_each(form.inputs.begin(), form.inputs.end(), sprinkle);
+        const std::string text = generated(form);
+        const ReadHalFile read = readOrFail(text);
+        ASSERT_EQ(generated(read.config), text) << "seed " << seed << "\n" << describe(form);
+        ASSERT_TRUE(read.foreignLines.empty()) << "seed " << seed << "\n" << foreignText(read.foreignLines);
+    }
+}
+
+// What the reader chooses where the text is silent, and what it recovers of each row.
+TEST(ReadHalFile, RecoversRowsPackedFromRowOne) {
+    MachineConfig form;
+    form.axisCount = "4";
+    form.outputs[1] = {"", "", "GPIO4", true};               // no function, inverted
+    form.outputs[3] = {"X轴脉冲", "", "GPIO17\uFF0CGPIO27"}; // two items in a routed row
+    form.outputs[5] = {"X轴方向", "", ""};                   // routed, no GPIO
+    form.outputs[6] = {"not a label", "", "GPIO22"};
+    form.outputs[7] = {"", "", "GPIO23"};
+    form.outputs[9] = {"急停输出", "", "ID_SDA", true};
+    form.inputs[2] = {"X轴原点", "", "GPIO5", true};
+    form.inputs[4] = {"foo", "", "GPIO6"};
+    form.inputs[5] = {"", "", "GPIO6"}; // a repeated line name, no function
+    form.inputs[7] = {"对刀信号", "", "GPIO6"};
+    form.machineName = "ignored";
+    form.unit = "毫米";
+    form.periodJitter = "20000";
+
+    const ReadHalFile read = readOrFail(generated(form), "Mill.HAL");
+    const MachineConfig& c = read.config;
+    EXPECT_EQ(c.machineName, "Mill");
+    EXPECT_EQ(c.axisCount, "4");
+    EXPECT_EQ(c.unit, "");
+    EXPECT_EQ(c.periodJitter, "");
+    const PinRow expectedOutputs[] = {
+        {"", "7", "GPIO4", true},
+        {"X轴脉冲", "", "GPIO17\uFF0CGPIO27", false},
+        {"X轴方向", "", "", false},
+        {"", "", "GPIO22,GPIO23", false}, // neighbours of no function with one invert state
+        {"急停输出", "27", "ID_SDA", true},
+        {},
+    };
+    for (std::size_t r = 0; r < std::size(expectedOutputs); ++r) {
+        EXPECT_EQ(c.outputs[r].function, expectedOutputs[r].function) << "output row " << r + 1;
+        EXPECT_EQ(c.outputs[r].headerPin, expectedOutputs[r].headerPin) << "output row " << r + 1;
+        EXPECT_EQ(c.outputs[r].gpio, expectedOutputs[r].gpio) << "output row " << r + 1;
+        EXPECT_EQ(c.outputs[r].invert, expectedOutputs[r].invert) << "output row " << r + 1;
+    }
+    // A routed row takes the first place its items stand after the rows before it; the
+    // repeated items of no function after it make one row.
+    const PinRow expectedInputs[] = {
+        {"X轴原点", "29", "GPIO5", true},
+        {"对刀信号", "31", "GPIO6", false},
+        {"", "", "GPIO6,GPIO6", false},
+        {},
+    };
+    for (std::size_t r = 0; r < std::size(expectedInputs); ++r) {
+        EXPECT_EQ(c.inputs[r].function, expectedInputs[r].function) << "input row " << r + 1;
+        EXPECT_EQ(c.inputs[r].headerPin, expectedInputs[r].headerPin) << "input row " << r + 1;
+        EXPECT_EQ(c.inputs[r].gpio, expectedInputs[r].gpio) << "input row " << r + 1;
+        EXPECT_EQ(c.inputs[r].invert, expectedInputs[r].invert) << "input row " << r + 1;
+    }
+    EXPECT_EQ(generated(c), generated(form));
+    EXPECT_TRUE(read.foreignLines.empty()) << foreignText(read.foreignLines);
+}
+
+TEST(ReadHalFile, ReadsAnAxisCountThatIsNoChoiceAsAnotherSuchText) {
+    const struct {
+        const char* written;
+        const char* read;
+    } cases[] = {{"2", "2"}, {"6", "6"}, {"7", "0"}, {" 3", "0"}, {"x", "0"}};
+    for (const auto& c : cases) {
+        MachineConfig form = typicalConfig();
+        form.axisCount = c.written;
+        EXPECT_EQ(readOrFail(generated(form)).config.axisCount, c.read) << c.written;
+    }
+}
+
+TEST(ReadHalFile, TakesTheMachineNameFromTheFileName) {
+    const std::string text = generated(typicalConfig());
+    const struct {
+        const char* file;
+        const char* name;
+    } cases[] = {{"mill.hal", "mill"},         {"mill.HaL", "mill"}, {"mill", "mill"},
+                 {"mill.hal.hal", "mill.hal"}, {".hal", ""},         {"铣床.hal", "铣床"},
+                 {"mill.ha", "mill.ha"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(readOrFail(text, c.file).config.machineName, c.name) << c.file;
+}
+
+// Edits of the typical text: the lines reported, and that the rest is still read.
+TEST(ReadHalFile, ReportsEveryLineOfAHandEdit) {
+    MachineConfig form = everyFunctionFourAxesConfig();
+    const std::string original = generated(form);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < original.size();) {
+        const std::size_t end = original.find("\r\n", at);
+        lines.push_back(original.substr(at, end - at));
+        at = end + 2;
+    }
+    auto lineOf = [&](std::string_view text) {
+        return static_cast<int>(std::find(lines.begin(), lines.end(), text) - lines.begin()) + 1;
+    };
+    const int pwmFreq = lineOf("setp pwmgen.0.pwm-freq 100.0");
+    const int xStepRoute = lineOf("net xstep => hal_gpio.GPIO3-out");
+    const int homeXRoute = lineOf("net home-x <= hal_gpio.ID_SDA-in");
+    const int loadLine = 6;
+
+    struct Edit {
+        const char* what;
+        std::function<void(std::vector<std::string>&)> apply;
+        std::vector<int> reported;
+        std::function<void(const MachineConfig&)> stillRead;
+    };
+    auto sameRows = [&](const MachineConfig& c) {
+        EXPECT_EQ(c.axisCount, "4");
+        for (std::size_t r = 0; r < kOutputRowCount; ++r) {
+            EXPECT_EQ(c.outputs[r].function, form.outputs[r].function) << r;
+            EXPECT_EQ(c.outputs[r].gpio, form.outputs[r].gpio) << r;
+            EXPECT_EQ(c.outputs[r].invert, form.outputs[r].invert) << r;
+        }
+        for (std::size_t r = 0; r < kInputRowCount; ++r) {
+            EXPECT_EQ(c.inputs[r].function, form.inputs[r].function) << r;
+            EXPECT_EQ(c.inputs[r].gpio, form.inputs[r].gpio) << r;
+            EXPECT_EQ(c.inputs[r].invert, form.inputs[r].invert) << r;
+        }
+    };
+    const Edit edits[] = {
+        {"a setp changed",
+         [&](auto& l) { l[pwmFreq - 1] = "setp pwmgen.0.pwm-freq 200.0"; },
+         {pwmFreq},
+         sameRows},
+        {"a net added",
+         [&](auto& l) { l.insert(l.begin() + 10, "net my-signal <= and2.0.out"); },
+         {11},
+         sameRows},
+        {"a comment added", [&](auto& l) { l.insert(l.begin() + 2, "# my mill"); }, {3}, sameRows},
+        {"a comment after a routing line",
+         [&](auto& l) { l[xStepRoute - 1] += "  # X"; },
+         {xStepRoute},
+         sameRows},
+        {"extra blanks between the words of a routing line",
+         [&](auto& l) { l[homeXRoute - 1] = "net  home-x\t<=   hal_gpio.ID_SDA-in"; },
+         {homeXRoute},
+         sameRows},
+        {"a line removed", [&](auto& l) { l.erase(l.begin() + pwmFreq - 1); }, {}, sameRows},
+        {"another component loaded",
+         [&](auto& l) {
+             l.insert(l.begin() + 20, "loadrt and2 count=1");
+             l.insert(l.begin() + 21, "addf and2.0 servo-thread");
+         },
+         {21, 22},
+         sameRows},
+        {"a blank line added at the end",
+         [&](auto& l) { l.push_back(""); },
+         {static_cast<int>(lines.size()) + 1},
+         sameRows},
+        {"the step type of one axis changed",
+         [&](auto& l) { l[7] = "loadrt stepgen step_type=0,0,0,1"; },
+         {8},
+         [](const MachineConfig& c) { EXPECT_EQ(c.axisCount, "4"); }},
+        {"a routing line's GPIO changed: it and the load line",
+         [&](auto& l) { l[xStepRoute - 1] = "net xstep => hal_gpio.GPIO16-out"; },
+         {loadLine},
+         [](const MachineConfig& c) { EXPECT_EQ(c.outputs[1].gpio, "GPIO16"); }},
+        {"a routing line removed: the row reads as one of no function",
+         [&](auto& l) { l.erase(l.begin() + xStepRoute - 1); },
+         {loadLine},
+         [](const MachineConfig& c) {
+             EXPECT_EQ(c.outputs[1].function, "");
+             EXPECT_EQ(c.outputs[1].gpio, "GPIO3");
+         }},
+        {"an invert dropped from the load line",
+         [&](auto& l) {
+             const std::size_t at = l[loadLine - 1].find("invert=GPIO2,");
+             l[loadLine - 1].erase(at + 7, 6);
+         },
+         {},
+         [](const MachineConfig& c) { EXPECT_FALSE(c.outputs[0].invert); }},
+        {"the load line continued on a second line",
+         [&](auto& l) {
+             const std::size_t at = l[loadLine - 1].find(" outputs=");
+             const std::string rest = l[loadLine - 1].substr(at);
+             // The backslash stands before a bare line feed: before CR LF it continues nothing.
+             l[loadLine - 1] = l[loadLine - 1].substr(0, at) + " \\\n" + rest;
+         },
+         {loadLine},
+         sameRows},
+        {"a comment ending in a backslash swallows the routing line after it",
+         [&](auto& l) { l[xStepRoute - 1] = "# X step, next line \\\n" + l[xStepRoute - 1]; },
+         {loadLine, xStepRoute},
+         [](const MachineConfig& c) { EXPECT_EQ(c.outputs[1].function, ""); }},
+        {"a routing line added for a second X step",
+         [&](auto& l) { l.insert(l.begin() + xStepRoute, "net xstep => hal_gpio.GPIO16-out"); },
+         {loadLine},
+         [](const MachineConfig& c) { EXPECT_EQ(c.outputs[2].function, "X轴脉冲"); }},
+    };
+    for (const Edit& edit : edits) {
+        std::vector<std::string> edited = lines;
+        edit.apply(edited);
+        std::string text;
+        for (const std::string& line : edited)
+            text += line + "\r\n";
+        const ReadHalFile read = readOrFail(text);
+        std::vector<int> reported;
+        for (const ForeignLine& line : read.foreignLines)
+            reported.push_back(line.lineNumber);
+        EXPECT_EQ(reported, edit.reported) << edit.what << "\n" << foreignText(read.foreignLines);
+        for (const ForeignLine& line : read.foreignLines)
+            EXPECT_TRUE(edited[static_cast<std::size_t>(line.lineNumber - 1)].starts_with(line.text))
+                << edit.what;
+        edit.stillRead(read.config);
+    }
+}
+
+// Line ends, a byte-order mark, continuations, comments, tabs and halcmd's limits.
+TEST(ReadHalFile, ReadsTheSyntaxAsHalcmdDoes) {
+    const std::string typical = generated(typicalConfig());
+    auto replaceAll = [](std::string text, std::string_view from, std::string_view to) {
+        for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+        return text;
+    };
+    const std::string routeLine = "net xstep => hal_gpio.GPIO17-out";
+    auto withRouteAs = [&](std::string_view replacement) {
+        return replaceAll(typical, routeLine + "\r\n", replacement);
+    };
+    int routeAt = 0;
+    {
+        int n = 1;
+        for (std::size_t at = 0; at < typical.size(); at = typical.find("\r\n", at) + 2, ++n)
+            if (typical.compare(at, routeLine.size() + 2, routeLine + "\r\n") == 0)
+                routeAt = n;
+    }
+    ASSERT_GT(routeAt, 0);
+    // When the routing line is not read, output row 1 has no function: the load line and the
+    // reset lines of the step output change too.
+    const std::vector<int> unread{6, 18, 19};
+    auto andUnread = [&](std::initializer_list<int> lines) {
+        std::vector<int> all = unread;
+        all.insert(all.end(), lines);
+        return all;
+    };
+    const std::string longWord(1100, 'w');
+    std::string thirtyMoreWords;
+    for (int i = 0; i < 29; ++i)
+        thirtyMoreWords += " w";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<int> reported;
+        const char* xStepGpio; // output row 1 as read
+    };
+    const Case cases[] = {
+        {"CR LF", typical, {}, "GPIO17"},
+        {"LF alone", replaceAll(typical, "\r\n", "\n"), {}, "GPIO17"},
+        {"no line end after the last line", typical.substr(0, typical.size() - 2), {}, "GPIO17"},
+        {"a byte-order mark: halcmd takes it into the first word", "\xEF\xBB\xBF" + typical, {1}, "GPIO17"},
+        {"tabs and blanks between the words",
+         withRouteAs("net\txstep  =>\t hal_gpio.GPIO17-out\r\n"),
+         {routeAt},
+         "GPIO17"},
+        {"continued with no blank",
+         replaceAll(typical, routeLine + "\r\n", "net xstep => hal_gpio.\\\nGPIO17-out\n"),
+         {routeAt},
+         "GPIO17"},
+        {"a backslash before CR LF continues nothing",
+         withRouteAs("net xstep => \\\r\nhal_gpio.GPIO17-out\r\n"), andUnread({routeAt, routeAt + 1}), ""},
+        {"a comment ending in a backslash swallows the next line",
+         withRouteAs("# X step \\\n" + routeLine + "\r\n"), andUnread({routeAt}), ""},
+        {"a commented-out routing line", withRouteAs("#" + routeLine + "\r\n"), andUnread({routeAt}), ""},
+        {"an arrow glued to a pin is no arrow", withRouteAs("net xstep =>hal_gpio.GPIO17-out\r\n"),
+         andUnread({routeAt}), ""},
+        {"a line past halcmd's 1023 bytes",
+         withRouteAs(routeLine + "\r\n#" + longWord + "\r\n"),
+         {routeAt + 1},
+         "GPIO17"},
+        {"a routing line whose pin halcmd reads past 1023 bytes",
+         withRouteAs("net xstep " + std::string(1013, ' ') + "=> hal_gpio.GPIO17-out\r\n"),
+         andUnread({routeAt}), ""},
+        {"33 words: halcmd refuses the line", withRouteAs(routeLine + thirtyMoreWords + "\r\n"),
+         andUnread({routeAt}), ""},
+        {"a continuation at the end of the file", typical + "net extra \\", {routeAt + 3}, "GPIO17"},
+        {"a carriage return inside a line", withRouteAs("net xstep => hal_gpio.GPIO17-out\rX\r\n"),
+         andUnread({routeAt}), ""},
+    };
+    for (const Case& c : cases) {
+        const ReadHalFile read = readOrFail(c.text);
+        std::vector<int> reported;
+        for (const ForeignLine& line : read.foreignLines)
+            reported.push_back(line.lineNumber);
+        EXPECT_EQ(reported, c.reported) << c.what << "\n" << foreignText(read.foreignLines);
+        EXPECT_EQ(read.config.outputs[0].function.empty() ? "" : read.config.outputs[0].gpio, c.xStepGpio)
+            << c.what;
+        EXPECT_EQ(read.config.inputs[0].gpio, "GPIO5") << c.what;
+        EXPECT_EQ(read.config.axisCount, "3") << c.what;
+    }
+}
+
+TEST(ReadAsHalcmd, SplitsWordsAndLinesAsHalcmd) {
+    const HalcmdReading reading = readAsHalcmd("net a \\\nb # c \\\nd\nsetp  'x y'\t\"#z\" 1\n\n#only\nx\\");
+    ASSERT_EQ(reading.commands.size(), 5u);
+    EXPECT_EQ(reading.commands[0].words, (std::vector<std::string>{"net", "a", "b"}));
+    EXPECT_EQ(reading.commands[0].firstLine, 1);
+    EXPECT_EQ(reading.commands[0].lastLine, 3);
+    EXPECT_EQ(reading.commands[1].words, (std::vector<std::string>{"setp", "'x y'", "\"#z\"", "1"}));
+    EXPECT_TRUE(reading.commands[2].words.empty());
+    EXPECT_TRUE(reading.commands[3].words.empty());
+    EXPECT_TRUE(reading.commands[4].refused);
+    EXPECT_FALSE(reading.commands[1].refused);
+    ASSERT_EQ(reading.lines.size(), 7u);
+    EXPECT_TRUE(reading.lines[0].joinedToNext);
+    EXPECT_FALSE(reading.lines[2].joinedToNext);
+
+    // 32 words end the line; a blank (or the CR of a DOS line end) after the 32nd is one too many.
+    std::string words;
+    for (int i = 0; i < 32; ++i)
+        words += (i ? " w" : "w");
+    EXPECT_FALSE(readAsHalcmd(words).commands[0].refused);
+    EXPECT_TRUE(readAsHalcmd(words + "\r\n").commands[0].refused);
+    EXPECT_FALSE(readAsHalcmd(words.substr(2) + " \r\n").commands[0].refused);
+    // fgets reads 1023 bytes of a line, the line feed included: a 1022-byte line is one piece.
+    EXPECT_EQ(readAsHalcmd(std::string(1022, 'a') + "\n").commands.size(), 1u);
+    EXPECT_EQ(readAsHalcmd(std::string(1023, 'a') + "\n").commands.size(), 2u);
+    EXPECT_TRUE(readAsHalcmd("setp 'x\n").commands[0].refused);
+}
+
+TEST(ReadHalFile, RefusesWhatIsNoHalFileOfThisProgram) {
+    const std::string typical = generated(typicalConfig());
+    const struct {
+        const char* what;
+        std::string bytes;
+        HalFileRefusal refusal;
+    } cases[] = {
+        {"empty", "", HalFileRefusal::Empty},
+        {"over 1 MiB", typical + std::string(kLargestHalFile, '#'), HalFileRefusal::TooLarge},
+        {"a NUL byte", typical + std::string(1, '\0'), HalFileRefusal::Binary},
+        {"Latin-1", "loadrt hal_gpio outputs=GPIO17 # M\xfchle\n", HalFileRefusal::NotUtf8},
+        {"GBK", "loadrt hal_gpio\n# \xd6\xd0\xce\xc4\n", HalFileRefusal::NotUtf8},
+        {"an overlong slash", "loadrt hal_gpio # \xc0\xaf\n", HalFileRefusal::NotUtf8},
+        {"a surrogate", "loadrt hal_gpio # \xed\xa0\x80\n", HalFileRefusal::NotUtf8},
+        {"past U+10FFFF", "loadrt hal_gpio # \xf4\x90\x80\x80\n", HalFileRefusal::NotUtf8},
+        {"cut in a character", "loadrt hal_gpio # \xe4\xb8", HalFileRefusal::NotUtf8},
+        {"no hal_gpio", "loadrt stepgen step_type=0,0\n", HalFileRefusal::NotHalGpioFile},
+        {"hal_gpio commented out", "#loadrt hal_gpio outputs=GPIO17\n", HalFileRefusal::NotHalGpioFile},
+        {"hal_gpio after a comment", "addf x y # loadrt hal_gpio\n", HalFileRefusal::NotHalGpioFile},
+        {"a text file", "notes\r\ntodo\r\n", HalFileRefusal::NotHalGpioFile},
+        {"only a byte-order mark", "\xEF\xBB\xBF", HalFileRefusal::NotHalGpioFile},
+    };
+    for (const auto& c : cases) {
+        const auto result = readHalFile(c.bytes, "x.hal");
+        ASSERT_TRUE(std::holds_alternative<HalFileRefusal>(result)) << c.what;
+        EXPECT_EQ(std::get<HalFileRefusal>(result), c.refusal) << c.what;
+    }
+    EXPECT_EQ(refusalReason(HalFileRefusal::Empty), "文件是空的。The file is empty.");
+    for (HalFileRefusal r : {HalFileRefusal::TooLarge, HalFileRefusal::Binary, HalFileRefusal::NotUtf8,
+                             HalFileRefusal::NotHalGpioFile})
+        EXPECT_FALSE(refusalReason(r).empty());
+    // The largest file still read, and a file of valid four-byte characters.
+    EXPECT_TRUE(std::holds_alternative<ReadHalFile>(
+        readHalFile(typical + std::string(kLargestHalFile - typical.size(), '#'), "x.hal")));
+    EXPECT_TRUE(
+        std::holds_alternative<ReadHalFile>(readHalFile("loadrt hal_gpio # \xf0\x9f\x94\xa7\n", "x.hal")));
+}
+
+// Hostile files are read in bounded time and memory, every odd line reported.
+TEST(ReadHalFile, ReadsHostileFilesWithoutHangingOrGrowing) {
+    const std::string typical = generated(typicalConfig());
+    std::string netLines = typical;
+    for (int i = 0; i < 50000 && netLines.size() < kLargestHalFile - 40; ++i)
+        netLines += "net xstep => hal_gpio.G" + std::to_string(i % 7) + "-out\n";
+    std::string blankLines = typical;
+    blankLines.resize(kLargestHalFile, '\n');
+    std::string continuations = "loadrt hal_gpio\n";
+    continuations.resize(kLargestHalFile - 1, '\\');
+    continuations += "\n";
+    std::string continuedLines = "loadrt hal_gpio\n";
+    while (continuedLines.size() < kLargestHalFile - 2)
+        continuedLines += "\\\n";
+    std::string longList = "loadrt hal_gpio outputs=";
+    while (longList.size() < kLargestHalFile - 8)
+        longList += "G1,";
+    std::string longInvert = "loadrt hal_gpio outputs=" + std::string(8000 * 3, ',') + " invert=";
+    for (int i = 0; i < 4000; ++i)
+        longInvert += "A,";
+    // Every list's start many times over, and a routing line that no reading of them holds.
+    std::string listStarts = typical;
+    const std::size_t loadLineEnd = listStarts.find("\r\n", listStarts.find("loadrt hal_gpio"));
+    std::string starts;
+    while (starts.size() < kLargestHalFile / 2)
+        starts += " outputs=b invert=b reset=b inputs=b";
+    listStarts.insert(loadLineEnd, starts);
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::size_t atLeastReported;
+    } cases[] = {
+        {"a load line of many list starts", listStarts, 1},
+        {"net lines up to 1 MiB", netLines, 30000},
+        {"1 MiB of blank lines", blankLines, 900000},
+        {"a 1 MiB line of backslashes", continuations, 1},
+        {"1 MiB of continued lines", continuedLines, 1},
+        {"a 1 MiB pin list", longList, 1},
+        {"a long invert list", longInvert, 1},
+    };
+    for (const auto& c : cases) {
+        const auto result = readHalFile(c.bytes, "x.hal");
+        ASSERT_TRUE(std::holds_alternative<ReadHalFile>(result)) << c.what;
+        EXPECT_GE(std::get<ReadHalFile>(result).foreignLines.size(), c.atLeastReported) << c.what;
+    }
+}
+
+} // namespace
+} // namespace halconf::test
