@@ -1,0 +1,770 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "verify/hal_file_check.h"
+
+#include "machine/axis_table.h"
+#include "halfile/gpio_pin_name.h"
+#include "halfile/halcmd_syntax.h"
+#include "verify/component_pins.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace halconf {
+
+namespace {
+
+enum class FileFindingKind {
+    RefusedLine,
+    UnknownCommand,
+    WrongArgumentCount,
+    LoadedTwice,
+    LoadRefused,
+    GpioNoSuchLine,
+    GpioLineTwice,
+    NotChecked,
+    NoSuchPin,
+    NoSuchItem,
+    NoSuchFunction,
+    NoSuchThread,
+    NoSuchSignal,
+    FunctionAddedTwice,
+    PinOnOtherSignal,
+    TypesDiffer,
+    TwoWriters,
+    SignalNamedAsPin,
+    BadValue,
+    OutPinSet,
+    ConnectedPinSet,
+    ReadOnlyParamSet,
+    SignalHasWriter,
+    FunctionNeverRuns,
+    ReadersWithoutWriter,
+    InputGoesNowhere,
+    GpioLineUnused,
+};
+
+struct FileFindingText {
+    FileFindingKind kind;
+    Severity severity;
+    // Chinese, then English; "{0}" and "{1}" stand for the finding's values.
+    std::string_view text;
+};
+
+// What halcmd (src/hal/utils/halcmd.c, halcmd_commands.cc), hal_lib.c and the components do with
+// each case, and so what the user sees.
+constexpr std::array<FileFindingText, 27> kFileFindingTable{{
+    {FileFindingKind::RefusedLine, Severity::Error,
+     "halcmd 不能按原样执行这一行（字数过多、引号未闭合、行内有回车，或续行符 \\ 在文件末尾）：LinuxCNC 在此停止载入。"
+     "halcmd cannot run this line as it stands (too many words, an open quote, a carriage return inside, or a \\ at the end of the file): LinuxCNC stops loading here."},
+    {FileFindingKind::UnknownCommand, Severity::Error,
+     "halcmd 不认识命令“{0}”（Unknown command）：LinuxCNC 在此停止载入。"
+     "halcmd knows no command \"{0}\" (Unknown command): LinuxCNC stops loading here."},
+    {FileFindingKind::WrongArgumentCount, Severity::Error,
+     "命令 {0} 的参数个数不对（{0} requires {1} arguments）：LinuxCNC 在此停止载入。"
+     "The command {0} has the wrong number of arguments ({0} requires {1} arguments): LinuxCNC stops loading here."},
+    {FileFindingKind::LoadedTwice, Severity::Error,
+     "{0} 已经载入过一次，第二次 loadrt 会失败（insmod for {0} failed）：删去重复的一行。"
+     "{0} is loaded already, and a second loadrt fails (insmod for {0} failed): delete the repeated line."},
+    {FileFindingKind::LoadRefused, Severity::Error,
+     "{0} 不接受参数“{1}”，模块载入失败（insmod for {0} failed）：LinuxCNC 在此停止载入。"
+     "{0} refuses the argument \"{1}\" and does not load (insmod for {0} failed): LinuxCNC stops loading here."},
+    {FileFindingKind::GpioNoSuchLine, Severity::Error,
+     "树莓派 5 上没有叫“{0}”的 GPIO 线，hal_gpio 载入失败，而 LinuxCNC 只说 waitpid failed ... rtapi_app：请改成 ID_SDA、ID_SCL 或 GPIO2 到 GPIO27 之一，并删去空项。"
+     "The Raspberry Pi 5 has no GPIO line \"{0}\", so hal_gpio does not load, and LinuxCNC says only waitpid failed ... rtapi_app: write one of ID_SDA, ID_SCL, GPIO2 to GPIO27, and leave out empty items."},
+    {FileFindingKind::GpioLineTwice, Severity::Error,
+     "{0} 在 inputs= 和 outputs= 里出现了两次，hal_gpio 不能两次打开同一条线而载入失败，LinuxCNC 只说 waitpid failed ... rtapi_app：每条线只写一次。"
+     "{0} is named twice in inputs= and outputs=, and hal_gpio cannot open one line twice, so it does not load and LinuxCNC says only waitpid failed ... rtapi_app: name each line once."},
+    {FileFindingKind::NotChecked, Severity::Note,
+     "这里没有 {0} 的引脚表：它的引脚不作检查。"
+     "There is no pin table for {0} here: its pins are not checked."},
+    {FileFindingKind::NoSuchPin, Severity::Error,
+     "引脚 {0} 不存在（Pin '{0}' does not exist）：LinuxCNC 在此停止载入。"
+     "The pin {0} does not exist (Pin '{0}' does not exist): LinuxCNC stops loading here."},
+    {FileFindingKind::NoSuchItem, Severity::Error,
+     "参数或引脚 {0} 不存在（parameter or pin '{0}' not found）：LinuxCNC 在此停止载入。"
+     "There is no parameter or pin {0} (parameter or pin '{0}' not found): LinuxCNC stops loading here."},
+    {FileFindingKind::NoSuchFunction, Severity::Error,
+     "函数 {0} 不存在（function '{0}' not found）：LinuxCNC 在此停止载入。"
+     "The function {0} does not exist (function '{0}' not found): LinuxCNC stops loading here."},
+    {FileFindingKind::NoSuchThread, Severity::Error,
+     "线程 {0} 不存在（thread '{0}' not found）：LinuxCNC 在此停止载入。"
+     "The thread {0} does not exist (thread '{0}' not found): LinuxCNC stops loading here."},
+    {FileFindingKind::NoSuchSignal, Severity::Error,
+     "信号 {0} 不存在（signal '{0}' not found）：LinuxCNC 在此停止载入。"
+     "The signal {0} does not exist (signal '{0}' not found): LinuxCNC stops loading here."},
+    {FileFindingKind::FunctionAddedTwice, Severity::Error,
+     "函数 {0} 已经加入过线程，一个函数只能加入一次（may only be added to one thread）：删去重复的 addf。"
+     "The function {0} is in a thread already, and a function may be added once only (may only be added to one thread): delete the repeated addf."},
+    {FileFindingKind::PinOnOtherSignal, Severity::Error,
+     "引脚 {0} 已经接在信号 {1} 上（was already linked to signal '{1}'）：一个引脚只能接一个信号。"
+     "The pin {0} is on the signal {1} already (was already linked to signal '{1}'): a pin joins one signal only."},
+    {FileFindingKind::TypesDiffer, Severity::Error,
+     "信号 {0} 的类型与引脚 {1} 不同（of type ... cannot add pin）：一个信号上的引脚类型必须相同。"
+     "The signal {0} and the pin {1} differ in type (of type ... cannot add pin): the pins of a signal must have one type."},
+    {FileFindingKind::TwoWriters, Severity::Error,
+     "信号 {0} 已经有写入者 {1}，不能再加入输出引脚（it already has OUT pin '{1}'）：一个信号只能有一个来源。"
+     "The signal {0} has the writer {1} already and cannot take another output pin (it already has OUT pin '{1}'): a signal has one writer."},
+    {FileFindingKind::SignalNamedAsPin, Severity::Error,
+     "信号名 {0} 与一个引脚同名（must not be the same as a pin）：是不是漏写了信号名？"
+     "The signal name {0} is the name of a pin (must not be the same as a pin): is the signal name missing?"},
+    {FileFindingKind::BadValue, Severity::Error,
+     "值“{0}”不是 {1} 能接受的数（value '{0}' invalid）：LinuxCNC 在此停止载入。"
+     "The value \"{0}\" does not read as {1} (value '{0}' invalid): LinuxCNC stops loading here."},
+    {FileFindingKind::OutPinSet, Severity::Error,
+     "{0} 是输出引脚，不能用 setp 设置（pin '{0}' is not writable）。"
+     "{0} is an output pin, which setp cannot set (pin '{0}' is not writable)."},
+    {FileFindingKind::ConnectedPinSet, Severity::Error,
+     "{0} 已经接在信号上，不能再用 setp 设置（pin '{0}' is connected to a signal）：请用 sets 设置信号。"
+     "{0} is on a signal, which setp cannot set (pin '{0}' is connected to a signal): set the signal with sets."},
+    {FileFindingKind::ReadOnlyParamSet, Severity::Error,
+     "参数 {0} 是只读的（param '{0}' is not writable）。"
+     "The parameter {0} is read-only (param '{0}' is not writable)."},
+    {FileFindingKind::SignalHasWriter, Severity::Error,
+     "信号 {0} 有写入者，sets 不能设置它（already has writer(s)）。"
+     "The signal {0} has a writer, so sets cannot set it (already has writer(s))."},
+    {FileFindingKind::FunctionNeverRuns, Severity::Warning,
+     "函数 {0} 没有加入任何线程（没有 addf）：LinuxCNC 照常启动，但这个函数从不运行，它的引脚不会变化。"
+     "The function {0} is in no thread (no addf): LinuxCNC starts, but the function never runs and its pins never change."},
+    {FileFindingKind::ReadersWithoutWriter, Severity::Warning,
+     "信号 {0} 有读取者但没有写入者：{1} 一直读到 0（FALSE）。若某条 net 行改了信号名，这个网络就断成了两半。"
+     "The signal {0} has readers and no writer: {1} always read 0 (FALSE). A net line with a changed signal name splits the net in two."},
+    {FileFindingKind::InputGoesNowhere, Severity::Warning,
+     "信号 {0} 读取 GPIO 输入 {1}，但没有读取者：这个输入在机床上不起作用。"
+     "The signal {0} carries the GPIO input {1} and nothing reads it: the input does nothing on the machine."},
+    {FileFindingKind::GpioLineUnused, Severity::Warning,
+     "hal_gpio 打开了 {0}，但没有 net 用到它的引脚：这条线被占用，却不接任何信号。"
+     "hal_gpio opens {0}, but no net names its pins: the line is taken and does nothing."},
+}};
+
+constexpr bool tableFollowsTheKinds() {
+    for (std::size_t i = 0; i < kFileFindingTable.size(); ++i)
+        if (static_cast<std::size_t>(kFileFindingTable[i].kind) != i)
+            return false;
+    return true;
+}
+static_assert(tableFollowsTheKinds(), "one text per file finding kind, in the order of the kinds");
+
+std::string fillIn(std::string_view text, std::string_view value0, std::string_view value1) {
+    std::string filled;
+    filled.reserve(text.size() + value0.size() * 3 + value1.size() * 2);
+    for (std::size_t at = 0; at < text.size();) {
+        if (text[at] == '{' && at + 2 < text.size() && text[at + 2] == '}' &&
+            (text[at + 1] == '0' || text[at + 1] == '1')) {
+            filled.append(text[at + 1] == '0' ? value0 : value1);
+            at += 3;
+        } else {
+            filled.push_back(text[at++]);
+        }
+    }
+    return filled;
+}
+
+// halcmd's commands (halcmd.c halcmd_commands[]): how many arguments each takes.
+struct CommandSpec {
+    std::string_view name;
+    int arguments;
+    bool optional; // fewer may be given
+    bool plus;     // more may be given
+    bool removeArrows;
+};
+
+constexpr std::array<CommandSpec, 38> kCommands{{
+    {"addf", 2, false, true, false},
+    {"alias", 3, false, false, false},
+    {"delf", 2, true, false, false},
+    {"delsig", 1, false, false, false},
+    {"debug", 1, false, false, false},
+    {"echo", 0, false, false, false},
+    {"getp", 1, false, false, false},
+    {"gets", 1, false, false, false},
+    {"print", 1, true, false, false},
+    {"ptype", 1, false, false, false},
+    {"stype", 1, false, false, false},
+    {"help", 1, true, false, false},
+    {"linkpp", 2, false, false, true},
+    {"linkps", 2, false, false, true},
+    {"linksp", 2, false, false, true},
+    {"list", 1, false, true, false},
+    {"loadrt", 1, false, true, false},
+    {"loadusr", 0, false, true, false},
+    {"lock", 1, true, false, false},
+    {"net", 1, false, true, true},
+    {"newsig", 2, false, false, false},
+    {"save", 2, true, false, false},
+    {"setexact_for_test_suite_only", 0, false, false, false},
+    {"setp", 2, false, false, false},
+    {"sets", 2, false, false, false},
+    {"show", 1, true, true, false},
+    {"source", 1, false, false, false},
+    {"start", 0, false, false, false},
+    {"status", 1, true, false, false},
+    {"stop", 0, false, false, false},
+    {"unalias", 2, false, false, false},
+    {"unecho", 0, false, false, false},
+    {"unlinkp", 1, false, false, false},
+    {"unload", 1, false, false, false},
+    {"unloadrt", 1, false, false, false},
+    {"unloadusr", 1, false, false, false},
+    {"unlock", 1, true, false, false},
+    {"waitusr", 1, false, false, false},
+}};
+
+const CommandSpec* commandSpec(std::string_view name) {
+    for (const CommandSpec& spec : kCommands)
+        if (spec.name == name)
+            return &spec;
+    return nullptr;
+}
+
+std::string_view typeName(HalType type) {
+    switch (type) {
+    case HalType::Bit:
+        return "bit";
+    case HalType::Float:
+        return "float";
+    case HalType::S32:
+        return "s32";
+    case HalType::U32:
+        return "u32";
+    }
+    return "";
+}
+
+// halcmd_commands.cc set_common(): how setp and sets read a value of each type.
+bool valueReadsAs(const std::string& value, HalType type) {
+    char* end = nullptr;
+    switch (type) {
+    case HalType::Bit:
+        return value == "1" || value == "0" || strcasecmp(value.c_str(), "TRUE") == 0 ||
+               strcasecmp(value.c_str(), "FALSE") == 0;
+    case HalType::Float:
+        std::strtod(value.c_str(), &end);
+        break;
+    case HalType::S32:
+        std::strtol(value.c_str(), &end, 0);
+        break;
+    case HalType::U32:
+        std::strtoul(value.c_str(), &end, 0);
+        break;
+    }
+    return *end == '\0' || std::isspace(static_cast<unsigned char>(*end));
+}
+
+struct ItemState {
+    HalType type;
+    HalDir dir;
+    std::string component;
+    int signal = -1; // index in m_signals
+};
+
+struct SignalState {
+    std::string name;
+    std::optional<HalType> type; // nothing while only unchecked pins are on it
+    std::string writer;
+    int writerLine = 0;
+    std::vector<std::string> readers;
+    bool uncheckedMember = false; // a pin of a component without a table is on it
+    bool setBySets = false;
+    int firstLine = 0;
+};
+
+struct FunctionState {
+    std::string component;
+    int loadLine = 0;
+    std::string thread;
+};
+
+struct GpioLine {
+    std::string name;
+    bool input;
+    int loadLine;
+};
+
+class HalWalk {
+public:
+    HalWalk(const LaunchContext& context, MachineOfFile& machine, std::vector<FileFinding>& findings)
+        : m_context(context), m_machine(machine), m_findings(findings) {}
+
+    void startLauncher();
+    void run(const HalCommand& command);
+    void finish();
+
+private:
+    void say(FileFindingKind kind, int line, std::string_view value0 = {}, std::string_view value1 = {});
+    void recordIniReferences(const HalCommand& command);
+    void addComponent(const ComponentLoad& load, std::string_view component, int line);
+    bool unchecked(std::string_view name) const;
+    void loadRealtime(const std::vector<std::string>& words, int line);
+    void loadUser(const std::vector<std::string>& words, int line);
+    void addFunction(const std::vector<std::string>& words, int line);
+    void setValue(const std::string& name, const std::string& value, int line);
+    void setSignal(const std::string& name, const std::string& value, int line);
+    void newSignal(const std::string& name, const std::string& type, int line);
+    void net(const std::string& signal, std::span<const std::string> pins, int line);
+    void recordStepgenTiming(const std::string& name, const std::string& value, int line);
+    std::optional<GpioPin> gpioWriter(const SignalState& signal) const;
+    void fillJointFacts();
+
+    const LaunchContext& m_context;
+    MachineOfFile& m_machine;
+    std::vector<FileFinding>& m_findings;
+    std::unordered_map<std::string, ItemState> m_items;
+    std::unordered_map<std::string, int> m_signalIndex;
+    std::vector<SignalState> m_signals;
+    std::unordered_map<std::string, FunctionState> m_functions;
+    std::vector<std::string> m_functionOrder;
+    std::unordered_set<std::string> m_threads;
+    std::unordered_map<std::string, int> m_loaded; // module -> its load line
+    std::unordered_set<std::string> m_uncheckedPrefixes;
+    std::unordered_set<std::string> m_iniReferences;
+    std::vector<GpioLine> m_gpioLines;
+    std::unordered_set<std::string> m_gpioSet; // lines whose -out pin setp gives a value
+    struct Timing {
+        std::optional<double> steplen;
+        std::optional<double> stepspace;
+        int line = 0;
+    };
+    std::unordered_map<std::size_t, Timing> m_timing;
+};
+
+void HalWalk::say(FileFindingKind kind, int line, std::string_view value0, std::string_view value1) {
+    const FileFindingText& entry = kFileFindingTable[static_cast<std::size_t>(kind)];
+    m_findings.push_back({entry.severity, line, fillIn(entry.text, value0, value1)});
+}
+
+// The launcher (scripts/linuxcnc.in) starts io (iocontrol.0.*), halui when [HAL]HALUI names it,
+// and loads tpmod and homemod, all before the first HAL file.
+void HalWalk::startLauncher() {
+    addComponent(*userComponent("io"), "iocontrol", 0);
+    if (m_context.haluiLoaded.value_or(false))
+        addComponent(*userComponent("halui"), "halui", 0);
+    else if (!m_context.haluiLoaded)
+        m_uncheckedPrefixes.insert("halui.");
+    m_loaded.emplace("tpmod", 0);
+    m_loaded.emplace("homemod", 0);
+}
+
+void HalWalk::addComponent(const ComponentLoad& load, std::string_view component, int line) {
+    for (const HalItem& item : load.items)
+        m_items.try_emplace(item.name, ItemState{item.type, item.dir, std::string(component)});
+    for (const std::string& function : load.functions)
+        if (m_functions.try_emplace(function, FunctionState{std::string(component), line, {}}).second)
+            m_functionOrder.push_back(function);
+    for (const std::string& thread : load.threads)
+        m_threads.insert(thread);
+    for (const std::string& prefix : load.uncheckedPrefixes)
+        m_uncheckedPrefixes.insert(prefix);
+}
+
+// A name under a prefix whose pins are accepted unchecked: each of its beginnings that ends in
+// '.' or '-' is looked up, so that the cost stays in the length of the name.
+bool HalWalk::unchecked(std::string_view name) const {
+    if (m_uncheckedPrefixes.empty())
+        return false;
+    std::string prefix;
+    prefix.reserve(name.size());
+    for (char c : name) {
+        prefix.push_back(c);
+        if ((c == '.' || c == '-') && m_uncheckedPrefixes.count(prefix))
+            return true;
+    }
+    return false;
+}
+
+// [SECTION]KEY and [SECTION](KEY) as halcmd.c replace_vars() reads them.
+void HalWalk::recordIniReferences(const HalCommand& command) {
+    static constexpr std::string_view kKeyChars =
+        "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ.-_";
+    for (const std::string& word : command.words) {
+        for (std::size_t open = word.find('['); open != std::string::npos; open = word.find('[', open + 1)) {
+            const std::size_t close = word.find(']', open);
+            if (close == std::string::npos)
+                break;
+            std::size_t keyStart = close + 1;
+            std::size_t keyEnd = keyStart;
+            if (keyStart < word.size() && word[keyStart] == '(') {
+                ++keyStart;
+                keyEnd = word.find(')', keyStart);
+                if (keyEnd == std::string::npos)
+                    break;
+            } else {
+                while (keyEnd < word.size() && kKeyChars.find(word[keyEnd]) != std::string_view::npos)
+                    ++keyEnd;
+            }
+            if (keyEnd == keyStart)
+                continue;
+            IniReference reference{word.substr(open + 1, close - open - 1),
+                                   word.substr(keyStart, keyEnd - keyStart), command.firstLine};
+            if (m_iniReferences.insert(reference.section + "]" + reference.key).second)
+                m_machine.iniReferences.push_back(std::move(reference));
+            open = keyEnd > open ? keyEnd - 1 : open;
+        }
+    }
+}
+
+std::string halPrefixOf(std::string_view component) {
+    std::string prefix(component);
+    std::replace(prefix.begin(), prefix.end(), '_', '-');
+    return prefix;
+}
+
+void HalWalk::loadRealtime(const std::vector<std::string>& words, int line) {
+    std::string module = words[1];
+    // The launcher's INI names motion ([EMCMOT]EMCMOT = motmod) and the kinematics
+    // ([KINS]KINEMATICS, trivkins and its kind, which make no pins of their own).
+    const bool fromIni = holdsIniReference(module);
+    if (fromIni && module.starts_with("[EMCMOT]"))
+        module = "motmod";
+    const std::vector<std::string> args(words.begin() + 2, words.end());
+    if (m_loaded.count(module)) {
+        say(FileFindingKind::LoadedTwice, line, module);
+        return;
+    }
+    m_loaded.emplace(module, line);
+    if (fromIni && module.starts_with("[KINS]"))
+        return;
+    LoadContext loadContext;
+    loadContext.kinsJoints = m_context.kinsJoints;
+    const ComponentLoad load = loadRealtimeComponent(module, args, loadContext);
+    if (!load.known) {
+        say(FileFindingKind::NotChecked, line, module);
+        m_uncheckedPrefixes.insert(module + ".");
+        m_uncheckedPrefixes.insert(halPrefixOf(module) + ".");
+        m_uncheckedPrefixes.insert(module + "-");
+        return;
+    }
+    switch (load.refusal) {
+    case LoadRefusal::None:
+        break;
+    case LoadRefusal::GpioNoSuchLine:
+        say(FileFindingKind::GpioNoSuchLine, line, load.refusalValue);
+        return;
+    case LoadRefusal::GpioLineTwice:
+        say(FileFindingKind::GpioLineTwice, line, load.refusalValue);
+        return;
+    default:
+        say(FileFindingKind::LoadRefused, line, module, load.refusalValue);
+        return;
+    }
+    addComponent(load, module, line);
+    if (module == "stepgen")
+        m_machine.joints = load.stepTypes.size();
+    if (module == "hal_gpio")
+        for (const HalItem& item : load.items)
+            if (const std::optional<GpioPin> pin = gpioPinOf(item.name);
+                pin && pin->kind != GpioPinKind::InNot)
+                m_gpioLines.push_back({std::string(pin->gpio), pin->kind == GpioPinKind::In, line});
+}
+
+// halcmd_commands.cc do_loadusr_cmd(): options, then the program and its arguments.
+void HalWalk::loadUser(const std::vector<std::string>& words, int line) {
+    std::string name;
+    std::size_t at = 1;
+    for (; at < words.size() && words[at].starts_with("-"); ++at) {
+        if ((words[at] == "-Wn" || words[at] == "-n") && at + 1 < words.size())
+            name = words[++at];
+    }
+    if (at >= words.size())
+        return;
+    std::string program = words[at];
+    if (const std::size_t slash = program.rfind('/'); slash != std::string::npos)
+        program.erase(0, slash + 1);
+    if (const std::optional<ComponentLoad> load = userComponent(program)) {
+        addComponent(*load, program, line);
+        return;
+    }
+    say(FileFindingKind::NotChecked, line, program);
+    m_uncheckedPrefixes.insert((name.empty() ? program : name) + ".");
+}
+
+void HalWalk::addFunction(const std::vector<std::string>& words, int line) {
+    const std::string& function = words[1];
+    const std::string& thread = words[2];
+    const auto known = m_functions.find(function);
+    if (known == m_functions.end()) {
+        if (!unchecked(function) && !unchecked(function + "."))
+            say(FileFindingKind::NoSuchFunction, line, function);
+        return;
+    }
+    if (!known->second.thread.empty()) {
+        say(FileFindingKind::FunctionAddedTwice, line, function);
+        return;
+    }
+    if (!m_threads.count(thread) && !holdsIniReference(thread)) {
+        say(FileFindingKind::NoSuchThread, line, thread);
+        return;
+    }
+    known->second.thread = thread;
+    if (function == "hal_gpio.reset" && thread == "base-thread")
+        m_machine.gpioResetInBaseThread = true;
+}
+
+void HalWalk::recordStepgenTiming(const std::string& name, const std::string& value, int line) {
+    constexpr std::string_view kPrefix = "stepgen.";
+    if (!name.starts_with(kPrefix))
+        return;
+    const std::size_t dot = name.find('.', kPrefix.size());
+    if (dot == std::string::npos)
+        return;
+    const std::string_view field = std::string_view(name).substr(dot + 1);
+    if (field != "steplen" && field != "stepspace")
+        return;
+    const std::size_t channel = std::strtoul(name.c_str() + kPrefix.size(), nullptr, 10);
+    Timing& timing = m_timing[channel];
+    std::optional<double> ns;
+    if (!holdsIniReference(value))
+        ns = static_cast<double>(std::strtoul(value.c_str(), nullptr, 0));
+    (field == "steplen" ? timing.steplen : timing.stepspace) = ns;
+    timing.line = line;
+}
+
+void HalWalk::setValue(const std::string& name, const std::string& value, int line) {
+    const auto item = m_items.find(name);
+    if (item == m_items.end()) {
+        if (!unchecked(name))
+            say(FileFindingKind::NoSuchItem, line, name);
+        return;
+    }
+    const ItemState& state = item->second;
+    if (state.dir == HalDir::Out)
+        return say(FileFindingKind::OutPinSet, line, name);
+    if (!isParam(state.dir) && state.signal >= 0)
+        return say(FileFindingKind::ConnectedPinSet, line, name);
+    if (state.dir == HalDir::ReadOnly)
+        return say(FileFindingKind::ReadOnlyParamSet, line, name);
+    if (!holdsIniReference(value) && !valueReadsAs(value, state.type))
+        return say(FileFindingKind::BadValue, line, value, typeName(state.type));
+    recordStepgenTiming(name, value, line);
+    if (const std::optional<GpioPin> pin = gpioPinOf(name); pin && pin->kind == GpioPinKind::Out)
+        m_gpioSet.emplace(pin->gpio);
+}
+
+void HalWalk::setSignal(const std::string& name, const std::string& value, int line) {
+    const auto index = m_signalIndex.find(name);
+    if (index == m_signalIndex.end())
+        return say(FileFindingKind::NoSuchSignal, line, name);
+    SignalState& signal = m_signals[static_cast<std::size_t>(index->second)];
+    if (!signal.writer.empty())
+        return say(FileFindingKind::SignalHasWriter, line, name);
+    if (signal.type && !holdsIniReference(value) && !valueReadsAs(value, *signal.type))
+        return say(FileFindingKind::BadValue, line, value, typeName(*signal.type));
+    signal.setBySets = true;
+}
+
+void HalWalk::newSignal(const std::string& name, const std::string& type, int line) {
+    static constexpr std::array<std::pair<std::string_view, HalType>, 4> kTypes{
+        {{"bit", HalType::Bit}, {"float", HalType::Float}, {"s32", HalType::S32}, {"u32", HalType::U32}}};
+    const auto known =
+        std::find_if(kTypes.begin(), kTypes.end(), [&](const auto& t) { return t.first == type; });
+    if (m_signalIndex.count(name) || known == kTypes.end())
+        return; // halcmd refuses too; its words say why ("Unknown signal type", "newsig failed")
+    m_signalIndex.emplace(name, static_cast<int>(m_signals.size()));
+    m_signals.push_back({name, known->second, {}, 0, {}, false, false, line});
+}
+
+// halcmd_commands.cc preflight_net_cmd() and do_net_cmd(): every pin is checked before any is
+// linked, so a refused net links nothing.
+void HalWalk::net(const std::string& signalName, std::span<const std::string> pins, int line) {
+    const auto existing = m_signalIndex.find(signalName);
+    const int signalIndex = existing == m_signalIndex.end() ? -1 : existing->second;
+    std::optional<HalType> type;
+    std::string writer;
+    if (signalIndex >= 0) {
+        type = m_signals[static_cast<std::size_t>(signalIndex)].type;
+        writer = m_signals[static_cast<std::size_t>(signalIndex)].writer;
+    }
+    std::vector<ItemState*> states(pins.size(), nullptr);
+    for (std::size_t i = 0; i < pins.size(); ++i) {
+        const auto item = m_items.find(pins[i]);
+        if (item == m_items.end() || isParam(item->second.dir)) {
+            if (!unchecked(pins[i]))
+                return say(FileFindingKind::NoSuchPin, line, pins[i]);
+            continue;
+        }
+        ItemState& state = item->second;
+        if (state.signal == signalIndex && signalIndex >= 0)
+            continue;
+        if (state.signal >= 0)
+            return say(FileFindingKind::PinOnOtherSignal, line, pins[i],
+                       m_signals[static_cast<std::size_t>(state.signal)].name);
+        if (!type)
+            type = state.type;
+        if (*type != state.type)
+            return say(FileFindingKind::TypesDiffer, line, signalName, pins[i]);
+        if (state.dir == HalDir::Out || state.dir == HalDir::Io) {
+            if (!writer.empty() && (state.dir == HalDir::Out || m_items[writer].dir == HalDir::Out))
+                return say(FileFindingKind::TwoWriters, line, signalName, writer);
+            if (state.dir == HalDir::Out || writer.empty())
+                writer = pins[i];
+        }
+        states[i] = &state;
+    }
+    if (m_items.count(signalName) && !isParam(m_items[signalName].dir))
+        return say(FileFindingKind::SignalNamedAsPin, line, signalName);
+    int index = signalIndex;
+    if (index < 0) {
+        index = static_cast<int>(m_signals.size());
+        m_signalIndex.emplace(signalName, index);
+        m_signals.push_back({signalName, type, {}, 0, {}, false, false, line});
+    }
+    SignalState& signal = m_signals[static_cast<std::size_t>(index)];
+    signal.type = type;
+    for (std::size_t i = 0; i < pins.size(); ++i) {
+        if (!states[i]) {
+            if (!m_items.count(pins[i]))
+                signal.uncheckedMember = true;
+            continue;
+        }
+        states[i]->signal = index;
+        if (states[i]->dir == HalDir::Out || (states[i]->dir == HalDir::Io && signal.writer.empty())) {
+            signal.writer = pins[i];
+            signal.writerLine = line;
+        } else if (states[i]->dir == HalDir::In) {
+            signal.readers.push_back(pins[i]);
+        }
+    }
+}
+
+void HalWalk::run(const HalCommand& command) {
+    const int line = command.firstLine;
+    if (command.refused)
+        return say(FileFindingKind::RefusedLine, line);
+    if (command.words.empty())
+        return;
+    recordIniReferences(command);
+    std::vector<std::string> words = command.words;
+    const CommandSpec* spec = commandSpec(words[0]);
+    if (!spec) {
+        // halcmd.c parse_cmd1(): "NAME = VALUE" is setp.
+        if (words.size() == 3 && words[1] == "=")
+            return setValue(words[0], words[2], line);
+        return say(FileFindingKind::UnknownCommand, line, words[0]);
+    }
+    if (spec->removeArrows)
+        std::erase_if(words, [](const std::string& w) { return w == "<=" || w == "=>" || w == "<=>"; });
+    const int given = static_cast<int>(words.size()) - 1;
+    if ((given < spec->arguments && !spec->optional) || (given > spec->arguments && !spec->plus))
+        return say(FileFindingKind::WrongArgumentCount, line, spec->name, std::to_string(spec->arguments));
+    const std::string_view name = spec->name;
+    if (name == "loadrt")
+        loadRealtime(words, line);
+    else if (name == "loadusr")
+        loadUser(words, line);
+    else if (name == "addf")
+        addFunction(words, line);
+    else if (name == "setp")
+        setValue(words[1], words[2], line);
+    else if (name == "sets")
+        setSignal(words[1], words[2], line);
+    else if (name == "newsig")
+        newSignal(words[1], words[2], line);
+    else if (name == "net")
+        net(words[1], std::span<const std::string>(words).subspan(2), line);
+    else if (name == "linkps")
+        net(words[2], std::span<const std::string>(words).subspan(1, 1), line);
+    else if (name == "linksp")
+        net(words[1], std::span<const std::string>(words).subspan(2, 1), line);
+}
+
+std::optional<GpioPin> HalWalk::gpioWriter(const SignalState& signal) const {
+    const std::optional<GpioPin> pin = gpioPinOf(signal.writer);
+    if (pin && pin->kind != GpioPinKind::Out)
+        return pin;
+    return std::nullopt;
+}
+
+void HalWalk::fillJointFacts() {
+    for (std::size_t n = 0; n < m_machine.joints; ++n) {
+        JointOfFile joint;
+        joint.joint = n;
+        joint.axisLetter = n < kAxisTable.size() ? kAxisTable[n].letter[0] : 'X';
+        const std::string prefix = "joint." + std::to_string(n) + ".";
+        auto inputOf = [&](std::string_view pin) -> std::optional<std::string> {
+            const auto item = m_items.find(prefix + std::string(pin));
+            if (item == m_items.end() || item->second.signal < 0)
+                return std::nullopt;
+            const SignalState& signal = m_signals[static_cast<std::size_t>(item->second.signal)];
+            if (const std::optional<GpioPin> gpio = gpioWriter(signal))
+                return std::string(gpio->gpio);
+            return std::nullopt;
+        };
+        const std::optional<std::string> home = inputOf("home-sw-in");
+        const std::optional<std::string> negative = inputOf("neg-lim-sw-in");
+        const std::optional<std::string> positive = inputOf("pos-lim-sw-in");
+        joint.homeSwitch = home.has_value();
+        joint.limitSwitch = negative.has_value() || positive.has_value();
+        joint.homeSharesLimit = home && (home == negative || home == positive);
+        if (const auto timing = m_timing.find(n); timing != m_timing.end()) {
+            joint.steplenNs = timing->second.steplen;
+            joint.stepspaceNs = timing->second.stepspace;
+            joint.stepgenLine = timing->second.line;
+        }
+        m_machine.jointFacts.push_back(joint);
+    }
+}
+
+void HalWalk::finish() {
+    // A function matters when its component's pins are wired: an unwired component that never
+    // runs changes nothing.
+    std::unordered_set<std::string> wired;
+    for (const auto& [name, item] : m_items)
+        if (item.signal >= 0)
+            wired.insert(item.component);
+    for (const std::string& function : m_functionOrder) {
+        const FunctionState& state = m_functions[function];
+        if (state.thread.empty() && state.loadLine > 0 && wired.count(state.component))
+            say(FileFindingKind::FunctionNeverRuns, state.loadLine, function);
+    }
+    std::unordered_set<std::string> gpioNamed;
+    for (const SignalState& signal : m_signals) {
+        if (signal.uncheckedMember)
+            continue;
+        for (const std::string& member : signal.readers)
+            if (const std::optional<GpioPin> pin = gpioPinOf(member))
+                gpioNamed.emplace(pin->gpio);
+        if (const std::optional<GpioPin> pin = gpioWriter(signal)) {
+            gpioNamed.emplace(pin->gpio);
+            if (signal.readers.empty())
+                say(FileFindingKind::InputGoesNowhere, signal.writerLine, signal.name, signal.writer);
+        }
+        if (signal.writer.empty() && !signal.readers.empty() && !signal.setBySets) {
+            std::string readers;
+            for (const std::string& reader : signal.readers)
+                readers += (readers.empty() ? "" : ", ") + reader;
+            say(FileFindingKind::ReadersWithoutWriter, signal.firstLine, signal.name, readers);
+        }
+        if (signal.name == "all-home" && gpioWriter(signal)) {
+            m_machine.allHomeInput = true;
+            m_machine.allHomeLine = signal.writerLine;
+        }
+    }
+    for (const GpioLine& line : m_gpioLines)
+        if (!gpioNamed.count(line.name) && !m_gpioSet.count(line.name))
+            say(FileFindingKind::GpioLineUnused, line.loadLine, line.name);
+    fillJointFacts();
+}
+
+} // namespace
+
+HalFileCheck checkHalFile(std::string_view text, std::string_view fileName, const LaunchContext& context) {
+    HalFileCheck check;
+    const std::size_t slash = fileName.find_last_of("/\\");
+    check.machine.fileName =
+        std::string(slash == std::string_view::npos ? fileName : fileName.substr(slash + 1));
+    // A byte-order mark stays: halcmd reads it as part of the first word.
+    HalWalk walk(context, check.machine, check.findings);
+    walk.startLauncher();
+    for (const HalCommand& command : readAsHalcmd(text).commands)
+        walk.run(command);
+    walk.finish();
+    return check;
+}
+
+} // namespace halconf

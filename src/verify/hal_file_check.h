@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include "verify/file_finding.h"
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace halconf {
+
+// What the launcher does before the HAL file runs that the file itself does not say.
+struct LaunchContext {
+    // [HAL]HALUI = halui starts halui before the HAL files, so its pins exist; nothing: not known,
+    // and halui's pins are accepted unchecked.
+    std::optional<bool> haluiLoaded;
+    // [KINS]JOINTS, for `num_joints=[KINS]JOINTS`; nothing: the joints motion can have are accepted.
+    std::optional<std::size_t> kinsJoints;
+};
+
+struct HalFileCheck {
+    std::vector<FileFinding> findings; // in line order within each pass: the walk first, then what it leaves
+    MachineOfFile machine;
+};
+
+// Walks the file's commands in halcmd's order (halcmd_syntax.h reads the lines and words) and
+// keeps what LinuxCNC would have after each: components, pins and parameters with their type and
+// direction, functions and threads, signals with their writer and readers. An error is a command
+// halcmd or the component refuses; a warning is what loads and then does nothing or misbehaves;
+// a note is said once for a component without a table, whose pins are then accepted unchecked.
+// `fileName` is the file's name as the user sees it (its folder is dropped for the facts). Cost is
+// linear in the size of the file.
+HalFileCheck checkHalFile(std::string_view text, std::string_view fileName,
+                          const LaunchContext& context = {});
+
+} // namespace halconf

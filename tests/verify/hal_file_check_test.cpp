@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "verify/hal_file_check.h"
+
+#include "test_data_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace halconf {
+namespace {
+
+std::string readGolden(const std::string& name) {
+    std::ifstream in(reinterpret_cast<const char*>(HALCONF_TEST_DATA_DIR) + std::string("/") + name,
+                     std::ios::binary);
+    EXPECT_TRUE(in) << name;
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::istringstream in(text);
+    while (std::getline(in, line))
+        lines.push_back(line);
+    return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+int countOf(const HalFileCheck& check, Severity severity) {
+    int count = 0;
+    for (const FileFinding& finding : check.findings)
+        count += finding.severity == severity;
+    return count;
+}
+
+// Every golden file loads, except axis6_full.hal: its form puts GPIO2, GPIO3, GPIO4, GPIO14,
+// GPIO15 and GPIO17 in both lists, which hal_gpio refuses (the form check says so too).
+TEST(HalFileCheck, GoldenFilesHaveNoErrors) {
+    for (const char* file : {"typical.hal", "axis2_empty.hal", "mpg.hal", "axis7.hal", "axis_space3.hal",
+                             "gaps.hal", "axis4_every_function.hal"}) {
+        const HalFileCheck check = checkHalFile(readGolden(file), file);
+        EXPECT_EQ(countOf(check, Severity::Error), 0) << file;
+        EXPECT_EQ(countOf(check, Severity::Note), 0) << file;
+    }
+    const HalFileCheck full = checkHalFile(readGolden("axis6_full.hal"), "axis6_full.hal");
+    ASSERT_FALSE(full.findings.empty());
+    EXPECT_EQ(full.findings.front().line, 6);
+    EXPECT_NE(full.findings.front().text.find("GPIO2 is named twice"), std::string::npos);
+}
+
+TEST(HalFileCheck, FactsOfTheEveryFunctionFile) {
+    const HalFileCheck check =
+        checkHalFile(readGolden("axis4_every_function.hal"), "/home/cnc/axis4_every_function.hal");
+    const MachineOfFile& machine = check.machine;
+    EXPECT_EQ(machine.fileName, "axis4_every_function.hal");
+    EXPECT_EQ(machine.joints, 4u);
+    ASSERT_EQ(machine.jointFacts.size(), 4u);
+    EXPECT_EQ(machine.jointFacts[3].axisLetter, 'A');
+    EXPECT_TRUE(machine.jointFacts[0].homeSwitch);
+    EXPECT_FALSE(machine.jointFacts[0].limitSwitch);
+    EXPECT_EQ(machine.jointFacts[0].steplenNs, 1.0);
+    EXPECT_EQ(machine.jointFacts[0].stepspaceNs, 0.0);
+    EXPECT_TRUE(machine.gpioResetInBaseThread);
+    ASSERT_FALSE(machine.iniReferences.empty());
+    EXPECT_EQ(machine.iniReferences[0].section, "KINS");
+    EXPECT_EQ(machine.iniReferences[0].key, "KINEMATICS");
+    EXPECT_EQ(machine.iniReferences[0].halLine, 1);
+}
+
+struct HandEdit {
+    const char* name;
+    std::function<void(std::vector<std::string>&)> edit;
+    Severity severity;
+    int line;
+    const char* textHolds;
+};
+
+std::size_t indexOf(const std::vector<std::string>& lines, const std::string& line) {
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i] == line)
+            return i;
+    ADD_FAILURE() << "no line " << line;
+    return 0;
+}
+
+// Hand edits of typical.hal (3 axes, X step on GPIO17, home X on GPIO5), one finding each.
+TEST(HalFileCheck, HandEditsOfAGeneratedFile) {
+    const std::vector<std::string> golden = linesOf(readGolden("typical.hal"));
+    const std::size_t xstep = indexOf(golden, "net xstep => hal_gpio.GPIO17-out\r");
+    const std::vector<HandEdit> edits{
+        {"net to a line that is not loaded", [&](auto& l) { l[xstep] = "net xstep => hal_gpio.GPIO20-out"; },
+         Severity::Error, static_cast<int>(xstep) + 1, "Pin 'hal_gpio.GPIO20-out' does not exist"},
+        {"load line names another GPIO",
+         [](auto& l) { l[5] = "loadrt hal_gpio inputs=GPIO5 outputs=GPIO27 reset=GPIO17"; }, Severity::Error,
+         static_cast<int>(xstep) + 1, "hal_gpio.GPIO17-out"},
+        {"load line names no line of the Pi 5",
+         [](auto& l) { l[5] = "loadrt hal_gpio inputs=GPIO5 outputs=GPIO28 reset=GPIO17"; }, Severity::Error,
+         6, "no GPIO line \"GPIO28\""},
+        {"empty item", [](auto& l) { l[5] = "loadrt hal_gpio inputs=GPIO5, outputs=GPIO17"; },
+         Severity::Error, 6, "no GPIO line \"\""},
+        {"line twice in the load line",
+         [](auto& l) { l[5] = "loadrt hal_gpio inputs=GPIO5,GPIO5 outputs=GPIO17 reset=GPIO17"; },
+         Severity::Error, 6, "GPIO5 is named twice"},
+        {"deleted addf", [&](auto& l) { l[indexOf(l, "addf stepgen.make-pulses base-thread\r")] = ""; },
+         Severity::Warning, 8, "stepgen.make-pulses is in no thread"},
+        {"renamed signal in one net line", [&](auto& l) { l[xstep] = "net xstp => hal_gpio.GPIO17-out"; },
+         Severity::Warning, static_cast<int>(xstep) + 1, "The signal xstp has readers and no writer"},
+        {"duplicated loadrt", [](auto& l) { l.insert(l.begin() + 8, "loadrt stepgen step_type=0,0,0"); },
+         Severity::Error, 9, "insmod for stepgen failed"},
+        {"unknown command word", [](auto& l) { l.push_back("nett foo bar.baz"); }, Severity::Error,
+         static_cast<int>(golden.size()) + 1, "Unknown command"},
+        {"setp of a bad float", [](auto& l) { l.push_back("setp pwmgen.0.scale 1,5"); }, Severity::Error,
+         static_cast<int>(golden.size()) + 1, "value '1,5' invalid"},
+        {"setp of an OUT pin", [](auto& l) { l.push_back("setp stepgen.0.counts 3"); }, Severity::Error,
+         static_cast<int>(golden.size()) + 1, "is not writable"},
+        {"two writers", [](auto& l) { l.push_back("net xstep <= hal_gpio.GPIO5-in-not"); }, Severity::Error,
+         static_cast<int>(golden.size()) + 1, "it already has OUT pin 'stepgen.0.step'"},
+        {"pins of two types", [](auto& l) { l.push_back("net xpos-cmd => motion.feed-hold"); },
+         Severity::Error, static_cast<int>(golden.size()) + 1, "differ in type"},
+        {"an IN pin on two signals", [](auto& l) { l.push_back("net other => joint.0.home-sw-in"); },
+         Severity::Error, static_cast<int>(golden.size()) + 1, "already linked to signal 'home-x'"},
+        {"addf twice", [](auto& l) { l.push_back("addf stepgen.update-freq servo-thread"); }, Severity::Error,
+         static_cast<int>(golden.size()) + 1, "may only be added to one thread"},
+        {"unknown component", [](auto& l) { l.push_back("loadrt lowpass"); }, Severity::Note,
+         static_cast<int>(golden.size()) + 1, "no pin table for lowpass"},
+        {"unused input", [](auto& l) { l.push_back("net spare <= hal_gpio.GPIO5-in-not"); },
+         Severity::Warning, static_cast<int>(golden.size()) + 1,
+         "carries the GPIO input hal_gpio.GPIO5-in-not"},
+    };
+    const HalFileCheck clean = checkHalFile(joined(golden), "typical.hal");
+    for (const HandEdit& edit : edits) {
+        std::vector<std::string> lines = golden;
+        edit.edit(lines);
+        const HalFileCheck check = checkHalFile(joined(lines), "typical.hal");
+        bool found = false;
+        for (const FileFinding& finding : check.findings)
+            found |= finding.severity == edit.severity && finding.line == edit.line &&
+                     finding.text.find(edit.textHolds) != std::string::npos;
+        EXPECT_TRUE(found) << edit.name;
+        EXPECT_GT(check.findings.size(), clean.findings.size()) << edit.name;
+    }
+}
+
+TEST(HalFileCheck, UnknownComponentPinsAreAcceptedUnchecked) {
+    const HalFileCheck check = checkHalFile(
+        "loadrt lowpass\nnet a lowpass.0.out => lowpass.1.in\nsetp lowpass.0.gain 0.5\n", "x.hal");
+    ASSERT_EQ(check.findings.size(), 1u);
+    EXPECT_EQ(check.findings[0].severity, Severity::Note);
+}
+
+} // namespace
+} // namespace halconf
