@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "verify/hal_file_check.h"
 
-#include "machine/axis_table.h"
 #include "halfile/gpio_pin_name.h"
 #include "halfile/halcmd_syntax.h"
+#include "machine/axis_table.h"
 #include "verify/component_pins.h"
 
 #include <algorithm>
@@ -133,8 +133,8 @@ constexpr std::array<FileFindingText, 27> kFileFindingTable{{
      "函数 {0} 没有加入任何线程（没有 addf）：LinuxCNC 照常启动，但这个函数从不运行，它的引脚不会变化。"
      "The function {0} is in no thread (no addf): LinuxCNC starts, but the function never runs and its pins never change."},
     {FileFindingKind::ReadersWithoutWriter, Severity::Warning,
-     "信号 {0} 有读取者但没有写入者：{1} 一直读到 0（FALSE）。若某条 net 行改了信号名，这个网络就断成了两半。"
-     "The signal {0} has readers and no writer: {1} always read 0 (FALSE). A net line with a changed signal name splits the net in two."},
+     "信号 {0} 没有写入者：GPIO 输出 {1} 一直保持初值，这条线的电平从不变化。若某条 net 行改了信号名，这个网络就断成了两半。"
+     "The signal {0} has no writer: the GPIO output {1} keeps its start value and its line never changes. A net line with a changed signal name splits the net in two."},
     {FileFindingKind::InputGoesNowhere, Severity::Warning,
      "信号 {0} 读取 GPIO 输入 {1}，但没有读取者：这个输入在机床上不起作用。"
      "The signal {0} carries the GPIO input {1} and nothing reads it: the input does nothing on the machine."},
@@ -440,6 +440,12 @@ void HalWalk::loadRealtime(const std::vector<std::string>& words, int line) {
         m_uncheckedPrefixes.insert(module + "-");
         return;
     }
+    // A refused load line is the one reason: what the file names of that component afterwards is not
+    // said again pin by pin (halcmd stops at the first error anyway).
+    if (load.refusal != LoadRefusal::None) {
+        m_uncheckedPrefixes.insert(module + ".");
+        m_uncheckedPrefixes.insert(halPrefixOf(module) + ".");
+    }
     switch (load.refusal) {
     case LoadRefusal::None:
         break;
@@ -734,11 +740,17 @@ void HalWalk::finish() {
             if (signal.readers.empty())
                 say(FileFindingKind::InputGoesNowhere, signal.writerLine, signal.name, signal.writer);
         }
-        if (signal.writer.empty() && !signal.readers.empty() && !signal.setBySets) {
-            std::string readers;
+        // A signal without a writer holds the start value of its first pin (hal_lib.c hal_link), which
+        // is what an unconnected pin reads too: harmless for motion's inputs (a home switch that is
+        // not wired), but a GPIO output on it never moves its line.
+        if (signal.writer.empty() && !signal.setBySets) {
+            std::string outputs;
             for (const std::string& reader : signal.readers)
-                readers += (readers.empty() ? "" : ", ") + reader;
-            say(FileFindingKind::ReadersWithoutWriter, signal.firstLine, signal.name, readers);
+                if (const std::optional<GpioPin> pin = gpioPinOf(reader);
+                    pin && pin->kind == GpioPinKind::Out)
+                    outputs += (outputs.empty() ? "" : ", ") + reader;
+            if (!outputs.empty())
+                say(FileFindingKind::ReadersWithoutWriter, signal.firstLine, signal.name, outputs);
         }
         if (signal.name == "all-home" && gpioWriter(signal)) {
             m_machine.allHomeInput = true;

@@ -117,7 +117,7 @@ TEST(HalFileCheck, HandEditsOfAGeneratedFile) {
         {"deleted addf", [&](auto& l) { l[indexOf(l, "addf stepgen.make-pulses base-thread\r")] = ""; },
          Severity::Warning, 8, "stepgen.make-pulses is in no thread"},
         {"renamed signal in one net line", [&](auto& l) { l[xstep] = "net xstp => hal_gpio.GPIO17-out"; },
-         Severity::Warning, static_cast<int>(xstep) + 1, "The signal xstp has readers and no writer"},
+         Severity::Warning, static_cast<int>(xstep) + 1, "The signal xstp has no writer"},
         {"duplicated loadrt", [](auto& l) { l.insert(l.begin() + 8, "loadrt stepgen step_type=0,0,0"); },
          Severity::Error, 9, "insmod for stepgen failed"},
         {"unknown command word", [](auto& l) { l.push_back("nett foo bar.baz"); }, Severity::Error,
