@@ -96,13 +96,6 @@ RowField markedRowField(FindingField field) {
     return RowField::Function;
 }
 
-void place(QWidget* widget, const QRect& where, std::string_view objectName,
-           std::string_view accessibleName) {
-    widget->setGeometry(where);
-    widget->setObjectName(toQString(objectName));
-    widget->setAccessibleName(toQString(accessibleName));
-}
-
 // The frame is fixed, so a caption that the platform's font makes wider than its place is drawn
 // a little smaller instead of being cut off or broken over two lines.
 QLabel* addLabel(QWidget* parent, const QRect& where, std::string_view caption) {
@@ -164,12 +157,20 @@ struct MachineForm::RowGroupDescription {
     RowGroup group;
     const layout::RowGroupPlaces& places;
     std::span<const std::string_view> functions;
+    std::span<const FunctionLabel> labels;
     std::string_view caption;
     std::string_view groupName;
     std::string_view groupEnglish;
     std::string_view key;
     std::string_view english;
 };
+
+void place(QWidget* widget, const QRect& where, std::string_view objectName,
+           std::string_view accessibleName) {
+    widget->setGeometry(where);
+    widget->setObjectName(toQString(objectName));
+    widget->setAccessibleName(toQString(accessibleName));
+}
 
 void fillWithBackgroundGrey(QWidget& widget) {
     QPalette background = widget.palette();
@@ -187,11 +188,11 @@ MachineForm::MachineForm(QWidget* parent) : QWidget(parent) {
     m_pictures = startDrawingPictures(devicePixelRatioF());
     buildBasicGroup();
     buildPictures();
-    buildRowGroup({RowGroup::Output, layout::kOutputRows, OutputFunction, kOutputGroupCaption, "outputGroup",
-                   "Outputs", "outputs", "Output"},
+    buildRowGroup({RowGroup::Output, layout::kOutputRows, OutputFunction, kOutputFunctionLabels,
+                   kOutputGroupCaption, "outputGroup", "Outputs", "outputs", "Output"},
                   m_outputRows);
-    buildRowGroup({RowGroup::Input, layout::kInputRows, InputFunction, kInputGroupCaption, "inputGroup",
-                   "Inputs", "inputs", "Input"},
+    buildRowGroup({RowGroup::Input, layout::kInputRows, InputFunction, kInputFunctionLabels,
+                   kInputGroupCaption, "inputGroup", "Inputs", "inputs", "Input"},
                   m_inputRows);
     watchForChanges();
 }
@@ -248,16 +249,27 @@ void MachineForm::buildRowGroup(const RowGroupDescription& description, std::spa
                 auto* list = new ChoiceBox(
                     pins ? std::span<const std::string_view>(HeaderPinChoice) : description.functions, group);
                 list->lineEdit()->setMaxLength(kRowFieldMaxLength);
-                if (pins)
-                    connect(list, &ChoiceBox::picked, this, [this, rowGroup = description.group, rowNumber] {
-                        applyHeaderPin(rowGroup, rowNumber);
+                if (pins) {
+                    const RowGroup rowGroup = description.group;
+                    connect(list, &ChoiceBox::picked, this, [this, rowGroup, rowNumber] {
+                        headerPinChanged(rowGroup, rowNumber, PinEntry::Picked);
                     });
+                    connect(list, &ChoiceBox::typedTextFinished, this, [this, rowGroup, rowNumber] {
+                        headerPinChanged(rowGroup, rowNumber, PinEntry::Typed);
+                    });
+                } else {
+                    list->showEnglishNames(description.labels);
+                }
                 control = list;
                 break;
             }
             case ControlKind::Text: {
                 auto* edit = new QLineEdit(group);
                 edit->setMaxLength(kRowFieldMaxLength);
+                // Only the user's own keys: the form's filling in and setConfig() are no typing.
+                connect(edit, &QLineEdit::textEdited, this, [this, rowGroup = description.group, rowNumber] {
+                    rowMemory(rowGroup, rowNumber).gpioTyped = true;
+                });
                 control = edit;
                 break;
             }
@@ -362,6 +374,12 @@ void MachineForm::setConfig(const MachineConfig& config) {
         };
         writeRows(m_outputRows, config.outputs);
         writeRows(m_inputRows, config.inputs);
+        auto remember = [](std::span<RowMemory> memory, std::span<const PinRow> rows) {
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                memory[i] = {rows[i].headerPin, false};
+        };
+        remember(m_outputMemory, config.outputs);
+        remember(m_inputMemory, config.inputs);
     }
     emit changed();
 }
@@ -426,11 +444,26 @@ const MachineForm::RowControls& MachineForm::rowControls(RowGroup group, int row
     return group == RowGroup::Output ? m_outputRows.at(index) : m_inputRows.at(index);
 }
 
-void MachineForm::applyHeaderPin(RowGroup group, int rowNumber) {
-    const RowControls& row = rowControls(group, rowNumber);
-    const auto* pin = static_cast<const ChoiceBox*>(row[static_cast<std::size_t>(RowField::HeaderPin)]);
-    if (const auto gpioName = gpioNameForPinText(toUtf8(pin->currentText())))
-        static_cast<QLineEdit*>(row[static_cast<std::size_t>(RowField::Gpio)])->setText(toQString(*gpioName));
+MachineForm::RowMemory& MachineForm::rowMemory(RowGroup group, int rowNumber) {
+    const auto index = static_cast<std::size_t>(rowNumber - 1);
+    return group == RowGroup::Output ? m_outputMemory.at(index) : m_inputMemory.at(index);
+}
+
+void MachineForm::headerPinChanged(RowGroup group, int rowNumber, PinEntry entry) {
+    const RowControls& controls = rowControls(group, rowNumber);
+    const auto* pin = static_cast<const ChoiceBox*>(controls[static_cast<std::size_t>(RowField::HeaderPin)]);
+    auto* gpio = static_cast<QLineEdit*>(controls[static_cast<std::size_t>(RowField::Gpio)]);
+    RowMemory& memory = rowMemory(group, rowNumber);
+    PinRow row;
+    row.headerPin = toUtf8(pin->currentText());
+    row.gpio = toUtf8(gpio->text());
+    const bool filled = applyHeaderPin(row, {entry, memory.pinBefore, memory.gpioTyped});
+    memory.pinBefore = row.headerPin;
+    if (!filled)
+        return;
+    // The field holds what the form wrote, until the user types in it again.
+    gpio->setText(toQString(row.gpio));
+    memory.gpioTyped = false;
 }
 
 void MachineForm::reportChange() {

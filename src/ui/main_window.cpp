@@ -72,13 +72,6 @@ constexpr std::string_view kOpenDialogFilters = "所有文件 All files (*);;HAL
 
 constexpr int kHalTextPixelSize = 16;
 
-void place(QWidget* widget, const QRect& where, std::string_view objectName,
-           std::string_view accessibleName) {
-    widget->setGeometry(where);
-    widget->setObjectName(toQString(objectName));
-    widget->setAccessibleName(toQString(accessibleName));
-}
-
 // The box's characters as they are, with '\n' between its lines. QPlainTextEdit::toPlainText()
 // would turn a no-break space into a plain space and a line separator U+2028 into a line break,
 // so a line pasted in from elsewhere would not reach the file as the box shows it. The raw text
@@ -317,10 +310,7 @@ bool MainWindow::openWithoutAsking(const QString& path) {
     const std::vector<Finding> findings = checkConfig(m_form->config());
     m_form->markFindings(findings);
     std::string message = findingsMessage(findings);
-    const std::string foreign = foreignLinesMessage(file.read.foreignLines);
-    if (!message.empty() && !foreign.empty())
-        message += "\r\n\r\n";
-    message += foreign;
+    appendForeignLinesSection(message, file.read.foreignLines);
     if (!message.empty())
         m_messages.showMessage(MessageIcon::Warning, kMessageCaption, message);
     return true;
