@@ -9,6 +9,7 @@
 #include "ui/window_layout.h"
 
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -114,6 +115,23 @@ QLabel* addLabel(QWidget* parent, const QRect& where, std::string_view caption) 
     label->setFont(font);
     return label;
 }
+
+// The documentation link: a label with one link, which is one Tab stop. A QLabel with links is
+// a stop of its own before it is one for each link, and shows no focus at the first; this label
+// hands the focus to its link as it gets it, and Tab and Shift+Tab leave it from there.
+class LinkLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QLabel::focusInEvent(event);
+        const bool byTab = event->reason() == Qt::TabFocusReason;
+        if (byTab || event->reason() == Qt::BacktabFocusReason)
+            QLabel::focusNextPrevChild(byTab);
+    }
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
 
 QLabel* addPicture(QWidget* parent, const QRect& where, std::string_view objectName,
                    std::string_view accessibleName) {
@@ -296,7 +314,7 @@ void MachineForm::buildPictures() {
         addPicture(this, layout::kTopLevel.linuxCncLogo, "linuxCncLogo", "LinuxCNC"),
     };
 
-    auto* docsLink = new QLabel(this);
+    auto* docsLink = new LinkLabel(this);
     place(docsLink, layout::kTopLevel.docsLink, "docsLink", "hal_gpio documentation");
     docsLink->setTextFormat(Qt::RichText);
     docsLink->setText(QStringLiteral("<a href=\"%1\">%2</a>")

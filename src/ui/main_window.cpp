@@ -25,12 +25,14 @@
 #include <QScrollBar>
 #include <QScroller>
 #include <QShortcut>
+#include <QStringList>
 #include <QStyle>
 #include <QTextCursor>
 #include <QWheelEvent>
 #include <QWindow>
 
 #include <algorithm>
+#include <array>
 #include <variant>
 
 namespace halconf {
@@ -71,6 +73,28 @@ constexpr std::string_view kOpenDialogCaption = "打开 HAL 文件 Open a HAL fi
 constexpr std::string_view kOpenDialogFilters = "所有文件 All files (*);;HAL 文件 HAL files (*.hal)";
 
 constexpr int kHalTextPixelSize = 16;
+
+// The keys of the two actions, from any field of the window. Ctrl+S is what saving is everywhere;
+// F5 makes the text anew as it refreshes a page. Ctrl+E is left alone: in a text field it moves
+// to the end of the line on Linux desktops.
+constexpr std::array<QKeyCombination, 2> kGenerateKeys{Qt::ControlModifier | Qt::Key_G,
+                                                       QKeyCombination(Qt::Key_F5)};
+constexpr std::array<QKeyCombination, 1> kExportKeys{Qt::ControlModifier | Qt::Key_S};
+constexpr std::string_view kShortcutTip = "快捷键 Shortcut: ";
+constexpr std::string_view kShortcutsTip = "快捷键 Shortcuts: ";
+
+// Each of `keys` triggers `action`; the button's tooltip names them, as the platform writes keys.
+template <std::size_t N>
+void addShortcuts(QWidget* window, QPushButton* button, const std::array<QKeyCombination, N>& keys,
+                  void (MainWindow::*action)(), MainWindow* target) {
+    QStringList names;
+    for (const QKeyCombination key : keys) {
+        auto* shortcut = new QShortcut(QKeySequence(key), window);
+        QObject::connect(shortcut, &QShortcut::activated, target, action);
+        names << QKeySequence(key).toString(QKeySequence::NativeText);
+    }
+    button->setToolTip(toQString(N == 1 ? kShortcutTip : kShortcutsTip) + names.join(QStringLiteral(", ")));
+}
 
 // The box's characters as they are, with '\n' between its lines. QPlainTextEdit::toPlainText()
 // would turn a no-break space into a plain space and a line separator U+2028 into a line break,
@@ -187,6 +211,8 @@ void MainWindow::buildActions() {
     place(exportButton, layout::kTopLevel.exportButton, "exportButton",
           "Export the configuration file to the desktop");
     connect(exportButton, &QPushButton::clicked, this, &MainWindow::exportToDesktop);
+    addShortcuts(this, generateButton, kGenerateKeys, &MainWindow::generate, this);
+    addShortcuts(this, exportButton, kExportKeys, &MainWindow::exportToDesktop, this);
 
     m_halText = new QPlainTextEdit(m_form);
     place(m_halText, layout::kTopLevel.halText, "halText", "HAL configuration text");

@@ -166,6 +166,9 @@ private slots:
     void escClosesAnOpenListFirst();
     void tabLeavesTheTextBoxForExport();
     void tabWalksTheFormInOrder();
+    void everyTabStopShowsItsFocus();
+    void generateAndExportHaveShortcuts_data();
+    void generateAndExportHaveShortcuts();
     void exportWritesTheBoxCharactersAsShown();
     void rowFieldsStopAtTheLimit();
     void wheelChangesOnlyAFocusedList();
@@ -674,8 +677,8 @@ void MainWindowTest::tabWalksTheFormInOrder() {
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     QStringList expected{QStringLiteral("machineName"), QStringLiteral("axisCount"), QStringLiteral("unit"),
                          QStringLiteral("periodJitter"),
-                         // The label takes the focus, then Tab moves onto its link.
-                         QStringLiteral("docsLink"), QStringLiteral("docsLink")};
+                         // The label hands the focus to its link at once: one stop.
+                         QStringLiteral("docsLink")};
     for (const auto& [group, rows] :
          {std::pair{"outputs", kOutputRowCount}, std::pair{"inputs", kInputRowCount}})
         for (std::size_t r = 1; r <= rows; ++r)
@@ -698,6 +701,90 @@ void MainWindowTest::tabWalksTheFormInOrder() {
         walked << focused();
     }
     QCOMPARE(walked, expected);
+
+    // Shift+Tab walks the same stops back.
+    QStringList back{focused()};
+    for (qsizetype i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        back << focused();
+    }
+    std::reverse(back.begin(), back.end());
+    QCOMPARE(back, expected);
+}
+
+// Each stop that Tab reaches is in view and looks focused: its picture with the focus differs
+// from its picture once the focus has moved on.
+void MainWindowTest::everyTabStopShowsItsFocus() {
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QWidget* first = edit(QStringLiteral("machineName"));
+    first->setFocus(Qt::TabFocusReason);
+    // The named control that the focus stands in: a list's edit part has it for the list.
+    auto focusedControl = [] {
+        QWidget* widget = QApplication::focusWidget();
+        while (widget && widget->objectName().isEmpty())
+            widget = widget->parentWidget();
+        return widget;
+    };
+    struct Stop {
+        QWidget* control;
+        QImage focused;
+    };
+    std::vector<Stop> stops;
+    QImage firstUnfocused;
+    do {
+        QWidget* control = focusedControl();
+        QVERIFY(control);
+        QVERIFY2(control->isVisible() && !control->visibleRegion().isEmpty(),
+                 qPrintable(control->objectName()));
+        stops.push_back({control, control->grab().toImage()});
+        if (stops.size() == 2)
+            firstUnfocused = first->grab().toImage();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(stops.size() <= 200);
+    } while (QApplication::focusWidget() != first);
+    // The focus is back at the first stop: every other control is drawn without it.
+    for (std::size_t i = 0; i < stops.size(); ++i) {
+        const QImage unfocused =
+            stops[i].control == first ? firstUnfocused : stops[i].control->grab().toImage();
+        QVERIFY2(stops[i].focused != unfocused, qPrintable(QStringLiteral("no focus shown at stop %1 (%2)")
+                                                               .arg(i + 1)
+                                                               .arg(stops[i].control->objectName())));
+    }
+    QCOMPARE(stops.size(), std::size_t{4 + 1 + 4 * (kOutputRowCount + kInputRowCount) + 3});
+}
+
+void MainWindowTest::generateAndExportHaveShortcuts_data() {
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("machine name") << QStringLiteral("machineName");
+    QTest::newRow("header pin list") << QStringLiteral("outputs.1.headerPin");
+    QTest::newRow("GPIO field") << QStringLiteral("inputs.4.gpio");
+    QTest::newRow("output box") << QStringLiteral("halText");
+}
+
+// Ctrl+G and F5 generate, Ctrl+S exports, from whichever field has the focus; the buttons'
+// tooltips name their keys.
+void MainWindowTest::generateAndExportHaveShortcuts() {
+    QFETCH(QString, focused);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    auto* generateButton = find<QPushButton>(QStringLiteral("generateButton"));
+    auto* exportButton = find<QPushButton>(QStringLiteral("exportButton"));
+    QCOMPARE(generateButton->toolTip(), QStringLiteral("快捷键 Shortcuts: Ctrl+G, F5"));
+    QCOMPARE(exportButton->toolTip(), QStringLiteral("快捷键 Shortcut: Ctrl+S"));
+    typicalUse();
+    find<QWidget>(focused)->setFocus();
+    QWidget* keys = QApplication::focusWidget();
+
+    QTest::keyClick(keys, Qt::Key_G, Qt::ControlModifier);
+    QCOMPARE(withCrLf(halText()->toPlainText()), golden("typical.hal"));
+    halText()->setPlainText(QStringLiteral("x"));
+    QTest::keyClick(keys, Qt::Key_F5);
+    QCOMPARE(withCrLf(halText()->toPlainText()), golden("typical.hal"));
+    QFile::remove(desktopPath(QStringLiteral("CNC1")));
+    QTest::keyClick(keys, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(fileBytes(desktopPath(QStringLiteral("CNC1"))), golden("typical.hal"));
+    QVERIFY(QFile::remove(desktopPath(QStringLiteral("CNC1"))));
 }
 
 void MainWindowTest::escClosesAnOpenListFirst() {
