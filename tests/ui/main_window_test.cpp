@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QItemDelegate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -37,8 +38,10 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace halconf;
@@ -174,6 +177,9 @@ private slots:
     void wheelChangesOnlyAFocusedList();
     void openListShowsEveryEntryInFull_data();
     void openListShowsEveryEntryInFull();
+    void openListsShowTheEnglishNames();
+    void typedHeaderPinFillsAFreeGpio_data();
+    void typedHeaderPinFillsAFreeGpio();
     void exportBeforeGenerateWritesNothing();
     void exportAfterAFormChangeAsksFirst();
     void closeAsksOnlyForUnexportedWork_data();
@@ -522,7 +528,7 @@ void MainWindowTest::pickingTheShownEntryAgainRestoresGpio() {
     pick(pin, QStringLiteral("40"));
     QCOMPARE(gpio->text(), QStringLiteral("GPIO21"));
 
-    // A typed number that names a pin does nothing until it is picked from the list.
+    // A typed pin leaves a GPIO that is not the line of the pin before; picking it writes the line.
     gpio->setText(QStringLiteral("GPIO9"));
     pin->lineEdit()->selectAll();
     QTest::keyClicks(pin, QStringLiteral("27"));
@@ -890,6 +896,121 @@ void MainWindowTest::openListShowsEveryEntryInFull() {
     QCOMPARE(box->geometry(), closed);
     box->hidePopup();
     QCOMPARE(box->geometry(), closed);
+}
+
+// Each label's English name stands beside it in the open list, for every label of both tables;
+// the closed field and the value hold the label alone, and with a mouse the rows keep the height
+// of a plain list row.
+void MainWindowTest::openListsShowTheEnglishNames() {
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    for (const auto& [list, labels] : {std::pair{QStringLiteral("outputs.9.function"),
+                                                 std::span<const FunctionLabel>(kOutputFunctionLabels)},
+                                       std::pair{QStringLiteral("inputs.9.function"),
+                                                 std::span<const FunctionLabel>(kInputFunctionLabels)}}) {
+        ChoiceBox* box = choice(list);
+        box->showPopup();
+        QAbstractItemView* view = box->view();
+        QCOMPARE(box->fingerRowHeight(), 0);
+        QStyleOptionViewItem plainRow;
+        plainRow.initFrom(view);
+        QItemDelegate plain;
+        for (const FunctionLabel& label : labels) {
+            const int index = box->findText(q(label.label), Qt::MatchExactly | Qt::MatchCaseSensitive);
+            QVERIFY2(index >= 0, label.label.data());
+            QCOMPARE(box->itemText(index), q(label.label));
+            const QString shown = q(label.label) + QStringLiteral("  ") + q(label.english);
+            QCOMPARE(box->openListText(index), shown);
+            const QModelIndex item = box->model()->index(index, 0);
+            QVERIFY(view->sizeHintForIndex(item).width() >= view->fontMetrics().horizontalAdvance(shown));
+            QCOMPARE(view->sizeHintForIndex(item).height(), plain.sizeHint(plainRow, item).height());
+        }
+        box->hidePopup();
+        const FunctionLabel& last = labels.back();
+        pick(box, q(last.label), PickWay::OpenListMouse);
+        QCOMPARE(box->lineEdit()->text(), q(last.label));
+    }
+    const MachineConfig config = m_window->form().config();
+    QCOMPARE(config.outputs[8].function, std::string(kOutputFunctionLabels.back().label));
+    QCOMPARE(config.inputs[8].function, std::string(kInputFunctionLabels.back().label));
+    // The pin list has no English names.
+    QCOMPARE(choice(QStringLiteral("inputs.1.headerPin"))->openListText(0), QStringLiteral("3"));
+}
+
+// How a typed header pin is finished.
+enum class FinishWay { Tab, Enter, ClickElsewhere };
+
+void MainWindowTest::typedHeaderPinFillsAFreeGpio_data() {
+    QTest::addColumn<QString>("pickedBefore");
+    QTest::addColumn<QString>("gpioTyped");
+    QTest::addColumn<int>("finish");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty GPIO, Tab") << QString() << QString() << int(FinishWay::Tab)
+                                     << QStringLiteral("GPIO18");
+    QTest::newRow("empty GPIO, Enter")
+        << QString() << QString() << int(FinishWay::Enter) << QStringLiteral("GPIO18");
+    QTest::newRow("empty GPIO, click elsewhere")
+        << QString() << QString() << int(FinishWay::ClickElsewhere) << QStringLiteral("GPIO18");
+    QTest::newRow("line of the pin picked before")
+        << QStringLiteral("40") << QString() << int(FinishWay::Enter) << QStringLiteral("GPIO18");
+    QTest::newRow("GPIO the user typed")
+        << QString() << QStringLiteral("GPIO9") << int(FinishWay::Tab) << QStringLiteral("GPIO9");
+    QTest::newRow("the pin's line, typed by the user") << QStringLiteral("40") << QStringLiteral("GPIO21")
+                                                       << int(FinishWay::Enter) << QStringLiteral("GPIO21");
+}
+
+void MainWindowTest::typedHeaderPinFillsAFreeGpio() {
+    QFETCH(QString, pickedBefore);
+    QFETCH(QString, gpioTyped);
+    QFETCH(int, finish);
+    QFETCH(QString, expected);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    ChoiceBox* pin = choice(QStringLiteral("inputs.7.headerPin"));
+    QLineEdit* gpio = edit(QStringLiteral("inputs.7.gpio"));
+    if (!pickedBefore.isEmpty())
+        pick(pin, pickedBefore);
+    if (!gpioTyped.isEmpty()) {
+        gpio->setFocus();
+        gpio->selectAll();
+        QTest::keyClicks(gpio, gpioTyped);
+    }
+    const MachineConfig before = m_window->form().config();
+
+    pin->setFocus();
+    pin->lineEdit()->selectAll();
+    QTest::keyClicks(pin, QStringLiteral("12"));
+    switch (static_cast<FinishWay>(finish)) {
+    case FinishWay::Tab:
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), gpio);
+        break;
+    case FinishWay::Enter:
+        QTest::keyClick(pin, Qt::Key_Return);
+        break;
+    case FinishWay::ClickElsewhere:
+        QTest::mouseClick(edit(QStringLiteral("machineName")), Qt::LeftButton);
+        break;
+    }
+
+    QCOMPARE(pin->currentText(), QStringLiteral("12"));
+    QCOMPARE(gpio->text(), expected);
+    // Only that row's GPIO: every other field is as it was.
+    MachineConfig after = m_window->form().config();
+    QCOMPARE(after.inputs[6].headerPin, std::string("12"));
+    after.inputs[6].headerPin = before.inputs[6].headerPin;
+    after.inputs[6].gpio = before.inputs[6].gpio;
+    auto same = [](const PinRow& a, const PinRow& b) {
+        return std::tie(a.function, a.headerPin, a.gpio, a.invert) ==
+               std::tie(b.function, b.headerPin, b.gpio, b.invert);
+    };
+    QVERIFY(std::equal(after.inputs.begin(), after.inputs.end(), before.inputs.begin(), same));
+    QVERIFY(std::equal(after.outputs.begin(), after.outputs.end(), before.outputs.begin(), same));
+    // Leaving the field again without typing changes nothing more.
+    gpio->setText(QString());
+    pin->setFocus();
+    QTest::keyClick(pin, Qt::Key_Tab);
+    QCOMPARE(gpio->text(), QString());
 }
 
 void MainWindowTest::exportBeforeGenerateWritesNothing() {
