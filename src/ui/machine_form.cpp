@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopedValueRollback>
+#include <QScrollArea>
 
 #include <algorithm>
 #include <system_error>
@@ -308,8 +309,20 @@ void MachineForm::buildRowGroup(const RowGroupDescription& description, std::spa
 // The boxes of the three pictures (legend, Pi header, LinuxCNC), still empty, and the link and
 // label beside them.
 void MachineForm::buildPictures() {
+    // The legend scrolls inside its box when its table is taller than the box; the wheel over it
+    // scrolls it, and it is no Tab stop.
+    auto* legendBox = new QScrollArea(this);
+    place(legendBox, layout::kTopLevel.pinLegend, "pinLegendBox", "Function legend");
+    legendBox->setFrameShape(QFrame::NoFrame);
+    legendBox->setFocusPolicy(Qt::NoFocus);
+    legendBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    legendBox->setWidgetResizable(true);
+    fillWithBackgroundGrey(*legendBox->viewport());
+    auto* legend = addPicture(legendBox, QRect(QPoint(0, 0), layout::kTopLevel.pinLegend.size()), "pinLegend",
+                              "Function legend");
+    legendBox->setWidget(legend);
     m_pictureBoxes = {
-        addPicture(this, layout::kTopLevel.pinLegend, "pinLegend", "Function legend"),
+        legend,
         addPicture(this, layout::kTopLevel.piLogo, "piLogo", "Raspberry Pi 5 header"),
         addPicture(this, layout::kTopLevel.linuxCncLogo, "linuxCncLogo", "LinuxCNC"),
     };
