@@ -173,14 +173,6 @@ std::string withThousandsSeparators(std::uint64_t number) {
     return digits;
 }
 
-void appendMessageSection(std::string& message, std::string_view heading, std::string_view body) {
-    if (!message.empty())
-        message += "\r\n\r\n";
-    message += heading;
-    message += "\r\n";
-    message += body;
-}
-
 std::string findingsMessage(const std::vector<Finding>& findings) {
     constexpr std::array<std::pair<FindingSeverity, std::string_view>, 4> kHeadings{{
         {FindingSeverity::RefusedByLinuxCnc,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "check/finding.h"
+#include "machine/text_utils.h"
 
 #include <cstdint>
 #include <string>
@@ -24,12 +25,8 @@ std::string withThousandsSeparators(std::uint64_t number);
 // One message for the findings: refusals first, then what does nothing, then what to check on
 // the wiring, then what the INI needs. Findings of one kind with the same text are one paragraph that names
 // all their rows ("输出第 1–18 行 Output rows 1–18: ..."); an empty line stands between paragraphs. Empty
-// when there is nothing to say, so that a caller can append sections of its own after it.
+// when there is nothing to say, so that a caller can append sections of its own after it with
+// appendMessageSection().
 std::string findingsMessage(const std::vector<Finding>& findings);
-
-// Appends one section in the layout of the findings: an empty line after whatever the message
-// holds already, the heading on a line of its own, then `body` (lines ending in CR LF between
-// them, no line end at its end). An empty message gets no empty line first.
-void appendMessageSection(std::string& message, std::string_view heading, std::string_view body);
 
 } // namespace halconf

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "files/hal_file.h"
 
+#include "machine/text_utils.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -85,32 +87,34 @@ std::string openRefusedMessage(const QString& path, std::string_view reason) {
     return message;
 }
 
-std::string foreignLinesMessage(const std::vector<ForeignLine>& lines) {
+void appendForeignLinesSection(std::string& message, const std::vector<ForeignLine>& lines) {
     if (lines.empty())
-        return {};
-    std::string message(kForeignLinesHeading);
+        return;
+    std::string list;
     const std::size_t listed = std::min(lines.size(), kListedForeignLines);
     for (std::size_t i = 0; i < listed; ++i) {
         const std::string number = std::to_string(lines[i].lineNumber);
-        message += "\r\n第 " + number + " 行 line " + number + ": ";
+        if (i > 0)
+            list += "\r\n";
+        list += "第 " + number + " 行 line " + number + ": ";
         const std::string_view text = lines[i].text;
         const std::string_view shown = cutAtCharacter(text, kListedForeignLineBytes);
         for (const char c : shown) {
             if (c == '\n') {
-                message += "\r\n";
-                message += kContinuationIndent;
+                list += "\r\n";
+                list += kContinuationIndent;
             } else {
-                message += c;
+                list += c;
             }
         }
         if (shown.size() < text.size())
-            message += "…";
+            list += "…";
     }
     if (lines.size() > listed) {
         const std::string more = std::to_string(lines.size() - listed);
-        message += "\r\n…… 另有 " + more + " 行 … and " + more + " more";
+        list += "\r\n…… 另有 " + more + " 行 … and " + more + " more";
     }
-    return message;
+    appendMessageSection(message, kForeignLinesHeading, list);
 }
 
 } // namespace halconf

@@ -51,9 +51,9 @@ bool isHalFileOfThisProgram(const QString& path);
 // The refusal message for `path`: kOpenRefusedMessage, the path, the reason.
 std::string openRefusedMessage(const QString& path, std::string_view reason);
 
-// The list of lines that do not come from the form, under kForeignLinesHeading, one line each
-// ("第 12 行 line 12: text"), the further lines of a continued command indented below it; empty
-// when there are none.
-std::string foreignLinesMessage(const std::vector<ForeignLine>& lines);
+// Appends the list of lines that do not come from the form to `message`, as a section headed
+// kForeignLinesHeading (see appendMessageSection), one line each ("第 12 行 line 12: text"), the
+// further lines of a continued command indented below it; nothing when there are none.
+void appendForeignLinesSection(std::string& message, const std::vector<ForeignLine>& lines);
 
 } // namespace halconf

@@ -28,14 +28,17 @@ std::optional<std::string_view> gpioNameForPinText(std::string_view headerPinTex
     return lookupGpioName(std::trunc(textToNumber(headerPinText)));
 }
 
-void applyHeaderPin(MachineConfig& config, RowGroup group, int rowNumber) {
-    const bool outputs = group == RowGroup::Output;
-    const int rowCount = static_cast<int>(outputs ? kOutputRowCount : kInputRowCount);
-    if (rowNumber < 1 || rowNumber > rowCount)
-        return;
-    PinRow& row = outputs ? config.outputs[rowNumber - 1] : config.inputs[rowNumber - 1];
-    if (const auto name = gpioNameForPinText(row.headerPin))
-        row.gpio.assign(*name);
+bool applyHeaderPin(PinRow& row, const HeaderPinChange& change) {
+    // Leaving a pin field without typing in it finishes the text it already held: no change.
+    const bool typedTheSamePin = change.entry == PinEntry::Typed && row.headerPin == change.pinBefore;
+    const std::optional<std::string_view> line = gpioNameForPinText(row.headerPin);
+    if (!line || typedTheSamePin)
+        return false;
+    const bool overwrite = change.entry == PinEntry::Picked || row.gpio.empty() ||
+                           (!change.gpioTyped && gpioNameForPinText(change.pinBefore) == row.gpio);
+    if (overwrite)
+        row.gpio.assign(*line);
+    return overwrite;
 }
 
 } // namespace halconf

@@ -89,7 +89,24 @@ std::optional<std::string_view> lookupGpioName(double headerPin);
 // nothing when the text names no GPIO pin (the field then keeps what it holds).
 std::optional<std::string_view> gpioNameForPinText(std::string_view headerPinText);
 
-// A pick in the pin list of one row (number from 1): rewrites that row's `gpio` only.
-void applyHeaderPin(MachineConfig& config, RowGroup group, int rowNumber);
+// How a row's header pin came to hold its text.
+enum class PinEntry {
+    Picked, // chosen from the pin list
+    Typed,  // typed, and finished with Tab, Enter or leaving the field
+};
+
+// A change of a row's header pin to the text that `PinRow::headerPin` now holds.
+struct HeaderPinChange {
+    PinEntry entry;
+    std::string_view pinBefore; // the header pin that the row held before the change
+    bool gpioTyped;             // whether the user typed the row's GPIO text
+};
+
+// Fills in the row's `gpio` with the line of its header pin, and touches nothing else of it. A
+// pick writes the line whatever the field holds. A typed pin writes it only where no GPIO of the
+// user's own would be lost: into an empty field, or over the line of the pin before that the
+// user did not type. A typed text that is the pin before, and a text that names no GPIO pin,
+// leave the field as it is. Returns whether it wrote the field.
+bool applyHeaderPin(PinRow& row, const HeaderPinChange& change);
 
 } // namespace halconf

@@ -112,4 +112,12 @@ double textToNumber(std::string_view text) {
     return negative ? -value : value;
 }
 
+void appendMessageSection(std::string& message, std::string_view heading, std::string_view body) {
+    if (!message.empty())
+        message += "\r\n\r\n";
+    message += heading;
+    message += "\r\n";
+    message += body;
+}
+
 } // namespace halconf

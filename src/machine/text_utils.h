@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace halconf {
@@ -20,5 +21,11 @@ std::size_t blankOrTabAt(std::string_view text, std::size_t at);
 // digits, optional exponent), after leading white space. Full-width digits, signs and
 // point count as their ASCII forms. A text with no number gives 0.
 double textToNumber(std::string_view text);
+
+// Appends one section of a message box's text, in the layout that every message of the window
+// has: an empty line after whatever the message holds already, the heading on a line of its own,
+// then `body` (lines ending in CR LF between them, no line end at its end). An empty message gets
+// no empty line first.
+void appendMessageSection(std::string& message, std::string_view heading, std::string_view body);
 
 } // namespace halconf

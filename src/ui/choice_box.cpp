@@ -7,9 +7,13 @@
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QHelpEvent>
+#include <QInputDevice>
+#include <QItemDelegate>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStringList>
 #include <QStyle>
@@ -17,7 +21,9 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <QtMath>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -95,6 +101,68 @@ QCompleter* completerPlaceholder() {
     return placeholder;
 }
 
+// The role under which an entry keeps its English name, for the open list only.
+constexpr int kEnglishNameRole = Qt::UserRole + 1;
+// Between an entry's label and its English name in the open list.
+constexpr std::u16string_view kEnglishNameGap = u"  ";
+
+// A row a finger can hit: about 7 mm high, whatever the screen's pixel density.
+constexpr qreal kFingerRowMillimetres = 7.0;
+constexpr qreal kMillimetresPerInch = 25.4;
+
+QString withEnglishName(const QString& label, const QVariant& english) {
+    if (!english.isValid())
+        return label;
+    return label +
+           QString::fromUtf16(kEnglishNameGap.data(), static_cast<qsizetype>(kEnglishNameGap.size())) +
+           english.toString();
+}
+
+// The open list's rows: the item delegate that QComboBox gives an editable list (plain
+// QItemDelegate rows), with the entry's English name drawn after its label and room for it, and
+// rows at least `minimumHeight` high.
+class EntryDelegate : public QItemDelegate {
+public:
+    using QItemDelegate::QItemDelegate;
+
+    void setMinimumHeight(int height) { m_minimumHeight = height; }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        m_englishOfPainted = index.data(kEnglishNameRole);
+        QItemDelegate::paint(painter, option, index);
+        m_englishOfPainted = QVariant();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QItemDelegate::sizeHint(option, index);
+        const QString label = index.data(Qt::DisplayRole).toString();
+        const QString shown = withEnglishName(label, index.data(kEnglishNameRole));
+        const QFontMetrics metrics(option.font);
+        size.rwidth() += metrics.horizontalAdvance(shown) - metrics.horizontalAdvance(label);
+        size.setHeight(std::max(size.height(), m_minimumHeight));
+        return size;
+    }
+
+protected:
+    void drawDisplay(QPainter* painter, const QStyleOptionViewItem& option, const QRect& rect,
+                     const QString& text) const override {
+        QItemDelegate::drawDisplay(painter, option, rect, withEnglishName(text, m_englishOfPainted));
+    }
+
+private:
+    int m_minimumHeight = 0;
+    // The English name of the row that paint() draws, for drawDisplay(), which gets its text only.
+    mutable QVariant m_englishOfPainted;
+};
+
+bool touchScreenAttached() {
+    const QList<const QInputDevice*> devices = QInputDevice::devices();
+    return std::any_of(devices.begin(), devices.end(), [](const QInputDevice* device) {
+        return device->type() == QInputDevice::DeviceType::TouchScreen;
+    });
+}
+
 } // namespace
 
 ChoiceBox::ChoiceBox(std::span<const std::string_view> entries, QWidget* parent) : QComboBox(parent) {
@@ -117,6 +185,7 @@ ChoiceBox::ChoiceBox(std::span<const std::string_view> entries, QWidget* parent)
 
     // Click and Tab, not the wheel (QComboBox's own WheelFocus).
     setFocusPolicy(Qt::StrongFocus);
+    setItemDelegate(new EntryDelegate(this));
 
     connect(this, &QComboBox::activated, this, [this] {
         // The list puts the caret at the end once the pick is through: the start is shown after.
@@ -207,14 +276,43 @@ void ChoiceBox::keyPressEvent(QKeyEvent* event) {
         QComboBox::keyPressEvent(event);
         return;
     }
-    TypedTextScope scope(m_finishingTypedText);
-    QComboBox::keyPressEvent(event);
+    {
+        TypedTextScope scope(m_finishingTypedText);
+        QComboBox::keyPressEvent(event);
+    }
+    emit typedTextFinished();
 }
 
 void ChoiceBox::focusOutEvent(QFocusEvent* event) {
-    TypedTextScope scope(m_finishingTypedText);
-    QComboBox::focusOutEvent(event);
-    showTextStart();
+    {
+        TypedTextScope scope(m_finishingTypedText);
+        QComboBox::focusOutEvent(event);
+        showTextStart();
+    }
+    if (event->reason() != Qt::PopupFocusReason)
+        emit typedTextFinished();
+}
+
+void ChoiceBox::showEnglishNames(std::span<const FunctionLabel> labels) {
+    for (const FunctionLabel& label : labels) {
+        const int index = findText(toQString(label.label), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (index >= 0)
+            setItemData(index, toQString(label.english), kEnglishNameRole);
+    }
+}
+
+QString ChoiceBox::openListText(int index) const {
+    return withEnglishName(itemText(index), itemData(index, kEnglishNameRole));
+}
+
+int ChoiceBox::fingerRowHeight() const {
+    if (!touchScreenAttached())
+        return 0;
+    const QScreen* shownOn = screen();
+    if (!shownOn)
+        return 0;
+    // Logical pixels per inch of the screen's glass, as the platform reports its physical size.
+    return qCeil(kFingerRowMillimetres / kMillimetresPerInch * shownOn->physicalDotsPerInchY());
 }
 
 void ChoiceBox::wheelEvent(QWheelEvent* event) {
@@ -230,6 +328,8 @@ void ChoiceBox::showPopup() {
     // Measured at each opening, with the font and style the list has by then. The entries are
     // short labels, so the list still fits on any screen; the closed field keeps its width.
     QAbstractItemView* list = view();
+    if (auto* rows = dynamic_cast<EntryDelegate*>(list->itemDelegate()))
+        rows->setMinimumHeight(fingerRowHeight());
     int widest = list->sizeHintForColumn(0) + 2 * list->frameWidth();
     if (count() > maxVisibleItems())
         widest += list->verticalScrollBar()->sizeHint().width();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "machine/choice_lists.h"
+
 #include <QComboBox>
 
 #include <span>
@@ -33,6 +35,16 @@ public:
 
     void showPopup() override;
 
+    // Shows each entry's English name beside it in the open list ("X轴原点  Home X"), for the
+    // entries that `labels` names; the closed field and the value stay the label alone.
+    void showEnglishNames(std::span<const FunctionLabel> labels);
+    // The text a row of the open list shows for entry `index`.
+    QString openListText(int index) const;
+    // The least height of a row of the open list: one a finger can hit where a touch screen is
+    // attached (about 7 mm on the screen the list opens on), none otherwise, so that the rows
+    // keep the height the style gives them for the mouse.
+    int fingerRowHeight() const;
+
     // Whether the closed field shows less than its whole text.
     bool textIsCut() const { return m_textCut; }
     // What the pointer resting on the field shows: the tooltip set on the list (the window's
@@ -42,6 +54,9 @@ public:
 
 signals:
     void picked();
+    // Typed text finished with Enter, or by leaving the field (Tab, a click elsewhere); an open
+    // list taking the keys for a moment does not count.
+    void typedTextFinished();
 
 protected:
     bool event(QEvent* event) override;

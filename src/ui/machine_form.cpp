@@ -9,10 +9,12 @@
 #include "ui/window_layout.h"
 
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopedValueRollback>
+#include <QScrollArea>
 
 #include <algorithm>
 #include <system_error>
@@ -96,13 +98,6 @@ RowField markedRowField(FindingField field) {
     return RowField::Function;
 }
 
-void place(QWidget* widget, const QRect& where, std::string_view objectName,
-           std::string_view accessibleName) {
-    widget->setGeometry(where);
-    widget->setObjectName(toQString(objectName));
-    widget->setAccessibleName(toQString(accessibleName));
-}
-
 // The frame is fixed, so a caption that the platform's font makes wider than its place is drawn
 // a little smaller instead of being cut off or broken over two lines.
 QLabel* addLabel(QWidget* parent, const QRect& where, std::string_view caption) {
@@ -121,6 +116,23 @@ QLabel* addLabel(QWidget* parent, const QRect& where, std::string_view caption) 
     label->setFont(font);
     return label;
 }
+
+// The documentation link: a label with one link, which is one Tab stop. A QLabel with links is
+// a stop of its own before it is one for each link, and shows no focus at the first; this label
+// hands the focus to its link as it gets it, and Tab and Shift+Tab leave it from there.
+class LinkLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QLabel::focusInEvent(event);
+        const bool byTab = event->reason() == Qt::TabFocusReason;
+        if (byTab || event->reason() == Qt::BacktabFocusReason)
+            QLabel::focusNextPrevChild(byTab);
+    }
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
 
 QLabel* addPicture(QWidget* parent, const QRect& where, std::string_view objectName,
                    std::string_view accessibleName) {
@@ -164,12 +176,20 @@ struct MachineForm::RowGroupDescription {
     RowGroup group;
     const layout::RowGroupPlaces& places;
     std::span<const std::string_view> functions;
+    std::span<const FunctionLabel> labels;
     std::string_view caption;
     std::string_view groupName;
     std::string_view groupEnglish;
     std::string_view key;
     std::string_view english;
 };
+
+void place(QWidget* widget, const QRect& where, std::string_view objectName,
+           std::string_view accessibleName) {
+    widget->setGeometry(where);
+    widget->setObjectName(toQString(objectName));
+    widget->setAccessibleName(toQString(accessibleName));
+}
 
 void fillWithBackgroundGrey(QWidget& widget) {
     QPalette background = widget.palette();
@@ -187,11 +207,11 @@ MachineForm::MachineForm(QWidget* parent) : QWidget(parent) {
     m_pictures = startDrawingPictures(devicePixelRatioF());
     buildBasicGroup();
     buildPictures();
-    buildRowGroup({RowGroup::Output, layout::kOutputRows, OutputFunction, kOutputGroupCaption, "outputGroup",
-                   "Outputs", "outputs", "Output"},
+    buildRowGroup({RowGroup::Output, layout::kOutputRows, OutputFunction, kOutputFunctionLabels,
+                   kOutputGroupCaption, "outputGroup", "Outputs", "outputs", "Output"},
                   m_outputRows);
-    buildRowGroup({RowGroup::Input, layout::kInputRows, InputFunction, kInputGroupCaption, "inputGroup",
-                   "Inputs", "inputs", "Input"},
+    buildRowGroup({RowGroup::Input, layout::kInputRows, InputFunction, kInputFunctionLabels,
+                   kInputGroupCaption, "inputGroup", "Inputs", "inputs", "Input"},
                   m_inputRows);
     watchForChanges();
 }
@@ -248,16 +268,27 @@ void MachineForm::buildRowGroup(const RowGroupDescription& description, std::spa
                 auto* list = new ChoiceBox(
                     pins ? std::span<const std::string_view>(HeaderPinChoice) : description.functions, group);
                 list->lineEdit()->setMaxLength(kRowFieldMaxLength);
-                if (pins)
-                    connect(list, &ChoiceBox::picked, this, [this, rowGroup = description.group, rowNumber] {
-                        applyHeaderPin(rowGroup, rowNumber);
+                if (pins) {
+                    const RowGroup rowGroup = description.group;
+                    connect(list, &ChoiceBox::picked, this, [this, rowGroup, rowNumber] {
+                        headerPinChanged(rowGroup, rowNumber, PinEntry::Picked);
                     });
+                    connect(list, &ChoiceBox::typedTextFinished, this, [this, rowGroup, rowNumber] {
+                        headerPinChanged(rowGroup, rowNumber, PinEntry::Typed);
+                    });
+                } else {
+                    list->showEnglishNames(description.labels);
+                }
                 control = list;
                 break;
             }
             case ControlKind::Text: {
                 auto* edit = new QLineEdit(group);
                 edit->setMaxLength(kRowFieldMaxLength);
+                // Only the user's own keys: the form's filling in and setConfig() are no typing.
+                connect(edit, &QLineEdit::textEdited, this, [this, rowGroup = description.group, rowNumber] {
+                    rowMemory(rowGroup, rowNumber).gpioTyped = true;
+                });
                 control = edit;
                 break;
             }
@@ -278,13 +309,25 @@ void MachineForm::buildRowGroup(const RowGroupDescription& description, std::spa
 // The boxes of the three pictures (legend, Pi header, LinuxCNC), still empty, and the link and
 // label beside them.
 void MachineForm::buildPictures() {
+    // The legend scrolls inside its box when its table is taller than the box; the wheel over it
+    // scrolls it, and it is no Tab stop.
+    auto* legendBox = new QScrollArea(this);
+    place(legendBox, layout::kTopLevel.pinLegend, "pinLegendBox", "Function legend");
+    legendBox->setFrameShape(QFrame::NoFrame);
+    legendBox->setFocusPolicy(Qt::NoFocus);
+    legendBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    legendBox->setWidgetResizable(true);
+    fillWithBackgroundGrey(*legendBox->viewport());
+    auto* legend = addPicture(legendBox, QRect(QPoint(0, 0), layout::kTopLevel.pinLegend.size()), "pinLegend",
+                              "Function legend");
+    legendBox->setWidget(legend);
     m_pictureBoxes = {
-        addPicture(this, layout::kTopLevel.pinLegend, "pinLegend", "Function legend"),
+        legend,
         addPicture(this, layout::kTopLevel.piLogo, "piLogo", "Raspberry Pi 5 header"),
         addPicture(this, layout::kTopLevel.linuxCncLogo, "linuxCncLogo", "LinuxCNC"),
     };
 
-    auto* docsLink = new QLabel(this);
+    auto* docsLink = new LinkLabel(this);
     place(docsLink, layout::kTopLevel.docsLink, "docsLink", "hal_gpio documentation");
     docsLink->setTextFormat(Qt::RichText);
     docsLink->setText(QStringLiteral("<a href=\"%1\">%2</a>")
@@ -362,6 +405,12 @@ void MachineForm::setConfig(const MachineConfig& config) {
         };
         writeRows(m_outputRows, config.outputs);
         writeRows(m_inputRows, config.inputs);
+        auto remember = [](std::span<RowMemory> memory, std::span<const PinRow> rows) {
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                memory[i] = {rows[i].headerPin, false};
+        };
+        remember(m_outputMemory, config.outputs);
+        remember(m_inputMemory, config.inputs);
     }
     emit changed();
 }
@@ -426,11 +475,26 @@ const MachineForm::RowControls& MachineForm::rowControls(RowGroup group, int row
     return group == RowGroup::Output ? m_outputRows.at(index) : m_inputRows.at(index);
 }
 
-void MachineForm::applyHeaderPin(RowGroup group, int rowNumber) {
-    const RowControls& row = rowControls(group, rowNumber);
-    const auto* pin = static_cast<const ChoiceBox*>(row[static_cast<std::size_t>(RowField::HeaderPin)]);
-    if (const auto gpioName = gpioNameForPinText(toUtf8(pin->currentText())))
-        static_cast<QLineEdit*>(row[static_cast<std::size_t>(RowField::Gpio)])->setText(toQString(*gpioName));
+MachineForm::RowMemory& MachineForm::rowMemory(RowGroup group, int rowNumber) {
+    const auto index = static_cast<std::size_t>(rowNumber - 1);
+    return group == RowGroup::Output ? m_outputMemory.at(index) : m_inputMemory.at(index);
+}
+
+void MachineForm::headerPinChanged(RowGroup group, int rowNumber, PinEntry entry) {
+    const RowControls& controls = rowControls(group, rowNumber);
+    const auto* pin = static_cast<const ChoiceBox*>(controls[static_cast<std::size_t>(RowField::HeaderPin)]);
+    auto* gpio = static_cast<QLineEdit*>(controls[static_cast<std::size_t>(RowField::Gpio)]);
+    RowMemory& memory = rowMemory(group, rowNumber);
+    PinRow row;
+    row.headerPin = toUtf8(pin->currentText());
+    row.gpio = toUtf8(gpio->text());
+    const bool filled = applyHeaderPin(row, {entry, memory.pinBefore, memory.gpioTyped});
+    memory.pinBefore = row.headerPin;
+    if (!filled)
+        return;
+    // The field holds what the form wrote, until the user types in it again.
+    gpio->setText(toQString(row.gpio));
+    memory.gpioTyped = false;
 }
 
 void MachineForm::reportChange() {

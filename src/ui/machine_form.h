@@ -2,6 +2,7 @@
 #pragma once
 
 #include "check/config_check.h"
+#include "machine/header_pin_map.h"
 #include "machine/machine_config.h"
 #include "ui/pictures.h"
 
@@ -10,6 +11,7 @@
 #include <array>
 #include <future>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,6 +36,10 @@ inline constexpr std::size_t kRowFieldCount = 4;
 
 // The window's light grey, on the window and on the form that scrolls in it.
 void fillWithBackgroundGrey(QWidget& widget);
+
+// Puts a control of the window at its fixed place, under the object name that tests find it by
+// and the accessible name that screen readers say.
+void place(QWidget* widget, const QRect& where, std::string_view objectName, std::string_view accessibleName);
 
 // The machine configuration as the user sees and edits it: the basic-information group, the
 // 18 output rows and the 16 input rows, with the function legend, the two logos, the driver's
@@ -64,9 +70,6 @@ public:
     // the rows among the 34; the marks of the previous check go.
     void markFindings(const std::vector<Finding>& findings);
 
-    // A pick in the header pin list of one row (number from 1): fills in that row's GPIO name.
-    void applyHeaderPin(RowGroup group, int rowNumber);
-
 signals:
     // Anything the user does to a field: typing, a pick, the invert box, a GPIO that a pick filled
     // in; and setConfig().
@@ -75,12 +78,21 @@ signals:
 private:
     using RowControls = std::array<QWidget*, kRowFieldCount>;
     struct RowGroupDescription;
+    // What a row's GPIO field needs to know of the row's past when its header pin changes.
+    struct RowMemory {
+        std::string pinBefore;  // the header pin as of the last pick, finished typing or setConfig()
+        bool gpioTyped = false; // the user typed in the GPIO field since the form last filled it
+    };
 
     void buildBasicGroup();
     void buildRowGroup(const RowGroupDescription& description, std::span<RowControls> rows);
     void buildPictures();
     RowControls& rowControls(RowGroup group, int rowNumber);
     const RowControls& rowControls(RowGroup group, int rowNumber) const;
+    RowMemory& rowMemory(RowGroup group, int rowNumber);
+    // A new header pin in one row (number from 1), picked or typed: fills in the row's GPIO name
+    // as applyHeaderPin(PinRow&, ...) says.
+    void headerPinChanged(RowGroup group, int rowNumber, PinEntry entry);
     void watchForChanges();
     void reportChange();
 
@@ -92,6 +104,8 @@ private:
     QLineEdit* m_periodJitter = nullptr;
     std::array<RowControls, kOutputRowCount> m_outputRows{};
     std::array<RowControls, kInputRowCount> m_inputRows{};
+    std::array<RowMemory, kOutputRowCount> m_outputMemory{};
+    std::array<RowMemory, kInputRowCount> m_inputMemory{};
     std::vector<QWidget*> m_markedFields;
     // Set while setConfig() fills the controls: their own change signals are one change then.
     bool m_settingConfig = false;

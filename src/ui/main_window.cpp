@@ -25,12 +25,14 @@
 #include <QScrollBar>
 #include <QScroller>
 #include <QShortcut>
+#include <QStringList>
 #include <QStyle>
 #include <QTextCursor>
 #include <QWheelEvent>
 #include <QWindow>
 
 #include <algorithm>
+#include <array>
 #include <variant>
 
 namespace halconf {
@@ -72,11 +74,26 @@ constexpr std::string_view kOpenDialogFilters = "所有文件 All files (*);;HAL
 
 constexpr int kHalTextPixelSize = 16;
 
-void place(QWidget* widget, const QRect& where, std::string_view objectName,
-           std::string_view accessibleName) {
-    widget->setGeometry(where);
-    widget->setObjectName(toQString(objectName));
-    widget->setAccessibleName(toQString(accessibleName));
+// The keys of the two actions, from any field of the window. Ctrl+S is what saving is everywhere;
+// F5 makes the text anew as it refreshes a page. Ctrl+E is left alone: in a text field it moves
+// to the end of the line on Linux desktops.
+constexpr std::array<QKeyCombination, 2> kGenerateKeys{Qt::ControlModifier | Qt::Key_G,
+                                                       QKeyCombination(Qt::Key_F5)};
+constexpr std::array<QKeyCombination, 1> kExportKeys{Qt::ControlModifier | Qt::Key_S};
+constexpr std::string_view kShortcutTip = "快捷键 Shortcut: ";
+constexpr std::string_view kShortcutsTip = "快捷键 Shortcuts: ";
+
+// Each of `keys` triggers `action`; the button's tooltip names them, as the platform writes keys.
+template <std::size_t N>
+void addShortcuts(QWidget* window, QPushButton* button, const std::array<QKeyCombination, N>& keys,
+                  void (MainWindow::*action)(), MainWindow* target) {
+    QStringList names;
+    for (const QKeyCombination key : keys) {
+        auto* shortcut = new QShortcut(QKeySequence(key), window);
+        QObject::connect(shortcut, &QShortcut::activated, target, action);
+        names << QKeySequence(key).toString(QKeySequence::NativeText);
+    }
+    button->setToolTip(toQString(N == 1 ? kShortcutTip : kShortcutsTip) + names.join(QStringLiteral(", ")));
 }
 
 // The box's characters as they are, with '\n' between its lines. QPlainTextEdit::toPlainText()
@@ -194,6 +211,8 @@ void MainWindow::buildActions() {
     place(exportButton, layout::kTopLevel.exportButton, "exportButton",
           "Export the configuration file to the desktop");
     connect(exportButton, &QPushButton::clicked, this, &MainWindow::exportToDesktop);
+    addShortcuts(this, generateButton, kGenerateKeys, &MainWindow::generate, this);
+    addShortcuts(this, exportButton, kExportKeys, &MainWindow::exportToDesktop, this);
 
     m_halText = new QPlainTextEdit(m_form);
     place(m_halText, layout::kTopLevel.halText, "halText", "HAL configuration text");
@@ -317,10 +336,7 @@ bool MainWindow::openWithoutAsking(const QString& path) {
     const std::vector<Finding> findings = checkConfig(m_form->config());
     m_form->markFindings(findings);
     std::string message = findingsMessage(findings);
-    const std::string foreign = foreignLinesMessage(file.read.foreignLines);
-    if (!message.empty() && !foreign.empty())
-        message += "\r\n\r\n";
-    message += foreign;
+    appendForeignLinesSection(message, file.read.foreignLines);
     if (!message.empty())
         m_messages.showMessage(MessageIcon::Warning, kMessageCaption, message);
     return true;

@@ -9,25 +9,40 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <numeric>
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace halconf {
 
 namespace {
 
-// The legend spells out the step and direction labels of the first two axes (X and Y) only;
-// those of the other axes follow the same pattern and would only lengthen the table.
-constexpr std::size_t kAxesInLegend = 2;
+// Where a legend line stands for several labels, its letters or digits read as a range once
+// there are this many of them in the order of one of these runs ("X–C", "0–3"); fewer are
+// listed ("A/B").
+constexpr std::size_t kShortestRange = 3;
+constexpr std::string_view kDigitOrder = "0123456789";
+// The word joiner after the dash and the slash keeps a range or a list on one line: "X–C", never
+// "X–" and "C".
+constexpr std::string_view kRangeDash = "–\u2060";
+constexpr std::string_view kListSlash = "/\u2060";
+// Stands in a label and its English name for the letter or digit that a group's labels differ in.
+constexpr char kKeyPlaceholder = '\x01';
 
-// All hand-wheel labels share this prefix; the legend sums them up in one line.
-constexpr std::string_view kHandWheelPrefix = "MPG-";
-constexpr std::string_view kHandWheelLegendLabel = "手轮 MPG";
-constexpr std::string_view kHandWheelLegendEnglish = "MPG";
+// The legend's table: the heading above it, room around each cell's text, and what a scrolling
+// picture leaves free beside it for the scroll bar.
+constexpr int kTableTop = 56;
+constexpr int kCellLeftPadding = 4;
+constexpr int kCellRightPadding = 2;
+constexpr int kRowPadding = 4;
+constexpr int kScrollBarRoom = 18;
 
 constexpr std::string_view kLegendHeading = "设备功能中英文对照";
 constexpr std::string_view kLegendSubheading = "Chinese English bilingual";
@@ -90,33 +105,259 @@ void drawCentredText(QPainter& painter, const QRectF& box, const QFont& font, co
 
 } // namespace
 
-std::vector<LegendPair> outputLegendPairs() {
+namespace {
+
+bool isAsciiLetterOrDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// The one letter or digit of `label` that stands alone (no other ASCII letter or digit beside
+// it), or nothing when there is none or more than one.
+std::optional<std::size_t> lonePlaceOf(std::string_view label) {
+    std::optional<std::size_t> found;
+    for (std::size_t i = 0; i < label.size(); ++i) {
+        const bool alone = isAsciiLetterOrDigit(label[i]) &&
+                           (i == 0 || !isAsciiLetterOrDigit(label[i - 1])) &&
+                           (i + 1 == label.size() || !isAsciiLetterOrDigit(label[i + 1]));
+        if (!alone)
+            continue;
+        if (found)
+            return std::nullopt;
+        found = i;
+    }
+    return found;
+}
+
+// The place of `key` as a word of its own in `english`, when it is there exactly once.
+std::optional<std::size_t> wordPlaceOf(std::string_view english, char key) {
+    std::optional<std::size_t> found;
+    for (std::size_t i = 0; i < english.size(); ++i) {
+        const bool word = english[i] == key && (i == 0 || english[i - 1] == ' ') &&
+                          (i + 1 == english.size() || english[i + 1] == ' ');
+        if (!word)
+            continue;
+        if (found)
+            return std::nullopt;
+        found = i;
+    }
+    return found;
+}
+
+// A label and its English name with the letter or digit they share put aside: labels with the
+// same pattern are one line of the legend. Empty for a label that names no such letter.
+struct LabelPattern {
+    std::string pattern;
+    char key = 0;
+};
+
+LabelPattern patternOf(const FunctionLabel& entry) {
+    const std::optional<std::size_t> inLabel = lonePlaceOf(entry.label);
+    if (!inLabel)
+        return {};
+    const char key = entry.label[*inLabel];
+    const std::optional<std::size_t> inEnglish = wordPlaceOf(entry.english, key);
+    if (!inEnglish)
+        return {};
+    std::string pattern(entry.label);
+    pattern[*inLabel] = kKeyPlaceholder;
+    std::string english(entry.english);
+    english[*inEnglish] = kKeyPlaceholder;
+    return {pattern + '\n' + english, key};
+}
+
+// The run of axis letters (X, Y, Z, A, B, C) as the axis table orders them.
+std::string axisLetterOrder() {
+    std::string order;
+    for (const Axis& axis : kAxisTable)
+        order += axis.letter;
+    return order;
+}
+
+// "X–C" for the keys of a whole run, "A/B" otherwise.
+std::string keysText(const std::string& keys) {
+    for (const std::string& order : {axisLetterOrder(), std::string(kDigitOrder)}) {
+        const std::size_t start = order.find(keys.front());
+        if (keys.size() >= kShortestRange && start != std::string::npos &&
+            order.compare(start, keys.size(), keys) == 0)
+            return keys.front() + std::string(kRangeDash) + keys.back();
+    }
+    std::string text;
+    for (const char key : keys) {
+        if (!text.empty())
+            text += kListSlash;
+        text += key;
+    }
+    return text;
+}
+
+QString withKeys(std::string_view pattern, const std::string& keys) {
+    std::string text(pattern);
+    text.replace(text.find(kKeyPlaceholder), 1, keysText(keys));
+    return toQString(text);
+}
+
+// The columns of a picture `width` wide (output label, English, input label, English), each as
+// wide as its widest text on one line where they all fit; otherwise the label columns keep that
+// width and the English columns share the rest by their widths, no narrower than their longest
+// word, so that a name wraps between words and never inside one.
+std::array<int, 5> columnEdgesFor(const std::vector<LegendPair>& outputs,
+                                  const std::vector<LegendPair>& inputs, int width) {
+    const QFontMetricsF metrics(chineseFont(kSmallText));
+    constexpr int kPadding = kCellLeftPadding + kCellRightPadding;
+    std::array<qreal, 4> natural{};
+    std::array<qreal, 4> longestWord{};
+    for (const auto& [pairs, first] :
+         {std::pair{&outputs, std::size_t{0}}, std::pair{&inputs, std::size_t{2}}}) {
+        for (const LegendPair& pair : *pairs) {
+            for (std::size_t column : {first, first + 1}) {
+                const QString& text = column == first ? pair.label : pair.english;
+                natural[column] = std::max(natural[column], metrics.horizontalAdvance(text) + kPadding);
+                for (const QString& word : text.split(u' '))
+                    longestWord[column] =
+                        std::max(longestWord[column], metrics.horizontalAdvance(word) + kPadding);
+            }
+        }
+    }
+    const qreal total = std::accumulate(natural.begin(), natural.end(), 0.0);
+    std::array<qreal, 4> widths = natural;
+    if (total <= width) {
+        for (qreal& w : widths)
+            w *= width / total;
+    } else {
+        const qreal englishRoom = width - natural[0] - natural[2];
+        const qreal englishNatural = natural[1] + natural[3];
+        widths[1] = std::max(longestWord[1], englishRoom * natural[1] / englishNatural);
+        widths[3] = std::max(longestWord[3], englishRoom * natural[3] / englishNatural);
+        // What the English columns took beyond their share comes off the label columns, which wrap.
+        const qreal over = widths[0] + widths[1] + widths[2] + widths[3] - width;
+        widths[0] -= over * natural[0] / (natural[0] + natural[2]);
+        widths[2] -= over * natural[2] / (natural[0] + natural[2]);
+    }
+    std::array<int, 5> edges{};
+    qreal edge = 0;
+    for (std::size_t i = 0; i < widths.size(); ++i)
+        edges[i + 1] = qFloor(edge += widths[i]);
+    edges[4] = width;
+    return edges;
+}
+
+qreal cellWidth(const std::array<int, 5>& edges, std::size_t column) {
+    return edges[column + 1] - edges[column] - kCellLeftPadding - kCellRightPadding;
+}
+
+// The height that one side's texts of a row need in their two columns, word-wrapped.
+qreal heightNeeded(const LegendPair& pair, const QFontMetricsF& metrics, qreal labelWidth,
+                   qreal englishWidth) {
+    auto height = [&](const QString& text, qreal width) {
+        return metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::AlignLeft | Qt::TextWordWrap, text)
+            .height();
+    };
+    return std::max(height(pair.label, labelWidth), height(pair.english, englishWidth));
+}
+
+// The height each row's texts need in a picture `width` wide.
+std::vector<qreal> rowNeeds(const std::vector<LegendPair>& outputs, const std::vector<LegendPair>& inputs,
+                            int width) {
+    const QFontMetricsF metrics(chineseFont(kSmallText));
+    const std::array<int, 5> edges = columnEdgesFor(outputs, inputs, width);
+    const std::size_t rows = std::max(outputs.size(), inputs.size());
+    std::vector<qreal> needs(rows, metrics.height() + kRowPadding);
+    for (std::size_t row = 0; row < rows; ++row) {
+        for (const auto& [pairs, column] :
+             {std::pair{&outputs, std::size_t{0}}, std::pair{&inputs, std::size_t{2}}})
+            if (row < pairs->size())
+                needs[row] =
+                    std::max(needs[row], heightNeeded((*pairs)[row], metrics, cellWidth(edges, column),
+                                                      cellWidth(edges, column + 1)) +
+                                             kRowPadding);
+    }
+    return needs;
+}
+
+} // namespace
+
+std::vector<LegendPair> legendPairs(std::span<const FunctionLabel> labels) {
+    struct Group {
+        LabelPattern pattern;
+        std::string keys;
+        std::vector<std::string_view> members;
+        const FunctionLabel* first;
+    };
+    std::vector<Group> groups;
+    for (const FunctionLabel& entry : labels) {
+        LabelPattern pattern = patternOf(entry);
+        const auto same = std::find_if(groups.begin(), groups.end(), [&](const Group& group) {
+            return !pattern.pattern.empty() && group.pattern.pattern == pattern.pattern;
+        });
+        if (same != groups.end()) {
+            same->keys += pattern.key;
+            same->members.push_back(entry.label);
+            continue;
+        }
+        std::string keys = pattern.key ? std::string(1, pattern.key) : std::string();
+        groups.push_back({std::move(pattern), std::move(keys), {entry.label}, &entry});
+    }
     std::vector<LegendPair> pairs;
-    for (const FunctionLabel& entry : kOutputFunctionLabels) {
-        const std::optional<std::size_t> axis = axisOfFunction(RowGroup::Output, entry.label);
-        const bool leftOut = axis && *axis >= kAxesInLegend;
-        if (!leftOut)
-            pairs.push_back({toQString(entry.label), toQString(entry.english)});
+    for (const Group& group : groups) {
+        if (group.members.size() == 1) {
+            pairs.push_back({toQString(group.first->label), toQString(group.first->english), group.members});
+            continue;
+        }
+        const std::string_view both = group.pattern.pattern;
+        const std::size_t split = both.find('\n');
+        pairs.push_back({withKeys(both.substr(0, split), group.keys),
+                         withKeys(both.substr(split + 1), group.keys), group.members});
     }
     return pairs;
+}
+
+std::vector<LegendPair> outputLegendPairs() {
+    return legendPairs(kOutputFunctionLabels);
 }
 
 std::vector<LegendPair> inputLegendPairs() {
-    std::vector<LegendPair> pairs;
-    bool handWheelListed = false;
-    for (const FunctionLabel& entry : kInputFunctionLabels) {
-        if (!entry.label.starts_with(kHandWheelPrefix)) {
-            pairs.push_back({toQString(entry.label), toQString(entry.english)});
-        } else if (!handWheelListed) {
-            pairs.push_back({toQString(kHandWheelLegendLabel), toQString(kHandWheelLegendEnglish)});
-            handWheelListed = true;
-        }
+    return legendPairs(kInputFunctionLabels);
+}
+
+LegendLayout layOutLegend(const std::vector<LegendPair>& outputs, const std::vector<LegendPair>& inputs) {
+    const QSize box = layout::kPinLegendPicture;
+    const qreal room = box.height() - 1 - kTableTop;
+    std::vector<qreal> needs = rowNeeds(outputs, inputs, box.width());
+    const qreal needed = std::accumulate(needs.begin(), needs.end(), 0.0);
+    const qreal rows = static_cast<qreal>(std::max<std::size_t>(needs.size(), 1));
+    LegendLayout legend{box, {}, columnEdgesFor(outputs, inputs, box.width())};
+    if (needed <= room) {
+        // The rows share the box: evenly where each row's texts fit the even share, as a table
+        // of single lines does; otherwise each row gets what it needs and a share of the rest.
+        const qreal even = room / rows;
+        const bool evenFits =
+            std::all_of(needs.begin(), needs.end(), [even](qreal need) { return need <= even; });
+        const qreal spare = (room - needed) / rows;
+        for (qreal& need : needs)
+            need = evenFits ? even : need + spare;
+    } else {
+        // Taller than the box: narrower by the scroll bar's room, and as tall as its rows need.
+        const int width = box.width() - kScrollBarRoom;
+        needs = rowNeeds(outputs, inputs, width);
+        legend.columnEdges = columnEdgesFor(outputs, inputs, width);
+        legend.picture =
+            QSize(width, kTableTop + qCeil(std::accumulate(needs.begin(), needs.end(), 0.0)) + 1);
     }
-    return pairs;
+    qreal top = kTableTop;
+    legend.rowTops.push_back(top);
+    for (const qreal need : needs)
+        legend.rowTops.push_back(top += need);
+    return legend;
 }
 
 QImage drawPinLegend(qreal devicePixelRatio) {
-    const QSize size = layout::kPinLegendPicture;
+    return drawPinLegend(devicePixelRatio, outputLegendPairs(), inputLegendPairs());
+}
+
+QImage drawPinLegend(qreal devicePixelRatio, const std::vector<LegendPair>& outputs,
+                     const std::vector<LegendPair>& inputs) {
+    const LegendLayout legend = layOutLegend(outputs, inputs);
+    const QSize size = legend.picture;
     QImage picture = blankPicture(size, devicePixelRatio, Qt::white);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -127,42 +368,31 @@ QImage drawPinLegend(qreal devicePixelRatio) {
     drawCentredText(painter, QRectF(0, 30, size.width(), 18), chineseFont(kSmallText), kInk,
                     kLegendSubheading);
 
-    const std::vector<LegendPair> outputs = outputLegendPairs();
-    const std::vector<LegendPair> inputs = inputLegendPairs();
-    const int rows = static_cast<int>(std::max(outputs.size(), inputs.size()));
-
-    // Four columns: output label, English, input label, English.
-    constexpr std::array<int, 5> kColumnEdges{0, 78, 192, 264, 360};
-    constexpr int kTableTop = 56;
-    const qreal rowHeight = static_cast<qreal>(size.height() - 1 - kTableTop) / rows;
-
+    const std::array<int, 5>& edges = legend.columnEdges;
+    const qreal bottom = legend.rowTops.back();
     painter.setPen(QPen(kRule, 1));
     painter.setBrush(Qt::NoBrush);
-    for (int row = 0; row <= rows; ++row) {
-        const qreal y = kTableTop + row * rowHeight + 0.5;
-        painter.drawLine(QPointF(0, y), QPointF(size.width(), y));
-    }
-    for (int edge : kColumnEdges) {
+    for (const qreal top : legend.rowTops)
+        painter.drawLine(QPointF(0, top + 0.5), QPointF(size.width(), top + 0.5));
+    for (int edge : edges) {
         const qreal x = std::clamp(edge + 0.5, 0.5, size.width() - 0.5);
-        painter.drawLine(QPointF(x, kTableTop), QPointF(x, size.height() - 0.5));
+        painter.drawLine(QPointF(x, kTableTop), QPointF(x, bottom + 0.5));
     }
     // The line between outputs and inputs is heavier.
     painter.setPen(QPen(kInk, 2));
-    painter.drawLine(QPointF(kColumnEdges[2], kTableTop), QPointF(kColumnEdges[2], size.height()));
+    painter.drawLine(QPointF(edges[2], kTableTop), QPointF(edges[2], bottom + 0.5));
 
     painter.setFont(chineseFont(kSmallText));
     painter.setPen(kInk);
-    auto drawPairs = [&](const std::vector<LegendPair>& pairs, int firstColumn) {
+    auto drawPairs = [&](const std::vector<LegendPair>& pairs, std::size_t firstColumn) {
         for (std::size_t row = 0; row < pairs.size(); ++row) {
-            const qreal top = kTableTop + static_cast<qreal>(row) * rowHeight;
-            const QRectF labelBox(kColumnEdges[firstColumn] + 4, top,
-                                  kColumnEdges[firstColumn + 1] - kColumnEdges[firstColumn] - 6, rowHeight);
-            const QRectF englishBox(kColumnEdges[firstColumn + 1] + 4, top,
-                                    kColumnEdges[firstColumn + 2] - kColumnEdges[firstColumn + 1] - 6,
-                                    rowHeight);
-            painter.drawText(labelBox, Qt::AlignLeft | Qt::AlignVCenter, pairs[row].label);
-            painter.drawText(englishBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
-                             pairs[row].english);
+            const qreal top = legend.rowTops[row];
+            const qreal height = legend.rowTops[row + 1] - top;
+            for (std::size_t column : {firstColumn, firstColumn + 1}) {
+                const QRectF cell(edges[column] + kCellLeftPadding, top, cellWidth(edges, column), height);
+                painter.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+                                 column == firstColumn ? pairs[row].label : pairs[row].english);
+            }
         }
     };
     drawPairs(outputs, 0);

@@ -1,30 +1,54 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "machine/choice_lists.h"
+
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QString>
 
+#include <array>
+#include <span>
+#include <string_view>
 #include <vector>
 
 namespace halconf {
 
-// One line of the pin legend: a function label as the lists show it and its English name.
+// One line of the pin legend: a function label as the lists show it and its English name, or a
+// group of labels that differ only in an axis letter or a digit ("X–C轴负限位", "Minimum limit
+// X–C"), with the labels it stands for.
 struct LegendPair {
     QString label;
     QString english;
+    std::vector<std::string_view> members;
 };
 
-// The legend's pairs, taken from the label tables the function lists are filled from, so that
-// the legend cannot name a label the lists do not offer.
+// The legend's pairs for a list's labels, in the order of their first label: every label in
+// exactly one pair.
+std::vector<LegendPair> legendPairs(std::span<const FunctionLabel> labels);
+// The pairs of the label tables the function lists are filled from, so that the legend cannot
+// name a label the lists do not offer, nor leave one out.
 std::vector<LegendPair> outputLegendPairs();
 std::vector<LegendPair> inputLegendPairs();
+
+// Where the legend's table stands in its picture: the row of each pair and the picture's size.
+// The rows share the legend's box as long as they fit it; a taller table makes a taller picture,
+// narrower by a scroll bar's room, which scrolls inside the box.
+struct LegendLayout {
+    QSize picture;
+    std::vector<qreal> rowTops; // one more than rows: the last is the table's bottom edge
+    std::array<int, 5> columnEdges;
+};
+LegendLayout layOutLegend(const std::vector<LegendPair>& outputs, const std::vector<LegendPair>& inputs);
 
 // The pictures of the window, drawn at start at their logical size for a screen with the given
 // device pixel ratio, so that they stay sharp at 200 %. They are images, which any thread may
 // paint: the window has them drawn beside its own start-up and shows them as pixmaps.
 QImage drawPinLegend(qreal devicePixelRatio);
+// The legend of any two lists' pairs, laid out by layOutLegend().
+QImage drawPinLegend(qreal devicePixelRatio, const std::vector<LegendPair>& outputs,
+                     const std::vector<LegendPair>& inputs);
 QImage drawPiHeaderLogo(qreal devicePixelRatio);
 QImage drawLinuxCncLogo(qreal devicePixelRatio);
 

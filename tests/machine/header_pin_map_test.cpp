@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 
 namespace halconf {
@@ -83,35 +84,48 @@ TEST(LookupGpioName, MatchesWithinTheTolerance) {
     EXPECT_FALSE(lookupGpioName(std::numeric_limits<double>::quiet_NaN()).has_value());
 }
 
-TEST(ApplyHeaderPin, WritesOnlyThatRowsGpio) {
-    MachineConfig config;
-    config.outputs[10] = {"X轴脉冲", "11", "typed by hand", true};
-    config.outputs[9].headerPin = "3";
-    config.inputs[10].headerPin = "11";
-
-    applyHeaderPin(config, RowGroup::Output, 11);
-
-    EXPECT_EQ(config.outputs[10].gpio, "GPIO17");
-    EXPECT_EQ(config.outputs[10].function, "X轴脉冲");
-    EXPECT_EQ(config.outputs[10].headerPin, "11");
-    EXPECT_TRUE(config.outputs[10].invert);
-    EXPECT_EQ(config.outputs[9].gpio, "");
-    EXPECT_EQ(config.inputs[10].gpio, "");
-
-    config.inputs[15].headerPin = "40";
-    applyHeaderPin(config, RowGroup::Input, 16);
-    EXPECT_EQ(config.inputs[15].gpio, "GPIO21");
-    EXPECT_EQ(config.outputs[15].gpio, "");
+TEST(ApplyHeaderPin, WritesOnlyTheRowsGpio) {
+    PinRow row{"X轴脉冲", "11", "typed by hand", true};
+    EXPECT_TRUE(applyHeaderPin(row, {PinEntry::Picked, "", true}));
+    EXPECT_EQ(row.gpio, "GPIO17");
+    EXPECT_EQ(row.function, "X轴脉冲");
+    EXPECT_EQ(row.headerPin, "11");
+    EXPECT_TRUE(row.invert);
 }
 
-TEST(ApplyHeaderPin, LeavesGpioWhenThePinNamesNoLine) {
-    MachineConfig config;
-    config.outputs[0] = {"", "1", "GPIO9", false};
-    applyHeaderPin(config, RowGroup::Output, 1);
-    EXPECT_EQ(config.outputs[0].gpio, "GPIO9");
-    // Rows outside the groups are ignored rather than written out of bounds.
-    applyHeaderPin(config, RowGroup::Input, 17);
-    applyHeaderPin(config, RowGroup::Output, 0);
+// What the GPIO field holds after a change of the header pin from `before` to `pin`.
+struct PinChangeCase {
+    const char* what;
+    PinEntry entry;
+    std::string_view before;
+    std::string_view pin;
+    std::string_view gpio;
+    bool gpioTyped;
+    std::string_view expected;
+};
+
+constexpr std::array<PinChangeCase, 11> kPinChangeCases{{
+    {"a pick writes over a typed GPIO", PinEntry::Picked, "", "40", "GPIO9", true, "GPIO21"},
+    {"a pick of a power pin leaves the field", PinEntry::Picked, "", "1", "GPIO9", false, "GPIO9"},
+    {"a typed pin fills an empty field", PinEntry::Typed, "", "12", "", false, "GPIO18"},
+    {"a typed pin fills a field the user emptied", PinEntry::Typed, "40", "12", "", true, "GPIO18"},
+    {"a typed pin replaces the line of the pin before", PinEntry::Typed, "40", "12", "GPIO21", false,
+     "GPIO18"},
+    {"a typed pin reads as a number", PinEntry::Typed, "40", "１２", "GPIO21", false, "GPIO18"},
+    {"a typed pin keeps a GPIO the user typed", PinEntry::Typed, "40", "12", "GPIO21", true, "GPIO21"},
+    {"a typed pin keeps another pin's line", PinEntry::Typed, "40", "12", "GPIO9", false, "GPIO9"},
+    {"a typed pin keeps a text that is no line", PinEntry::Typed, "", "12", "by hand", false, "by hand"},
+    {"a typed power pin leaves the field", PinEntry::Typed, "40", "1", "GPIO21", false, "GPIO21"},
+    {"leaving the field with the pin before fills nothing", PinEntry::Typed, "12", "12", "", false, ""},
+}};
+
+TEST(ApplyHeaderPin, PickAlwaysTypedOnlyOverTheLineOfThePinBefore) {
+    for (const PinChangeCase& c : kPinChangeCases) {
+        PinRow row{"", std::string(c.pin), std::string(c.gpio), false};
+        const bool wrote = applyHeaderPin(row, {c.entry, c.before, c.gpioTyped});
+        EXPECT_EQ(row.gpio, c.expected) << c.what;
+        EXPECT_EQ(wrote, c.expected != c.gpio) << c.what;
+    }
 }
 
 } // namespace

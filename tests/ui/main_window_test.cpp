@@ -10,6 +10,7 @@
 #include "ui/choice_box.h"
 #include "ui/message_box_sink.h"
 #include "ui/pictures.h"
+#include "ui/ui_fonts.h"
 #include "ui/window_layout.h"
 #include "ui/wrapping_button.h"
 
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QItemDelegate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -37,8 +39,11 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <algorithm>
+#include <deque>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace halconf;
@@ -152,6 +157,8 @@ private slots:
     void generateAtStartIsRefusedAndLeavesTheBox();
     void layoutFitsTheFixedWindow();
     void pictureAndLabelResources();
+    void legendHoldsEveryLabel_data();
+    void legendHoldsEveryLabel();
     void pickFillsOnlyThatRowsGpio_data();
     void pickFillsOnlyThatRowsGpio();
     void typingIsNoPick_data();
@@ -166,11 +173,17 @@ private slots:
     void escClosesAnOpenListFirst();
     void tabLeavesTheTextBoxForExport();
     void tabWalksTheFormInOrder();
+    void everyTabStopShowsItsFocus();
+    void generateAndExportHaveShortcuts_data();
+    void generateAndExportHaveShortcuts();
     void exportWritesTheBoxCharactersAsShown();
     void rowFieldsStopAtTheLimit();
     void wheelChangesOnlyAFocusedList();
     void openListShowsEveryEntryInFull_data();
     void openListShowsEveryEntryInFull();
+    void openListsShowTheEnglishNames();
+    void typedHeaderPinFillsAFreeGpio_data();
+    void typedHeaderPinFillsAFreeGpio();
     void exportBeforeGenerateWritesNothing();
     void exportAfterAFormChangeAsksFirst();
     void closeAsksOnlyForUnexportedWork_data();
@@ -393,23 +406,152 @@ void MainWindowTest::layoutFitsTheFixedWindow() {
     QVERIFY(!scrollArea->verticalScrollBar()->isVisible());
 }
 
+// Every label of `labels` stands in exactly one line of `pairs`, and a line of one label shows
+// that label and its English name as the table has them.
+void checkLegendCovers(const std::vector<LegendPair>& pairs, std::span<const FunctionLabel> labels) {
+    for (const FunctionLabel& label : labels) {
+        int lines = 0;
+        for (const LegendPair& pair : pairs)
+            lines += static_cast<int>(std::count(pair.members.begin(), pair.members.end(), label.label));
+        QVERIFY2(lines == 1, label.label.data());
+    }
+    std::size_t members = 0;
+    for (const LegendPair& pair : pairs) {
+        members += pair.members.size();
+        if (pair.members.size() != 1)
+            continue;
+        const auto entry = std::find_if(labels.begin(), labels.end(),
+                                        [&](const FunctionLabel& l) { return l.label == pair.members[0]; });
+        QCOMPARE(pair.label, q(entry->label));
+        QCOMPARE(pair.english, q(entry->english));
+    }
+    QCOMPARE(members, labels.size());
+}
+
+// Lists of labels longer than the program's own, made the way new functions are named: the
+// legend for them checked without changing the label tables.
+struct ExtendedLists {
+    std::deque<std::string> texts;
+    std::vector<FunctionLabel> outputs;
+    std::vector<FunctionLabel> inputs;
+
+    void add(std::vector<FunctionLabel>& list, std::string label, std::string english) {
+        texts.push_back(std::move(label));
+        const std::string_view l = texts.back();
+        texts.push_back(std::move(english));
+        list.push_back({l, texts.back()});
+    }
+};
+
+// Today's tables, then with spindle direction, mist, four digital outputs, homes B and C, four
+// limit inputs per axis and two for all axes.
+ExtendedLists extendedLists(bool extend) {
+    ExtendedLists lists;
+    lists.outputs.assign(kOutputFunctionLabels.begin(), kOutputFunctionLabels.end());
+    lists.inputs.assign(kInputFunctionLabels.begin(), kInputFunctionLabels.end());
+    if (!extend)
+        return lists;
+    lists.add(lists.outputs, "主轴正转", "Spindle CW");
+    lists.add(lists.outputs, "主轴反转", "Spindle CCW");
+    lists.add(lists.outputs, "喷雾冷却", "Coolant mist");
+    for (const char digit : {'0', '1', '2', '3'})
+        lists.add(lists.outputs, std::string("数字输出") + digit, std::string("Digital out ") + digit);
+    lists.add(lists.inputs, "B轴原点", "Home B");
+    lists.add(lists.inputs, "C轴原点", "Home C");
+    for (const std::string axis : {"X", "Y", "Z", "A", "B", "C"}) {
+        lists.add(lists.inputs, axis + "轴负限位", "Minimum limit " + axis);
+        lists.add(lists.inputs, axis + "轴正限位", "Maximum limit " + axis);
+        lists.add(lists.inputs, axis + "轴限位", "Both limits " + axis);
+        lists.add(lists.inputs, axis + "轴原点限位", "Home + both limits " + axis);
+    }
+    lists.add(lists.inputs, "全部限位", "All limits");
+    lists.add(lists.inputs, "全部原点限位", "All limits + homes");
+    return lists;
+}
+
+void MainWindowTest::legendHoldsEveryLabel_data() {
+    QTest::addColumn<bool>("extend");
+    QTest::addColumn<int>("outputLines");
+    QTest::addColumn<int>("inputLines");
+    QTest::newRow("the program's tables") << false << 8 << 10;
+    QTest::newRow("25 outputs, 45 inputs") << true << 12 << 16;
+}
+
+// The legend of lists of any length: each label in one line, labels that differ in an axis letter
+// or a digit in one line, and every line's texts in full inside their cells; the picture is the
+// box's size while its rows fit, and otherwise as wide as leaves room for the scroll bar.
+void MainWindowTest::legendHoldsEveryLabel() {
+    QFETCH(bool, extend);
+    QFETCH(int, outputLines);
+    QFETCH(int, inputLines);
+    const ExtendedLists lists = extendedLists(extend);
+    const std::vector<LegendPair> outputs = legendPairs(lists.outputs);
+    const std::vector<LegendPair> inputs = legendPairs(lists.inputs);
+    checkLegendCovers(outputs, lists.outputs);
+    checkLegendCovers(inputs, lists.inputs);
+    QCOMPARE(static_cast<int>(outputs.size()), outputLines);
+    QCOMPARE(static_cast<int>(inputs.size()), inputLines);
+    if (extend) {
+        auto line = [](const std::vector<LegendPair>& pairs, const QString& label) {
+            const auto found = std::find_if(pairs.begin(), pairs.end(),
+                                            [&](const LegendPair& p) { return p.label == label; });
+            return found == pairs.end() ? QString() : found->english;
+        };
+        QCOMPARE(line(inputs, QStringLiteral("X–\u2060C轴负限位")),
+                 QStringLiteral("Minimum limit X–\u2060C"));
+        QCOMPARE(line(inputs, QStringLiteral("X–\u2060C轴原点")), QStringLiteral("Home X–\u2060C"));
+        QCOMPARE(line(inputs, QStringLiteral("MPG-A/\u2060B")), QStringLiteral("MPG phase A/\u2060B"));
+        QCOMPARE(line(outputs, QStringLiteral("数字输出0–\u20603")), QStringLiteral("Digital out 0–\u20603"));
+        QCOMPARE(line(outputs, QStringLiteral("主轴反转")), QStringLiteral("Spindle CCW"));
+    }
+
+    const LegendLayout legend = layOutLegend(outputs, inputs);
+    const QSize box = layout::kPinLegendPicture;
+    QCOMPARE(legend.rowTops.size(), std::max(outputs.size(), inputs.size()) + 1);
+    QVERIFY(std::is_sorted(legend.rowTops.begin(), legend.rowTops.end()));
+    QVERIFY(legend.rowTops.back() <= legend.picture.height());
+    if (legend.picture.height() > box.height())
+        QVERIFY(legend.picture.width() + 16 <= layout::kTopLevel.pinLegend.width());
+    else
+        QCOMPARE(legend.picture, box);
+    const QFontMetricsF metrics(chineseFont(14));
+    auto checkCells = [&](const std::vector<LegendPair>& pairs, std::size_t column) {
+        for (std::size_t row = 0; row < pairs.size(); ++row) {
+            const qreal height = legend.rowTops[row + 1] - legend.rowTops[row];
+            for (std::size_t c : {column, column + 1}) {
+                const QString& text = c == column ? pairs[row].label : pairs[row].english;
+                const qreal width = legend.columnEdges[c + 1] - legend.columnEdges[c] - 6;
+                const QRectF needs =
+                    metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::AlignLeft | Qt::TextWordWrap, text);
+                QVERIFY2(needs.height() <= height && needs.width() <= width, qPrintable(text));
+            }
+        }
+    };
+    checkCells(outputs, 0);
+    checkCells(inputs, 2);
+    // Kept to look at.
+    QVERIFY(QDir().mkpath(QStringLiteral(HALCONF_ARTIFACT_DIR)));
+    QVERIFY(drawPinLegend(2, outputs, inputs)
+                .save(QStringLiteral(HALCONF_ARTIFACT_DIR "/legend_%1.png")
+                          .arg(extend ? QStringLiteral("extended") : QStringLiteral("tables"))));
+}
+
 void MainWindowTest::pictureAndLabelResources() {
-    // The legend pairs come from the label tables, so every label in it is one the lists offer.
+    // The legend pairs come from the label tables: every label of each list in exactly one line.
     const std::vector<LegendPair> outputs = outputLegendPairs();
     const std::vector<LegendPair> inputs = inputLegendPairs();
-    QCOMPARE(outputs.size(), std::size_t{10});
-    QCOMPARE(inputs.size(), std::size_t{10});
     QCOMPARE(outputs.front().label, QStringLiteral("急停输出"));
     QCOMPARE(outputs.front().english, QStringLiteral("ESTOP Out"));
+    QCOMPARE(outputs[1].label, QStringLiteral("X–\u2060C轴脉冲"));
+    QCOMPARE(outputs[1].english, QStringLiteral("X–\u2060C Step"));
     QCOMPARE(outputs.back().english, QStringLiteral("Charge Pump"));
-    QCOMPARE(inputs.back().label, QStringLiteral("手轮 MPG"));
+    QCOMPARE(inputs.back().label, QStringLiteral("MPG-100X"));
+    QCOMPARE(inputs.back().english, QStringLiteral("MPG 100X"));
+    checkLegendCovers(outputs, kOutputFunctionLabels);
+    checkLegendCovers(inputs, kInputFunctionLabels);
     for (const LegendPair& pair : outputs)
-        QVERIFY2(choice(QStringLiteral("outputs.1.function"))->findText(pair.label, Qt::MatchExactly) > 0,
-                 qPrintable(pair.label));
-    for (std::size_t i = 0; i + 1 < inputs.size(); ++i)
-        QVERIFY2(choice(QStringLiteral("inputs.1.function"))->findText(inputs[i].label, Qt::MatchExactly) >=
-                     0,
-                 qPrintable(inputs[i].label));
+        for (std::string_view member : pair.members)
+            QVERIFY(choice(QStringLiteral("outputs.1.function"))->findText(q(member), Qt::MatchExactly) > 0);
 
     const QSize legend = find<QLabel>(QStringLiteral("pinLegend"))->pixmap().deviceIndependentSize().toSize();
     QCOMPARE(legend, layout::kPinLegendPicture);
@@ -519,7 +661,7 @@ void MainWindowTest::pickingTheShownEntryAgainRestoresGpio() {
     pick(pin, QStringLiteral("40"));
     QCOMPARE(gpio->text(), QStringLiteral("GPIO21"));
 
-    // A typed number that names a pin does nothing until it is picked from the list.
+    // A typed pin leaves a GPIO that is not the line of the pin before; picking it writes the line.
     gpio->setText(QStringLiteral("GPIO9"));
     pin->lineEdit()->selectAll();
     QTest::keyClicks(pin, QStringLiteral("27"));
@@ -674,8 +816,8 @@ void MainWindowTest::tabWalksTheFormInOrder() {
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     QStringList expected{QStringLiteral("machineName"), QStringLiteral("axisCount"), QStringLiteral("unit"),
                          QStringLiteral("periodJitter"),
-                         // The label takes the focus, then Tab moves onto its link.
-                         QStringLiteral("docsLink"), QStringLiteral("docsLink")};
+                         // The label hands the focus to its link at once: one stop.
+                         QStringLiteral("docsLink")};
     for (const auto& [group, rows] :
          {std::pair{"outputs", kOutputRowCount}, std::pair{"inputs", kInputRowCount}})
         for (std::size_t r = 1; r <= rows; ++r)
@@ -698,6 +840,90 @@ void MainWindowTest::tabWalksTheFormInOrder() {
         walked << focused();
     }
     QCOMPARE(walked, expected);
+
+    // Shift+Tab walks the same stops back.
+    QStringList back{focused()};
+    for (qsizetype i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        back << focused();
+    }
+    std::reverse(back.begin(), back.end());
+    QCOMPARE(back, expected);
+}
+
+// Each stop that Tab reaches is in view and looks focused: its picture with the focus differs
+// from its picture once the focus has moved on.
+void MainWindowTest::everyTabStopShowsItsFocus() {
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QWidget* first = edit(QStringLiteral("machineName"));
+    first->setFocus(Qt::TabFocusReason);
+    // The named control that the focus stands in: a list's edit part has it for the list.
+    auto focusedControl = [] {
+        QWidget* widget = QApplication::focusWidget();
+        while (widget && widget->objectName().isEmpty())
+            widget = widget->parentWidget();
+        return widget;
+    };
+    struct Stop {
+        QWidget* control;
+        QImage focused;
+    };
+    std::vector<Stop> stops;
+    QImage firstUnfocused;
+    do {
+        QWidget* control = focusedControl();
+        QVERIFY(control);
+        QVERIFY2(control->isVisible() && !control->visibleRegion().isEmpty(),
+                 qPrintable(control->objectName()));
+        stops.push_back({control, control->grab().toImage()});
+        if (stops.size() == 2)
+            firstUnfocused = first->grab().toImage();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(stops.size() <= 200);
+    } while (QApplication::focusWidget() != first);
+    // The focus is back at the first stop: every other control is drawn without it.
+    for (std::size_t i = 0; i < stops.size(); ++i) {
+        const QImage unfocused =
+            stops[i].control == first ? firstUnfocused : stops[i].control->grab().toImage();
+        QVERIFY2(stops[i].focused != unfocused, qPrintable(QStringLiteral("no focus shown at stop %1 (%2)")
+                                                               .arg(i + 1)
+                                                               .arg(stops[i].control->objectName())));
+    }
+    QCOMPARE(stops.size(), std::size_t{4 + 1 + 4 * (kOutputRowCount + kInputRowCount) + 3});
+}
+
+void MainWindowTest::generateAndExportHaveShortcuts_data() {
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("machine name") << QStringLiteral("machineName");
+    QTest::newRow("header pin list") << QStringLiteral("outputs.1.headerPin");
+    QTest::newRow("GPIO field") << QStringLiteral("inputs.4.gpio");
+    QTest::newRow("output box") << QStringLiteral("halText");
+}
+
+// Ctrl+G and F5 generate, Ctrl+S exports, from whichever field has the focus; the buttons'
+// tooltips name their keys.
+void MainWindowTest::generateAndExportHaveShortcuts() {
+    QFETCH(QString, focused);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    auto* generateButton = find<QPushButton>(QStringLiteral("generateButton"));
+    auto* exportButton = find<QPushButton>(QStringLiteral("exportButton"));
+    QCOMPARE(generateButton->toolTip(), QStringLiteral("快捷键 Shortcuts: Ctrl+G, F5"));
+    QCOMPARE(exportButton->toolTip(), QStringLiteral("快捷键 Shortcut: Ctrl+S"));
+    typicalUse();
+    find<QWidget>(focused)->setFocus();
+    QWidget* keys = QApplication::focusWidget();
+
+    QTest::keyClick(keys, Qt::Key_G, Qt::ControlModifier);
+    QCOMPARE(withCrLf(halText()->toPlainText()), golden("typical.hal"));
+    halText()->setPlainText(QStringLiteral("x"));
+    QTest::keyClick(keys, Qt::Key_F5);
+    QCOMPARE(withCrLf(halText()->toPlainText()), golden("typical.hal"));
+    QFile::remove(desktopPath(QStringLiteral("CNC1")));
+    QTest::keyClick(keys, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(fileBytes(desktopPath(QStringLiteral("CNC1"))), golden("typical.hal"));
+    QVERIFY(QFile::remove(desktopPath(QStringLiteral("CNC1"))));
 }
 
 void MainWindowTest::escClosesAnOpenListFirst() {
@@ -803,6 +1029,121 @@ void MainWindowTest::openListShowsEveryEntryInFull() {
     QCOMPARE(box->geometry(), closed);
     box->hidePopup();
     QCOMPARE(box->geometry(), closed);
+}
+
+// Each label's English name stands beside it in the open list, for every label of both tables;
+// the closed field and the value hold the label alone, and with a mouse the rows keep the height
+// of a plain list row.
+void MainWindowTest::openListsShowTheEnglishNames() {
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    for (const auto& [list, labels] : {std::pair{QStringLiteral("outputs.9.function"),
+                                                 std::span<const FunctionLabel>(kOutputFunctionLabels)},
+                                       std::pair{QStringLiteral("inputs.9.function"),
+                                                 std::span<const FunctionLabel>(kInputFunctionLabels)}}) {
+        ChoiceBox* box = choice(list);
+        box->showPopup();
+        QAbstractItemView* view = box->view();
+        QCOMPARE(box->fingerRowHeight(), 0);
+        QStyleOptionViewItem plainRow;
+        plainRow.initFrom(view);
+        QItemDelegate plain;
+        for (const FunctionLabel& label : labels) {
+            const int index = box->findText(q(label.label), Qt::MatchExactly | Qt::MatchCaseSensitive);
+            QVERIFY2(index >= 0, label.label.data());
+            QCOMPARE(box->itemText(index), q(label.label));
+            const QString shown = q(label.label) + QStringLiteral("  ") + q(label.english);
+            QCOMPARE(box->openListText(index), shown);
+            const QModelIndex item = box->model()->index(index, 0);
+            QVERIFY(view->sizeHintForIndex(item).width() >= view->fontMetrics().horizontalAdvance(shown));
+            QCOMPARE(view->sizeHintForIndex(item).height(), plain.sizeHint(plainRow, item).height());
+        }
+        box->hidePopup();
+        const FunctionLabel& last = labels.back();
+        pick(box, q(last.label), PickWay::OpenListMouse);
+        QCOMPARE(box->lineEdit()->text(), q(last.label));
+    }
+    const MachineConfig config = m_window->form().config();
+    QCOMPARE(config.outputs[8].function, std::string(kOutputFunctionLabels.back().label));
+    QCOMPARE(config.inputs[8].function, std::string(kInputFunctionLabels.back().label));
+    // The pin list has no English names.
+    QCOMPARE(choice(QStringLiteral("inputs.1.headerPin"))->openListText(0), QStringLiteral("3"));
+}
+
+// How a typed header pin is finished.
+enum class FinishWay { Tab, Enter, ClickElsewhere };
+
+void MainWindowTest::typedHeaderPinFillsAFreeGpio_data() {
+    QTest::addColumn<QString>("pickedBefore");
+    QTest::addColumn<QString>("gpioTyped");
+    QTest::addColumn<int>("finish");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty GPIO, Tab") << QString() << QString() << int(FinishWay::Tab)
+                                     << QStringLiteral("GPIO18");
+    QTest::newRow("empty GPIO, Enter")
+        << QString() << QString() << int(FinishWay::Enter) << QStringLiteral("GPIO18");
+    QTest::newRow("empty GPIO, click elsewhere")
+        << QString() << QString() << int(FinishWay::ClickElsewhere) << QStringLiteral("GPIO18");
+    QTest::newRow("line of the pin picked before")
+        << QStringLiteral("40") << QString() << int(FinishWay::Enter) << QStringLiteral("GPIO18");
+    QTest::newRow("GPIO the user typed")
+        << QString() << QStringLiteral("GPIO9") << int(FinishWay::Tab) << QStringLiteral("GPIO9");
+    QTest::newRow("the pin's line, typed by the user") << QStringLiteral("40") << QStringLiteral("GPIO21")
+                                                       << int(FinishWay::Enter) << QStringLiteral("GPIO21");
+}
+
+void MainWindowTest::typedHeaderPinFillsAFreeGpio() {
+    QFETCH(QString, pickedBefore);
+    QFETCH(QString, gpioTyped);
+    QFETCH(int, finish);
+    QFETCH(QString, expected);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    ChoiceBox* pin = choice(QStringLiteral("inputs.7.headerPin"));
+    QLineEdit* gpio = edit(QStringLiteral("inputs.7.gpio"));
+    if (!pickedBefore.isEmpty())
+        pick(pin, pickedBefore);
+    if (!gpioTyped.isEmpty()) {
+        gpio->setFocus();
+        gpio->selectAll();
+        QTest::keyClicks(gpio, gpioTyped);
+    }
+    const MachineConfig before = m_window->form().config();
+
+    pin->setFocus();
+    pin->lineEdit()->selectAll();
+    QTest::keyClicks(pin, QStringLiteral("12"));
+    switch (static_cast<FinishWay>(finish)) {
+    case FinishWay::Tab:
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), gpio);
+        break;
+    case FinishWay::Enter:
+        QTest::keyClick(pin, Qt::Key_Return);
+        break;
+    case FinishWay::ClickElsewhere:
+        QTest::mouseClick(edit(QStringLiteral("machineName")), Qt::LeftButton);
+        break;
+    }
+
+    QCOMPARE(pin->currentText(), QStringLiteral("12"));
+    QCOMPARE(gpio->text(), expected);
+    // Only that row's GPIO: every other field is as it was.
+    MachineConfig after = m_window->form().config();
+    QCOMPARE(after.inputs[6].headerPin, std::string("12"));
+    after.inputs[6].headerPin = before.inputs[6].headerPin;
+    after.inputs[6].gpio = before.inputs[6].gpio;
+    auto same = [](const PinRow& a, const PinRow& b) {
+        return std::tie(a.function, a.headerPin, a.gpio, a.invert) ==
+               std::tie(b.function, b.headerPin, b.gpio, b.invert);
+    };
+    QVERIFY(std::equal(after.inputs.begin(), after.inputs.end(), before.inputs.begin(), same));
+    QVERIFY(std::equal(after.outputs.begin(), after.outputs.end(), before.outputs.begin(), same));
+    // Leaving the field again without typing changes nothing more.
+    gpio->setText(QString());
+    pin->setFocus();
+    QTest::keyClick(pin, Qt::Key_Tab);
+    QCOMPARE(gpio->text(), QString());
 }
 
 void MainWindowTest::exportBeforeGenerateWritesNothing() {

@@ -363,13 +363,17 @@ void OpenFileTest::longListOfForeignLinesIsCut() {
         lines.push_back({i, "net n" + std::to_string(i)});
     lines[0].text = std::string(kListedForeignLineBytes, 'x') + "tail";
     lines[1].text = "setp a \\\nb";
-    const QStringList said = q(foreignLinesMessage(lines)).split(QStringLiteral("\r\n"));
+    std::string message;
+    appendForeignLinesSection(message, lines);
+    const QStringList said = q(message).split(QStringLiteral("\r\n"));
     QCOMPARE(said.size(), 1 + static_cast<qsizetype>(kListedForeignLines) + 1 + 1);
     QCOMPARE(said[1], QStringLiteral("第 1 行 line 1: ") + QString(kListedForeignLineBytes, u'x') + u'…');
     QCOMPARE(said[2], QStringLiteral("第 2 行 line 2: setp a \\"));
     QCOMPARE(said[3], QStringLiteral("    b"));
     QCOMPARE(said.last(), QStringLiteral("…… 另有 7 行 … and 7 more"));
-    QVERIFY(foreignLinesMessage({}).empty());
+    std::string nothing;
+    appendForeignLinesSection(nothing, {});
+    QVERIFY(nothing.empty());
 }
 
 // The user at the machine: opens the file exported earlier, picks one other header pin, and

@@ -64,6 +64,7 @@ private slots:
     void cutClosedListHasItsWholeTextAsTooltip();
     void lookAlikeEntriesReadApartWhenClosed();
     void findingNoteComesBeforeTheWholeText();
+    void openListRowsFitAFinger();
 
 private:
     template <typename T> T* find(const QString& name) const {
@@ -290,6 +291,27 @@ void PiDesktopTest::findingNoteComesBeforeTheWholeText() {
     QVERIFY(function->toolTip().isEmpty());
     QVERIFY(function->styleSheet().isEmpty());
     QCOMPARE(function->hoverText(), function->textIsCut() ? q("驱动器使能") : QString());
+}
+
+// With a touch screen attached, an open list's rows are about 7 mm high on the panel's glass, so
+// that a finger hits the row it means; the list still fits the screen, and a tap picks.
+void PiDesktopTest::openListRowsFitAFinger() {
+    showOn(QStringLiteral("panel480"));
+    ChoiceBox* box = choice("inputs.3.function");
+    const qreal pixelsPerMillimetre = box->screen()->physicalDotsPerInchY() / 25.4;
+    QVERIFY(box->fingerRowHeight() >= 7 * pixelsPerMillimetre);
+    box->showPopup();
+    QAbstractItemView* view = box->view();
+    QVERIFY(view->isVisible());
+    for (int i = 0; i < box->count(); ++i)
+        QVERIFY2(view->visualRect(box->model()->index(i, 0)).height() >= box->fingerRowHeight(),
+                 qPrintable(box->itemText(i)));
+    QVERIFY(box->screen()->geometry().contains(view->window()->geometry()));
+    // A press in the middle of the third row picks it.
+    const QModelIndex third = box->model()->index(2, 0);
+    view->scrollTo(third);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(third).center());
+    QCOMPARE(box->currentText(), box->itemText(2));
 }
 
 QTEST_MAIN(PiDesktopTest)
