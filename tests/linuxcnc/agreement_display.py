@@ -118,8 +118,8 @@ class Probe:
 
         self.command.mdi("G0 X%s" % target)
         started = time.monotonic()
-        self.wait_for(lambda s: s.interp_state == linuxcnc.INTERP_IDLE and s.queue == 0 and time.monotonic() -
-                      started > 0.2, self.probe["seconds"], "the move to end", during=watch)
+        self.wait_for(lambda s: s.interp_state == linuxcnc.INTERP_IDLE and s.queue == 0 and s.inpos and
+                      time.monotonic() - started > 0.2, self.probe["seconds"], "the move to end", during=watch)
         figures.update(largest_lag=round(lag[0], 4), peak_step_rate=round(peak[0]),
                        fed_back=round(hal.get_value("joint.0.motor-pos-fb"), 4),
                        task_state=self.poll().task_state)

@@ -170,15 +170,16 @@ SEARCH_WITHOUT_SWITCH = {"kind": "home", "seconds": 35.0}
 def following_error(results, launcher_log):
     probe = results.get("probe", {})
     messages = " | ".join(results.get("messages", []))
-    return "following error" in messages, "lag %s mm, peak %s steps/s, messages: %s; steplen at start %s ns" % (
-        probe.get("largest_lag"), probe.get("peak_step_rate"), messages or "none",
+    return "following error" in messages, "lag %s mm, peak %s steps/s, at %s, messages: %s; steplen at start %s ns" % (
+        probe.get("largest_lag"), probe.get("peak_step_rate"), probe.get("fed_back"), messages or "none",
         sorted({v for k, v in probe.get("steplen_found", {}).items() if k.endswith(".steplen")}))
 
 
 def no_following_error(results, launcher_log):
     seen, detail = following_error(results, launcher_log)
     probe = results.get("probe", {})
-    return not seen and probe.get("largest_lag", 99) < 1.0 and probe.get("fed_back") == 90.0, detail
+    arrived = abs(probe.get("fed_back", 0) - FAST_MOVE["target"]) < 1e-3
+    return not seen and probe.get("largest_lag", 99) < 1.0 and arrived, detail
 
 
 def search_ends_without_switch(results, launcher_log):
@@ -209,10 +210,12 @@ INI_CASES = [
      "refuses", "invalid for float", {}),
     ("halfile-extension", "HALFILE = my-mill.hal, the file is my-mill", set_key("HAL", "HALFILE", HAL_NAME + ".hal"),
      "refuses", "CANNOT FIND FILE FOR:my-mill.hal", {}),
-    ("joints-2", "[KINS]JOINTS = 2 (the file has 3)", set_key("KINS", "JOINTS", "2"), "refuses", "Pin 'joint.2.motor-pos-cmd' does not exist", {}),
+    ("joints-2", "[KINS]JOINTS = 2 (the file has 3)", set_key("KINS", "JOINTS", "2"), "refuses",
+     "Pin 'joint.2.motor-pos-cmd' does not exist", {}),
     ("joints-4", "[KINS]JOINTS = 4 (the file has 3)", set_key("KINS", "JOINTS", "4"), "starts", "", {}),
     ("no-axis-z", "[AXIS_Z] deleted", drop_section("AXIS_Z"), "refuses", "check_config validation failed", {}),
-    ("base-period-0", "BASE_PERIOD = 0", set_key("EMCMOT", "BASE_PERIOD", "0"), "refuses", "thread 'base-thread' not found", {}),
+    ("base-period-0", "BASE_PERIOD = 0", set_key("EMCMOT", "BASE_PERIOD", "0"), "refuses",
+     "thread 'base-thread' not found", {}),
     ("base-above-servo", "BASE_PERIOD = 2000000, above SERVO_PERIOD",
      set_key("EMCMOT", "BASE_PERIOD", "2000000"), "refuses", "MOTION: bad servo period", {}),
     ("step-rate-above-top", "[JOINT_0]SCALE = 2000: 30 mm/s is 60,000 steps/s, above 1e9 / 25,000 ns",

@@ -33,7 +33,7 @@ import tempfile
 import threading
 import time
 
-from lcnc_session import (DEBIAN_PYTHON, HERE, NML_FILE, REALTIME, CheckFailed, clean_env, end_all_processes,
+from lcnc_session import (DEBIAN_PYTHON, NML_FILE, REALTIME, CheckFailed, clean_env, end_all_processes,
                           mount_standin, prepare_linuxcnc, read, read_status, require_namespaces, require_tools,
                           run_namespaced, run_step, unprivileged_ids, write_status)
 import check_machine_run
@@ -314,6 +314,14 @@ def count_main(args):
             failed = failed or any(not result.startswith("half") for result in others)
             print("  %-20s half rate %3d of %d   %s%s" % (variant, half, args.runs, VARIANTS[variant][0],
                                                           ("   other: %s" % others) if others else ""))
+        shown = set()
+        for key in plan:
+            result = outcome(case_dirs[key], base_period)
+            if result not in ("full", "half") and not result.startswith("half") and result not in shown:
+                shown.add(result)
+                print("  %s, e.g. %s-%03d:" % (result, key[0], key[1]))
+                for line in read(case_dirs[key], "session.log").splitlines()[-30:]:
+                    print("     | " + line)
         if args.json:
             with open(args.json, "w") as out:
                 json.dump({"runs": args.runs, "jobs": args.jobs, "load": args.load, "tally": tally}, out, indent=1)
