@@ -231,6 +231,11 @@ INI_CASES = [
         "\n", "\r\n").encode("utf-8")}),
     ("byte-order-mark", "a UTF-8 byte-order mark before the first line", lambda text: text, "starts", "",
      {"bytes": lambda text: b"\xef\xbb\xbf" + text.encode("utf-8")}),
+    # [EMC] is not found, nor its VERSION: the launcher takes the INI for an old one to update, with
+    # a window of its own on a desktop, and here, without one, stops.
+    ("byte-order-mark-section", "a UTF-8 byte-order mark right before [EMC], the head's comments deleted",
+     lambda text: text[text.index("[EMC]"):], "refuses", "[EMC]VERSION indicates update is needed",
+     {"bytes": lambda text: b"\xef\xbb\xbf" + text.encode("utf-8")}),
     ("home-search-no-switch", "HOME_SEARCH_VEL = -20 on X, whose form has no home switch", lambda text: text,
      "starts", "", {"form": NO_X_HOME,
                     "probe": (SEARCH_WITHOUT_SWITCH, search_ends_without_switch,
@@ -242,7 +247,7 @@ INI_CASES = [
 
 
 MESSAGE_PATTERN = (r"[^\n]*(does not exist|not found|[Nn]ot [Ff]ound|CANNOT|[Ff]ailed|[Ee]rror|ERROR|[Ii]nvalid|"
-                   r"[Uu]nknown|embedded carriage|already|must be|requires|bad )[^\n]*")
+                   r"[Uu]nknown|embedded carriage|already|must be|requires|is needed|bad )[^\n]*")
 
 
 NOISE = ("DOS-style line endings", "Can not find -sec DISPLAY", "Running with fallback_uid", "Note: Using POSIX")
