@@ -84,7 +84,7 @@ def duplicate_line(line):
     return replace_line(line, line + "\n" + line)
 
 
-# name: (the edit, LinuxCNC's verdict, a fragment of LinuxCNC's message or of the loaded file's pins)
+# (name, what changed, the edit of the file's text, LinuxCNC's verdict, a fragment of its output)
 HAL_CASES = [
     ("as-generated", "the file as generated (CR LF line ends)", lambda text: text,
      "loads", "File contains DOS-style line endings"),
@@ -194,8 +194,9 @@ def search_ends_without_switch(results, launcher_log):
 TYPICAL = next(f for f in check_machine_run.FORMS if f["name"] == "typical")
 NO_X_HOME = dict(TYPICAL, name="no-x-home", inputs=[r for r in TYPICAL["inputs"] if r["label"] != "X轴原点"])
 
-# name: (what changed, the change of the INI text, LinuxCNC's verdict, a fragment of its message,
-#        options: "form", "halfile" (the HAL file's name on disk), "bytes" (text -> bytes), "probe")
+# (name, what changed, the change of the INI text, LinuxCNC's verdict, a fragment of its output,
+#  options: "form" (another form than the typical one), "bytes" (text -> the file's bytes), "probe"
+#  (the display's probe, the judge of its results, what must show))
 INI_CASES = [
     ("example", "the example INI as it is", lambda text: text, "starts", "",
      {"probe": (FAST_MOVE, no_following_error, "30 mm/s on X runs without a following error")}),
@@ -308,7 +309,7 @@ def prepare_ini_case(cases_dir, case, form_program, bin_dir, display, ids):
     name, _, change, _, _, options = case
     case_dir = os.path.join(cases_dir, "ini-" + name)
     os.makedirs(os.path.join(case_dir, "fifo"))
-    generate(options.get("form", TYPICAL), os.path.join(case_dir, options.get("halfile", HAL_NAME)), form_program)
+    generate(options.get("form", TYPICAL), os.path.join(case_dir, HAL_NAME), form_program)
     # The example INI as a user copies it, with this check's display; check_machine_run.py's
     # session starts machine.ini.
     text = change(set_key("DISPLAY", "DISPLAY", display)(example_text()))
@@ -316,7 +317,7 @@ def prepare_ini_case(cases_dir, case, form_program, bin_dir, display, ids):
     shutil.copy(check_machine_run.EXAMPLE_TOOL_TABLE, os.path.join(case_dir, "tool.tbl"))
     shutil.copytree(bin_dir, os.path.join(case_dir, "bin"))
     if "probe" in options:
-        probe = dict(options["probe"][0], hal_file=options.get("halfile", HAL_NAME))
+        probe = dict(options["probe"][0], hal_file=HAL_NAME)
         with open(os.path.join(case_dir, "probe.json"), "w") as f:
             json.dump(probe, f)
     if os.geteuid() == 0:
@@ -324,7 +325,7 @@ def prepare_ini_case(cases_dir, case, form_program, bin_dir, display, ids):
             for entry in dirs + files:
                 os.chown(os.path.join(root, entry), ids[0], ids[1])
         os.chown(case_dir, ids[0], ids[1])
-    return case_dir, [options.get("halfile", HAL_NAME), "machine.ini"]
+    return case_dir, [HAL_NAME, "machine.ini"]
 
 
 def hal_verdict(case_dir):
