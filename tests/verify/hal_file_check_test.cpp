@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "verify/hal_file_check.h"
 
-#include "test_data_dir.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +14,7 @@
 namespace halconf {
 namespace {
 
-std::string readGolden(const std::string& name) {
-    std::ifstream in(reinterpret_cast<const char*>(HALCONF_TEST_DATA_DIR) + std::string("/") + name,
-                     std::ios::binary);
-    EXPECT_TRUE(in) << name;
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test::readGolden;
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
