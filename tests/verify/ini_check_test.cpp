@@ -113,7 +113,7 @@ TEST(IniCheck, ChangesOfTheExampleIni) {
         {"kinematics without Z", "[KINS]", "coordinates=XYZ", "coordinates=XY", Severity::Warning,
          "KINEMATICS = trivkins coordinates=XY", "lack Z"},
         {"a HALCMD line of a joint the file lacks", "[HAL]", "HALCMD = start",
-         "HALCMD = start\nHALCMD = setp stepgen.3.steplen 1", Severity::Error, "stepgen.3",
+         "HALCMD = start\nHALCMD = setp stepgen.3.steplen 1", Severity::Error, "setp stepgen.3.steplen",
          "names stepgen.3"},
         {"a joint without HOME_SEQUENCE", "[JOINT_1]", "HOME_SEQUENCE = 0\n", "", Severity::Warning,
          "[JOINT_1]", "never homes"},
