@@ -11,23 +11,6 @@ namespace halconf {
 
 namespace {
 
-// One character of the number at `at`, ASCII or full width (U+FF10..U+FF19 and U+FF0E are
-// EF BC 90..99 and EF BC 8E): its ASCII form and its length in bytes, or nothing.
-std::pair<char, std::size_t> numberCharAt(std::string_view text, std::size_t at) {
-    const char c = text[at];
-    if ((c >= '0' && c <= '9') || c == '.')
-        return {c, 1};
-    if (at + 3 <= text.size() && static_cast<unsigned char>(c) == 0xEF &&
-        static_cast<unsigned char>(text[at + 1]) == 0xBC) {
-        const auto tail = static_cast<unsigned char>(text[at + 2]);
-        if (tail >= 0x90 && tail <= 0x99)
-            return {static_cast<char>('0' + (tail - 0x90)), 3};
-        if (tail == 0x8E)
-            return {'.', 3};
-    }
-    return {0, 0};
-}
-
 struct Unit {
     std::string_view name; // letters in lower case
     int decimalDigits;     // 10^decimalDigits ns in one unit
@@ -59,8 +42,9 @@ std::optional<std::uint64_t> readJitterNanoseconds(std::string_view text) {
     bool point = false;
     std::size_t at = 0;
     while (at < text.size()) {
+        // A sign is no part of a jitter: it ends the number, and the unit that follows is unknown.
         const auto [c, length] = numberCharAt(text, at);
-        if (length == 0)
+        if (length == 0 || c == '+' || c == '-')
             break;
         at += length;
         if (c == '.') {
