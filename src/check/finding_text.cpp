@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "check/finding_text.h"
 
+#include "machine/header_pin_map.h"
+
 #include <algorithm>
 #include <array>
 #include <span>
 #include <utility>
+#include <vector>
 
 namespace halconf {
 
@@ -14,7 +17,8 @@ struct FindingText {
     FindingKind kind;
     FindingSeverity severity;
     FindingField field;
-    // Chinese, then English; "{0}", "{1}" and "{2}" stand for the finding's values.
+    // Chinese, then English; "{0}", "{1}" and "{2}" stand for the finding's values, "{3}" and
+    // "{4}" for the header's power and ground pins in Chinese and in English.
     std::string_view text;
 };
 
@@ -60,8 +64,8 @@ constexpr std::array<FindingText, 16> kFindingTable{{
      "排针引脚 {0} 是 {1}，但 GPIO 是空的，输入的引脚号不会填写 GPIO：请从列表中选择排针引脚。"
      "Header pin {0} is {1}, but the GPIO is empty: a typed pin number fills in nothing, so pick the pin from the list！"},
     {FindingKind::PinCarriesNoLine, FindingSeverity::CheckWiring, FindingField::HeaderPin,
-     "排针引脚“{0}”不是 GPIO 线：40 针排针上，1 和 17 是 3.3 V，2 和 4 是 5 V，6、9、14、20、25、30、34、39 是地，1 到 40 中其余的引脚才接 GPIO 线：请从列表中选择排针引脚。"
-     "Header pin \"{0}\" carries no GPIO line: on the 40-pin header, pins 1 and 17 are 3.3 V, 2 and 4 are 5 V, 6, 9, 14, 20, 25, 30, 34 and 39 are ground, and the other pins from 1 to 40 carry the GPIO lines: pick the header pin from the list！"},
+     "排针引脚“{0}”不是 GPIO 线：40 针排针上，{3}，1 到 40 中其余的引脚才接 GPIO 线：请从列表中选择排针引脚。"
+     "Header pin \"{0}\" carries no GPIO line: on the 40-pin header, {4}, and the other pins from 1 to 40 carry the GPIO lines: pick the header pin from the list！"},
     {FindingKind::BasePeriodForJitter, FindingSeverity::ForTheIni, FindingField::PeriodJitter,
      "请在 INI 的 [EMCMOT] 段写 BASE_PERIOD = {0}：每秒最多 {1} 步。"
      "BASE_PERIOD = {0} in [EMCMOT]: at most {1} steps per second！"},
@@ -77,6 +81,65 @@ constexpr bool tableFollowsTheKinds() {
     return true;
 }
 static_assert(tableFollowsTheKinds(), "one text per finding kind, in the order of the kinds");
+
+// The supplies of HeaderPowerPins in the order of their first pin, each with its pins.
+struct SupplyPins {
+    const PowerPin* first;
+    std::vector<int> pins;
+};
+
+std::vector<SupplyPins> pinsBySupply() {
+    std::vector<SupplyPins> supplies;
+    for (const PowerPin& pin : HeaderPowerPins) {
+        auto same = std::find_if(supplies.begin(), supplies.end(),
+                                 [&](const SupplyPins& s) { return s.first->supply == pin.supply; });
+        if (same == supplies.end())
+            supplies.push_back({&pin, {pin.pin}});
+        else
+            same->pins.push_back(pin.pin);
+    }
+    return supplies;
+}
+
+// "1 和 17 是 3.3 V，2 和 4 是 5 V，6、9、14 是地": two pins with 和, more with 、.
+std::string powerPinsInChinese() {
+    std::string text;
+    for (const SupplyPins& supply : pinsBySupply()) {
+        if (!text.empty())
+            text += "，";
+        for (std::size_t i = 0; i < supply.pins.size(); ++i) {
+            if (i > 0)
+                text += supply.pins.size() == 2 ? " 和 " : "、";
+            text += std::to_string(supply.pins[i]);
+        }
+        text += " 是";
+        // A supply that begins with a digit ("3.3 V") stands apart from 是; a word ("地") does not.
+        if (supply.first->supplyInChinese.front() >= '0' && supply.first->supplyInChinese.front() <= '9')
+            text += ' ';
+        text += supply.first->supplyInChinese;
+    }
+    return text;
+}
+
+// "pins 1 and 17 are 3.3 V, 2 and 4 are 5 V, 6, 9 and 14 are ground".
+std::string powerPinsInEnglish() {
+    std::string text;
+    for (const SupplyPins& supply : pinsBySupply()) {
+        const std::size_t count = supply.pins.size();
+        if (text.empty())
+            text += count == 1 ? "pin " : "pins ";
+        else
+            text += ", ";
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i > 0)
+                text += i + 1 == count ? " and " : ", ";
+            text += std::to_string(supply.pins[i]);
+        }
+        text += count == 1 ? " is " : " are ";
+        text += supply.first->supply;
+    }
+    return text;
+}
 
 const FindingText& textOf(FindingKind kind) {
     return kFindingTable[static_cast<std::size_t>(kind)];
@@ -103,8 +166,10 @@ std::string fillIn(std::string_view text, std::span<const std::string_view> valu
 
 Finding makeFinding(FindingKind kind, std::vector<RowRef> rows, std::string_view value0,
                     std::string_view value1, std::string_view value2) {
+    static const std::string chinesePowerPins = powerPinsInChinese();
+    static const std::string englishPowerPins = powerPinsInEnglish();
     const FindingText& entry = textOf(kind);
-    const std::array<std::string_view, 3> values{value0, value1, value2};
+    const std::array<std::string_view, 5> values{value0, value1, value2, chinesePowerPins, englishPowerPins};
     return {kind, entry.severity, entry.field, std::move(rows), fillIn(entry.text, values)};
 }
 
