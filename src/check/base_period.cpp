@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <string>
 
 namespace halconf {
@@ -16,7 +17,7 @@ struct Unit {
     int decimalDigits;     // 10^decimalDigits ns in one unit
 };
 
-constexpr std::array<Unit, 7> kUnits{{
+constexpr std::array<Unit, 9> kUnits{{
     {"", 0},
     {"ns", 0},
     {"纳秒", 0},
@@ -24,7 +25,12 @@ constexpr std::array<Unit, 7> kUnits{{
     {"\u00B5s", 3}, // micro sign
     {"\u03BCs", 3}, // Greek small letter mu
     {"微秒", 3},
+    {"ms", 6},
+    {"毫秒", 6},
 }};
+
+// More digits before the point than any time below 10^18 ns has in the largest unit.
+constexpr std::size_t kMostWholeDigits = 12;
 
 std::string lowerAscii(std::string_view text) {
     std::string lower(text);
@@ -69,28 +75,19 @@ std::optional<std::uint64_t> readJitterNanoseconds(std::string_view text) {
     // Whole nanoseconds, exactly: the whole part, then as many fraction digits as the unit has
     // nanosecond digits, and one more nanosecond for any fraction of one left over.
     whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));
-    if (whole.size() > 10)
-        return std::nullopt;
+    if (whole.size() > kMostWholeDigits)
+        return std::numeric_limits<std::uint64_t>::max();
     const auto digits = static_cast<std::size_t>(known->decimalDigits);
     std::uint64_t ns = std::stoull(whole);
     for (std::size_t i = 0; i < digits; ++i)
         ns = ns * 10 + static_cast<std::uint64_t>(i < fraction.size() ? fraction[i] - '0' : 0);
     if (fraction.size() > digits && fraction.find_first_not_of('0', digits) != std::string::npos)
         ++ns;
-    if (ns > kLongestJitterNs)
-        return std::nullopt;
     return ns;
 }
 
 bool holdsNoJitter(std::string_view text) {
     return trimBlanksAndTabs(text).empty();
-}
-
-BasePeriod basePeriodForJitter(std::uint64_t jitterNs) {
-    const std::uint64_t margin = std::max((jitterNs + 9) / 10, kLeastMarginNs);
-    const std::uint64_t needed = jitterNs + kStepLengthNs + kStepSpaceNs + margin;
-    const std::uint64_t period = (needed + kBasePeriodStepNs - 1) / kBasePeriodStepNs * kBasePeriodStepNs;
-    return {period, 1'000'000'000 / period};
 }
 
 } // namespace halconf

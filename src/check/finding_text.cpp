@@ -23,7 +23,7 @@ struct FindingText {
 };
 
 // What LinuxCNC does with each case (measured with its own loader) and what the user can do.
-constexpr std::array<FindingText, 16> kFindingTable{{
+constexpr std::array<FindingText, 17> kFindingTable{{
     {FindingKind::SharedGpioLine, FindingSeverity::RefusedByLinuxCnc, FindingField::Gpio,
      "{0} 用在了多行，LinuxCNC 不能两次打开同一条 GPIO 线：请换一个 GPIO。"
      "{0} is used in more than one row, and LinuxCNC cannot open one GPIO line twice: pick another GPIO！"},
@@ -70,8 +70,11 @@ constexpr std::array<FindingText, 16> kFindingTable{{
      "请在 INI 的 [EMCMOT] 段写 BASE_PERIOD = {0}：每秒最多 {1} 步。"
      "BASE_PERIOD = {0} in [EMCMOT]: at most {1} steps per second！"},
     {FindingKind::JitterNotRead, FindingSeverity::ForTheIni, FindingField::PeriodJitter,
-     "周期抖动“{0}”不是一个时间：请填写 latency-test 测得的最大抖动（Max Jitter），单位纳秒（如 12000 或 12000ns）或微秒（如 12us 或 12µs），不超过 1 毫秒（1000us）。"
-     "The period jitter \"{0}\" is no time: type the latency test's Max Jitter in nanoseconds (such as 12000 or 12000ns) or microseconds (such as 12us or 12µs), at most one millisecond (1000us)！"},
+     "周期抖动“{0}”不是一个时间：请填写 latency-test 测得的最大抖动（Max Jitter），单位纳秒（如 12000 或 12000ns）、微秒（如 12us 或 12µs）或毫秒（如 0.012ms）。"
+     "The period jitter \"{0}\" is no time: type the latency test's Max Jitter in nanoseconds (such as 12000 or 12000ns), microseconds (such as 12us or 12µs) or milliseconds (such as 0.012ms)！"},
+    {FindingKind::JitterTooLarge, FindingSeverity::ForTheIni, FindingField::PeriodJitter,
+     "周期抖动“{0}”太大，这台机器不能用软件产生步进脉冲：BASE_PERIOD 必须小于 1 毫秒的 SERVO_PERIOD，抖动最多只能是 {1} 纳秒：请在实时内核上重新测量，或改用硬件产生步进脉冲。"
+     "The period jitter \"{0}\" is too large for software stepping on this machine: BASE_PERIOD must stay below the 1 ms SERVO_PERIOD, so the jitter can be at most {1} ns: measure again on a real-time kernel, or make the step pulses in hardware！"},
 }};
 
 constexpr bool tableFollowsTheKinds() {
