@@ -5,35 +5,19 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <string>
 
 namespace halconf {
 
 namespace {
 
-// One character of the number at `at`, ASCII or full width (U+FF10..U+FF19 and U+FF0E are
-// EF BC 90..99 and EF BC 8E): its ASCII form and its length in bytes, or nothing.
-std::pair<char, std::size_t> numberCharAt(std::string_view text, std::size_t at) {
-    const char c = text[at];
-    if ((c >= '0' && c <= '9') || c == '.')
-        return {c, 1};
-    if (at + 3 <= text.size() && static_cast<unsigned char>(c) == 0xEF &&
-        static_cast<unsigned char>(text[at + 1]) == 0xBC) {
-        const auto tail = static_cast<unsigned char>(text[at + 2]);
-        if (tail >= 0x90 && tail <= 0x99)
-            return {static_cast<char>('0' + (tail - 0x90)), 3};
-        if (tail == 0x8E)
-            return {'.', 3};
-    }
-    return {0, 0};
-}
-
 struct Unit {
     std::string_view name; // letters in lower case
     int decimalDigits;     // 10^decimalDigits ns in one unit
 };
 
-constexpr std::array<Unit, 7> kUnits{{
+constexpr std::array<Unit, 9> kUnits{{
     {"", 0},
     {"ns", 0},
     {"纳秒", 0},
@@ -41,7 +25,12 @@ constexpr std::array<Unit, 7> kUnits{{
     {"\u00B5s", 3}, // micro sign
     {"\u03BCs", 3}, // Greek small letter mu
     {"微秒", 3},
+    {"ms", 6},
+    {"毫秒", 6},
 }};
+
+// More digits before the point than any time below 10^18 ns has in the largest unit.
+constexpr std::size_t kMostWholeDigits = 12;
 
 std::string lowerAscii(std::string_view text) {
     std::string lower(text);
@@ -59,8 +48,9 @@ std::optional<std::uint64_t> readJitterNanoseconds(std::string_view text) {
     bool point = false;
     std::size_t at = 0;
     while (at < text.size()) {
+        // A sign is no part of a jitter: it ends the number, and the unit that follows is unknown.
         const auto [c, length] = numberCharAt(text, at);
-        if (length == 0)
+        if (length == 0 || c == '+' || c == '-')
             break;
         at += length;
         if (c == '.') {
@@ -85,28 +75,19 @@ std::optional<std::uint64_t> readJitterNanoseconds(std::string_view text) {
     // Whole nanoseconds, exactly: the whole part, then as many fraction digits as the unit has
     // nanosecond digits, and one more nanosecond for any fraction of one left over.
     whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));
-    if (whole.size() > 10)
-        return std::nullopt;
+    if (whole.size() > kMostWholeDigits)
+        return std::numeric_limits<std::uint64_t>::max();
     const auto digits = static_cast<std::size_t>(known->decimalDigits);
     std::uint64_t ns = std::stoull(whole);
     for (std::size_t i = 0; i < digits; ++i)
         ns = ns * 10 + static_cast<std::uint64_t>(i < fraction.size() ? fraction[i] - '0' : 0);
     if (fraction.size() > digits && fraction.find_first_not_of('0', digits) != std::string::npos)
         ++ns;
-    if (ns > kLongestJitterNs)
-        return std::nullopt;
     return ns;
 }
 
 bool holdsNoJitter(std::string_view text) {
     return trimBlanksAndTabs(text).empty();
-}
-
-BasePeriod basePeriodForJitter(std::uint64_t jitterNs) {
-    const std::uint64_t margin = std::max((jitterNs + 9) / 10, kLeastMarginNs);
-    const std::uint64_t needed = jitterNs + kStepLengthNs + kStepSpaceNs + margin;
-    const std::uint64_t period = (needed + kBasePeriodStepNs - 1) / kBasePeriodStepNs * kBasePeriodStepNs;
-    return {period, 1'000'000'000 / period};
 }
 
 } // namespace halconf

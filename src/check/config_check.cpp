@@ -169,6 +169,11 @@ void checkPeriodJitter(std::string_view jitter, std::vector<Finding>& findings) 
         findings.push_back(makeFinding(FindingKind::JitterNotRead, {}, jitter));
         return;
     }
+    if (*ns > kLongestJitterNs) {
+        findings.push_back(
+            makeFinding(FindingKind::JitterTooLarge, {}, jitter, withThousandsSeparators(kLongestJitterNs)));
+        return;
+    }
     const BasePeriod period = basePeriodForJitter(*ns);
     findings.push_back(makeFinding(FindingKind::BasePeriodForJitter, {}, std::to_string(period.basePeriodNs),
                                    withThousandsSeparators(period.stepsPerSecond)));

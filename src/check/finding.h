@@ -30,6 +30,7 @@ enum class FindingKind {
     PinCarriesNoLine,        // a typed header pin that is power, ground or no pin of the header
     BasePeriodForJitter,     // the measured jitter: the base period it needs and the top step rate
     JitterNotRead,           // a jitter text that is no time
+    JitterTooLarge,          // a jitter whose base period would not stay below the servo period
 };
 
 // The field that the user changes to mend a finding, and that the window marks.

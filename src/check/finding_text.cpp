@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "check/finding_text.h"
 
+#include "machine/header_pin_map.h"
+
 #include <algorithm>
 #include <array>
 #include <span>
 #include <utility>
+#include <vector>
 
 namespace halconf {
 
@@ -14,12 +17,13 @@ struct FindingText {
     FindingKind kind;
     FindingSeverity severity;
     FindingField field;
-    // Chinese, then English; "{0}", "{1}" and "{2}" stand for the finding's values.
+    // Chinese, then English; "{0}", "{1}" and "{2}" stand for the finding's values, "{3}" and
+    // "{4}" for the header's power and ground pins in Chinese and in English.
     std::string_view text;
 };
 
 // What LinuxCNC does with each case (measured with its own loader) and what the user can do.
-constexpr std::array<FindingText, 16> kFindingTable{{
+constexpr std::array<FindingText, 17> kFindingTable{{
     {FindingKind::SharedGpioLine, FindingSeverity::RefusedByLinuxCnc, FindingField::Gpio,
      "{0} 用在了多行，LinuxCNC 不能两次打开同一条 GPIO 线：请换一个 GPIO。"
      "{0} is used in more than one row, and LinuxCNC cannot open one GPIO line twice: pick another GPIO！"},
@@ -60,14 +64,17 @@ constexpr std::array<FindingText, 16> kFindingTable{{
      "排针引脚 {0} 是 {1}，但 GPIO 是空的，输入的引脚号不会填写 GPIO：请从列表中选择排针引脚。"
      "Header pin {0} is {1}, but the GPIO is empty: a typed pin number fills in nothing, so pick the pin from the list！"},
     {FindingKind::PinCarriesNoLine, FindingSeverity::CheckWiring, FindingField::HeaderPin,
-     "排针引脚“{0}”不是 GPIO 线：40 针排针上，1 和 17 是 3.3 V，2 和 4 是 5 V，6、9、14、20、25、30、34、39 是地，1 到 40 中其余的引脚才接 GPIO 线：请从列表中选择排针引脚。"
-     "Header pin \"{0}\" carries no GPIO line: on the 40-pin header, pins 1 and 17 are 3.3 V, 2 and 4 are 5 V, 6, 9, 14, 20, 25, 30, 34 and 39 are ground, and the other pins from 1 to 40 carry the GPIO lines: pick the header pin from the list！"},
+     "排针引脚“{0}”不是 GPIO 线：40 针排针上，{3}，1 到 40 中其余的引脚才接 GPIO 线：请从列表中选择排针引脚。"
+     "Header pin \"{0}\" carries no GPIO line: on the 40-pin header, {4}, and the other pins from 1 to 40 carry the GPIO lines: pick the header pin from the list！"},
     {FindingKind::BasePeriodForJitter, FindingSeverity::ForTheIni, FindingField::PeriodJitter,
      "请在 INI 的 [EMCMOT] 段写 BASE_PERIOD = {0}：每秒最多 {1} 步。"
      "BASE_PERIOD = {0} in [EMCMOT]: at most {1} steps per second！"},
     {FindingKind::JitterNotRead, FindingSeverity::ForTheIni, FindingField::PeriodJitter,
-     "周期抖动“{0}”不是一个时间：请填写 latency-test 测得的最大抖动（Max Jitter），单位纳秒（如 12000 或 12000ns）或微秒（如 12us 或 12µs），不超过 1 毫秒（1000us）。"
-     "The period jitter \"{0}\" is no time: type the latency test's Max Jitter in nanoseconds (such as 12000 or 12000ns) or microseconds (such as 12us or 12µs), at most one millisecond (1000us)！"},
+     "周期抖动“{0}”不是一个时间：请填写 latency-test 测得的最大抖动（Max Jitter），单位纳秒（如 12000 或 12000ns）、微秒（如 12us 或 12µs）或毫秒（如 0.012ms）。"
+     "The period jitter \"{0}\" is no time: type the latency test's Max Jitter in nanoseconds (such as 12000 or 12000ns), microseconds (such as 12us or 12µs) or milliseconds (such as 0.012ms)！"},
+    {FindingKind::JitterTooLarge, FindingSeverity::ForTheIni, FindingField::PeriodJitter,
+     "周期抖动“{0}”太大，这台机器不能用软件产生步进脉冲：BASE_PERIOD 必须小于 1 毫秒的 SERVO_PERIOD，抖动最多只能是 {1} 纳秒：请在实时内核上重新测量，或改用硬件产生步进脉冲。"
+     "The period jitter \"{0}\" is too large for software stepping on this machine: BASE_PERIOD must stay below the 1 ms SERVO_PERIOD, so the jitter can be at most {1} ns: measure again on a real-time kernel, or make the step pulses in hardware！"},
 }};
 
 constexpr bool tableFollowsTheKinds() {
@@ -77,6 +84,65 @@ constexpr bool tableFollowsTheKinds() {
     return true;
 }
 static_assert(tableFollowsTheKinds(), "one text per finding kind, in the order of the kinds");
+
+// The supplies of HeaderPowerPins in the order of their first pin, each with its pins.
+struct SupplyPins {
+    const PowerPin* first;
+    std::vector<int> pins;
+};
+
+std::vector<SupplyPins> pinsBySupply() {
+    std::vector<SupplyPins> supplies;
+    for (const PowerPin& pin : HeaderPowerPins) {
+        auto same = std::find_if(supplies.begin(), supplies.end(),
+                                 [&](const SupplyPins& s) { return s.first->supply == pin.supply; });
+        if (same == supplies.end())
+            supplies.push_back({&pin, {pin.pin}});
+        else
+            same->pins.push_back(pin.pin);
+    }
+    return supplies;
+}
+
+// "1 和 17 是 3.3 V，2 和 4 是 5 V，6、9、14 是地": two pins with 和, more with 、.
+std::string powerPinsInChinese() {
+    std::string text;
+    for (const SupplyPins& supply : pinsBySupply()) {
+        if (!text.empty())
+            text += "，";
+        for (std::size_t i = 0; i < supply.pins.size(); ++i) {
+            if (i > 0)
+                text += supply.pins.size() == 2 ? " 和 " : "、";
+            text += std::to_string(supply.pins[i]);
+        }
+        text += " 是";
+        // A supply that begins with a digit ("3.3 V") stands apart from 是; a word ("地") does not.
+        if (supply.first->supplyInChinese.front() >= '0' && supply.first->supplyInChinese.front() <= '9')
+            text += ' ';
+        text += supply.first->supplyInChinese;
+    }
+    return text;
+}
+
+// "pins 1 and 17 are 3.3 V, 2 and 4 are 5 V, 6, 9 and 14 are ground".
+std::string powerPinsInEnglish() {
+    std::string text;
+    for (const SupplyPins& supply : pinsBySupply()) {
+        const std::size_t count = supply.pins.size();
+        if (text.empty())
+            text += count == 1 ? "pin " : "pins ";
+        else
+            text += ", ";
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i > 0)
+                text += i + 1 == count ? " and " : ", ";
+            text += std::to_string(supply.pins[i]);
+        }
+        text += count == 1 ? " is " : " are ";
+        text += supply.first->supply;
+    }
+    return text;
+}
 
 const FindingText& textOf(FindingKind kind) {
     return kFindingTable[static_cast<std::size_t>(kind)];
@@ -103,8 +169,10 @@ std::string fillIn(std::string_view text, std::span<const std::string_view> valu
 
 Finding makeFinding(FindingKind kind, std::vector<RowRef> rows, std::string_view value0,
                     std::string_view value1, std::string_view value2) {
+    static const std::string chinesePowerPins = powerPinsInChinese();
+    static const std::string englishPowerPins = powerPinsInEnglish();
     const FindingText& entry = textOf(kind);
-    const std::array<std::string_view, 3> values{value0, value1, value2};
+    const std::array<std::string_view, 5> values{value0, value1, value2, chinesePowerPins, englishPowerPins};
     return {kind, entry.severity, entry.field, std::move(rows), fillIn(entry.text, values)};
 }
 

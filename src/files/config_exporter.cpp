@@ -2,9 +2,11 @@
 #include "files/config_exporter.h"
 
 #include "files/hal_file.h"
+#include "generate/hal_generator.h"
 #include "machine/text_utils.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -18,6 +20,8 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <unordered_map>
+#include <variant>
 
 #ifdef Q_OS_WIN
 #include "files/ansi_code_page_win.h"
@@ -87,8 +91,44 @@ bool isDeviceName(const QString& name) {
     return std::any_of(kNumberedDeviceNames.begin(), kNumberedDeviceNames.end(), is);
 }
 
-void show(MessageSink& messages, MessageIcon icon, std::string_view text) {
-    messages.showMessage(icon, kMessageCaption, text);
+std::string_view viewOf(const QByteArray& bytes) {
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+// A line without its line feed and a carriage return before it, so that a file whose line ends
+// an editor changed still holds the same lines.
+std::string_view withoutCarriageReturn(std::string_view line) {
+    if (line.ends_with('\r'))
+        line.remove_suffix(1);
+    return line;
+}
+
+// How often each line stands in `bytes`; a last line without a line feed counts too.
+std::unordered_map<std::string_view, std::size_t> lineCounts(std::string_view bytes) {
+    std::unordered_map<std::string_view, std::size_t> counts;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t feed = std::min(bytes.find('\n', at), bytes.size());
+        ++counts[withoutCarriageReturn(bytes.substr(at, feed - at))];
+        at = feed + 1;
+    }
+    return counts;
+}
+
+// Whether the file at `path` already holds exactly `bytes`: writing them changes nothing.
+bool holdsExactly(const QString& path, const QByteArray& bytes) {
+    if (QFileInfo(path).size() != bytes.size())
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.readAll() == bytes;
+}
+
+ExportOutcome failure(std::string_view reason, const QString& folder) {
+    std::string message(kExportFailedMessage);
+    message += kExportFailedReasonLead;
+    message += reason;
+    message += kExportFailedFolderLead;
+    message += QDir::toNativeSeparators(folder).toStdString();
+    return {MessageIcon::Error, std::move(message), false};
 }
 
 } // namespace
@@ -137,101 +177,137 @@ std::optional<QByteArray> encodeExportText(const QString& text, QByteArrayView e
     return encodeWith(withCrLf, encoding.toByteArray());
 }
 
-std::optional<QString> makeFolder(const QString& folder) {
+FileResult makeFolder(const QString& folder) {
     if (QFileInfo(folder).isDir())
-        return std::nullopt;
+        return {};
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(folder.toStdU16String()), error);
     if (!error || QFileInfo(folder).isDir())
-        return std::nullopt;
-    return QString::fromLocal8Bit(error.message());
+        return {};
+    return {false, QString::fromLocal8Bit(error.message())};
 }
 
-bool writeExportFile(const QString& path, const QByteArray& bytes, QString* reason) {
+FileResult writeExportFile(const QString& path, const QByteArray& bytes) {
     // The bytes go to a temporary file beside the target, which replaces the target only once
     // everything is written and flushed; a full disk or a failed write leaves the user's earlier
     // file untouched. Never fall back to writing the target in place.
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
-    const auto failed = [&] {
-        if (reason)
-            *reason = file.errorString();
-        return false;
-    };
     if (!file.open(QIODevice::WriteOnly))
-        return failed();
+        return {false, file.errorString()};
     errno = 0;
     if (file.write(bytes) != bytes.size()) {
         // Qt keeps no words of its own for a short write ("Unknown error"); the system has them
         // ("No space left on device", "File too large").
         const int code = errno;
-        failed();
-        if (reason && code != 0)
-            *reason = QString::fromLocal8Bit(std::strerror(code));
+        FileResult failed{false,
+                          code != 0 ? QString::fromLocal8Bit(std::strerror(code)) : file.errorString()};
         file.cancelWriting();
-        return false;
+        return failed;
     }
-    return file.commit() || failed();
+    if (!file.commit())
+        return {false, file.errorString()};
+    return {};
 }
 
-std::string replaceForeignFileQuestion(const QString& machineName) {
+bool isExactlyGeneratedFile(const QString& path) {
+    const std::variant<LoadedHalFile, HalFileFailure> loaded = loadHalFile(path);
+    const auto* file = std::get_if<LoadedHalFile>(&loaded);
+    if (!file || !file->read.foreignLines.empty())
+        return false;
+    const std::optional<std::string> generated = HalGenerator::textOf(file->read.config);
+    return generated &&
+           QString::fromUtf8(generated->data(), static_cast<qsizetype>(generated->size())) == file->text;
+}
+
+std::size_t linesNotHeld(const QString& path, const QByteArray& bytes) {
+    std::unordered_map<std::string_view, std::size_t> held = lineCounts(viewOf(bytes));
+    std::size_t longestHeld = 0;
+    for (const auto& [line, count] : held)
+        longestHeld = std::max(longestHeld, line.size());
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    // Line by line, never more than one line longer than any held line (with its CR LF) in
+    // memory: a large file of the machine's name costs no more than the new text.
+    const qint64 piece = static_cast<qint64>(longestHeld) + 3;
+    std::size_t notHeld = 0;
+    while (!file.atEnd()) {
+        QByteArray line = file.readLine(piece);
+        if (line.isEmpty() && file.error() != QFileDevice::NoError)
+            break;
+        const bool whole = line.endsWith('\n') || file.atEnd();
+        if (!whole) {
+            // Longer than any held line: skip the rest of it.
+            ++notHeld;
+            while (!file.atEnd() && !file.readLine(piece).endsWith('\n')) {
+            }
+            continue;
+        }
+        if (line.endsWith('\n'))
+            line.chop(1);
+        const auto found = held.find(withoutCarriageReturn(viewOf(line)));
+        if (found == held.end() || found->second == 0)
+            ++notHeld;
+        else
+            --found->second;
+    }
+    return notHeld;
+}
+
+std::string replaceFileQuestion(const QString& machineName, std::size_t linesNotHeld) {
     const std::string name = machineName.toStdString();
-    std::string question(kReplaceForeignFileLead);
-    question += name;
-    question += kReplaceForeignFileMiddle;
-    question += name;
-    question += kReplaceForeignFileEnd;
+    const std::string count = std::to_string(linesNotHeld);
+    std::string question;
+    for (std::size_t at = 0; at < kReplaceFileQuestion.size(); ++at) {
+        if (kReplaceFileQuestion.substr(at).starts_with("{0}")) {
+            question += name;
+            at += 2;
+        } else if (kReplaceFileQuestion.substr(at).starts_with("{1}")) {
+            question += count;
+            at += 2;
+        } else {
+            question += kReplaceFileQuestion[at];
+        }
+    }
     return question;
 }
 
-bool ConfigExporter::mayReplace(const QString& path, const QString& machineName) {
+bool ConfigExporter::mayReplace(const QString& path, const QString& machineName, const QByteArray& bytes) {
     const QFileInfo target(path);
-    if (!target.exists() || target.isDir() || isHalFileOfThisProgram(path))
+    if (!target.exists() || target.isDir() || holdsExactly(path, bytes) || isExactlyGeneratedFile(path))
         return true;
-    return m_questions && m_questions->confirmReplace(replaceForeignFileQuestion(machineName));
+    return m_questions &&
+           m_questions->confirmReplace(replaceFileQuestion(machineName, linesNotHeld(path, bytes)));
 }
 
-bool ConfigExporter::exportToDesktop(const QString& machineName, const QString& text,
-                                     const QByteArray* unchangedBytes) {
+ExportOutcome ConfigExporter::exportToDesktop(const QString& machineName, const QString& text,
+                                              const QByteArray* unchangedBytes) {
     // The path is kept before the name is checked, so a refused name still replaces it.
     exportPath = buildExportPath(desktopFolder(), machineName, m_format.separator);
 
-    if (isBlankMachineName(machineName)) {
-        show(m_messages, MessageIcon::Error, kMachineNameEmptyMessage);
-        return false;
-    }
+    if (isBlankMachineName(machineName))
+        return {MessageIcon::Error, std::string(kMachineNameEmptyMessage), false};
     // Checked before anything is written: "../.bashrc" would otherwise replace a file outside
     // the desktop, and a name cut short at a NUL would be saved under another name.
-    if (!isPlainFileName(machineName)) {
-        show(m_messages, MessageIcon::Error, kMachineNameNotPlainMessage);
-        return false;
-    }
+    if (!isPlainFileName(machineName))
+        return {MessageIcon::Error, std::string(kMachineNameNotPlainMessage), false};
 
     const QString folder = desktopFolder();
-    QString reason;
     const std::optional<QByteArray> bytes = unchangedBytes ? std::optional<QByteArray>(*unchangedBytes)
                                                            : encodeExportText(text, m_format.encoding);
-    if (!bytes) {
-        reason = QString::fromUtf8(kExportNotEncodableReason.data(),
-                                   static_cast<qsizetype>(kExportNotEncodableReason.size()));
-    } else if (const std::optional<QString> notMade = makeFolder(folder)) {
-        reason = *notMade;
-    } else if (!mayReplace(exportPath, machineName)) {
-        // The user's own file stays; the answer was the user's, so nothing more is said.
-        return false;
-    } else if (writeExportFile(exportPath, *bytes, &reason)) {
-        std::string message(kExportSavedMessage);
-        message += QDir::toNativeSeparators(exportPath).toStdString();
-        show(m_messages, MessageIcon::Information, message);
-        return true;
-    }
-    std::string message(kExportFailedMessage);
-    message += kExportFailedReasonLead;
-    message += reason.toStdString();
-    message += kExportFailedFolderLead;
-    message += QDir::toNativeSeparators(folder).toStdString();
-    show(m_messages, MessageIcon::Error, message);
-    return false;
+    if (!bytes)
+        return failure(kExportNotEncodableReason, folder);
+    if (const FileResult made = makeFolder(folder); !made.done)
+        return failure(made.reason.toStdString(), folder);
+    // The user's own file stays; the answer was the user's, so nothing more is said.
+    if (!mayReplace(exportPath, machineName, *bytes))
+        return {MessageIcon::Information, {}, false};
+    if (const FileResult written = writeExportFile(exportPath, *bytes); !written.done)
+        return failure(written.reason.toStdString(), folder);
+    std::string message(kExportSavedMessage);
+    message += QDir::toNativeSeparators(exportPath).toStdString();
+    return {MessageIcon::Information, std::move(message), true};
 }
 
 } // namespace halconf

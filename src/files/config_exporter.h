@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include "files/message_sink.h"
+#include "files/message_icon.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QChar>
 #include <QString>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,8 +50,14 @@ inline constexpr char kSystemEncoding[] = "System";
 // is missing: a fresh Raspberry Pi OS Lite home has none, or XDG_DESKTOP_DIR names one not made yet.
 QString desktopFolder();
 
-// Creates `folder` and any missing parents; returns the system's reason when that fails.
-std::optional<QString> makeFolder(const QString& folder);
+// How a file operation went: done, or not done for the reason the system gives.
+struct [[nodiscard]] FileResult {
+    bool done = true;
+    QString reason; // when not done: the system's words ("Permission denied", "No space left on device")
+};
+
+// Creates `folder` and any missing parents.
+FileResult makeFolder(const QString& folder);
 
 // The folder, one separator and the machine name exactly as typed. A folder in Qt's '/' form
 // is written with backslashes when the separator is one; a separator already ending the folder
@@ -73,19 +80,26 @@ bool isPlainFileName(const QString& machineName);
 // in `encoding`: a '?' in its place would silently change a HAL line.
 std::optional<QByteArray> encodeExportText(const QString& text, QByteArrayView encoding = kSystemEncoding);
 
-// Replaces the file at `path` with `bytes` as a whole, or leaves it exactly as it was; on a failure
-// `reason` gets the system's words for it ("Permission denied", "No space left on device").
-bool writeExportFile(const QString& path, const QByteArray& bytes, QString* reason = nullptr);
+// Replaces the file at `path` with `bytes` as a whole, or leaves it exactly as it was.
+FileResult writeExportFile(const QString& path, const QByteArray& bytes);
 
-// Asked before Export replaces a desktop file that is no HAL file of this program.
-inline constexpr std::string_view kReplaceForeignFileLead = "桌面上已有一个名为“";
-inline constexpr std::string_view kReplaceForeignFileMiddle =
-    "”的文件，它不是本程序生成的 HAL 文件。替换它吗？There is already a file named \"";
-inline constexpr std::string_view kReplaceForeignFileEnd =
-    "\" on the desktop, and it is no HAL file of this program. Replace it?";
+// Whether the file at `path` is exactly what Generate writes for some form: the reader takes it,
+// no line of it is foreign to the form it holds, and Generate's text of that form is the file's
+// text, CR LF line ends and all. Only such a file is replaced without a question.
+bool isExactlyGeneratedFile(const QString& path);
 
-// The question for a desktop file of the machine's name that is no HAL file of this program.
-std::string replaceForeignFileQuestion(const QString& machineName);
+// How many lines of the file at `path` the new bytes do not hold: each line (without its line
+// end) counts as often as it stands in the file, less as often as it stands in `bytes`.
+std::size_t linesNotHeld(const QString& path, const QByteArray& bytes);
+
+// Asked before Export replaces a desktop file that is not exactly what Generate writes; "{0}"
+// stands for the machine name, "{1}" for the number of the file's lines the new text does not hold.
+inline constexpr std::string_view kReplaceFileQuestion =
+    "桌面上已有一个名为“{0}”的文件，它不是“生成”原样写出的文件，新的文本中没有它的 {1} 行。替换它吗？"
+    "There is already a file named \"{0}\" on the desktop that is not exactly what Generate writes, and "
+    "the new text does not hold {1} of its lines. Replace it?";
+
+std::string replaceFileQuestion(const QString& machineName, std::size_t linesNotHeld);
 
 // Where Export asks the user a question; the window asks in a message box, tests answer at once.
 class ReplaceQuestion {
@@ -100,26 +114,32 @@ struct ExportFormat {
     QByteArray encoding = kSystemEncoding;
 };
 
-// Saves the output box's text on the desktop under the machine name and tells the user how
-// that went. A desktop file of that name is replaced without a question when it is a HAL file of
-// this program (hand edits included); any other file is replaced only when `questions` is given
-// and answers yes, so that a machine called "notes" cannot silently cost the user a file of their
-// own. A folder of that name is never replaced: the write fails and says why.
+// What an Export came to, for the caller to show.
+struct ExportOutcome {
+    MessageIcon icon;
+    std::string message; // Chinese, then English; empty when the user answered No
+    bool written;        // whether the file now holds the text
+};
+
+// Saves the output box's text on the desktop under the machine name and says how that went. A
+// desktop file of that name is replaced without a question when it is exactly what Generate
+// writes for some form, or holds the very bytes to be written; any other file (a hand-written
+// one, one of ours with hand edits) is replaced only when `questions` is given and answers yes,
+// so that a machine called "notes" cannot silently cost the user a file of their own. A folder of
+// that name is never replaced: the write fails and says why.
 class ConfigExporter {
 public:
-    explicit ConfigExporter(MessageSink& messages, ExportFormat format = {},
-                            ReplaceQuestion* questions = nullptr)
-        : m_messages(messages), m_format(std::move(format)), m_questions(questions) {}
+    explicit ConfigExporter(ExportFormat format = {}, ReplaceQuestion* questions = nullptr)
+        : m_format(std::move(format)), m_questions(questions) {}
 
-    // Returns whether the file was written. `unchangedBytes`, when given, are written in place of
-    // the encoded text: the bytes of an opened file whose text the box still shows as it was read.
-    bool exportToDesktop(const QString& machineName, const QString& text,
-                         const QByteArray* unchangedBytes = nullptr);
+    // `unchangedBytes`, when given, are written in place of the encoded text: the bytes of an
+    // opened file whose text the box still shows as it was read.
+    [[nodiscard]] ExportOutcome exportToDesktop(const QString& machineName, const QString& text,
+                                                const QByteArray* unchangedBytes = nullptr);
 
 private:
-    bool mayReplace(const QString& path, const QString& machineName);
+    bool mayReplace(const QString& path, const QString& machineName, const QByteArray& bytes);
 
-    MessageSink& m_messages;
     ExportFormat m_format;
     ReplaceQuestion* m_questions;
 };

@@ -19,7 +19,8 @@ constexpr std::string_view kEnableFromSwitch = "\r\nnet estop-ext => iocontrol.0
 // increment feed the jog pins of axes x, y, z and a. mux4 passes in[sel0 + 2 sel1]: no
 // select gives the finest step, 10X ten times it, 100X a hundred times. The wheel's phase and
 // select inputs are wired only by the input rows that name them.
-// The two trailing blanks after "=1" are part of the file users already have.
+// The encoder and mux4 load lines end in a blank after "=1": it belongs to the text, and halcmd
+// reads the line alike with or without it.
 constexpr std::array<std::string_view, 39> kToolMpgFragments{
     "\r\n",
     "\r\nloadusr -W hal_manualtoolchange",

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "halfile/halcmd_syntax.h"
 
+#include "machine/text_utils.h"
+
 namespace halconf {
 
 namespace {
@@ -9,8 +11,8 @@ namespace {
 // long" past this many bytes (INI and environment references are not looked up here).
 constexpr std::size_t kHalcmdSubstitutedBytes = 2 * 1024 - 4;
 
-bool isCSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+bool isHalcmdBlank(char c) {
+    return kHalcmdBlanks.find(c) != std::string_view::npos;
 }
 
 // strip_comments(): a '#' outside quotes ends the command. False for an unterminated quote.
@@ -52,7 +54,7 @@ bool splitWords(const std::string& text, std::vector<std::string>& words) {
         case State::Between:
             if (atEnd)
                 state = State::End;
-            else if (isCSpace(text[at]))
+            else if (isHalcmdBlank(text[at]))
                 ++at;
             else {
                 wordStart = at;
@@ -72,7 +74,7 @@ bool splitWords(const std::string& text, std::vector<std::string>& words) {
             } else if (text[at] == '"') {
                 ++at;
                 state = State::DoubleQuote;
-            } else if (isCSpace(text[at])) {
+            } else if (isHalcmdBlank(text[at])) {
                 endWord(at);
                 ++at;
                 state = State::Between;

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+// HeaderPinChoice, the header pin list of every row, is made from the pin map it names.
+#include "machine/header_pin_map.h"
+
 #include <array>
 #include <string_view>
 
@@ -85,12 +88,6 @@ constexpr std::array<std::string_view, N> labelsOnly(const std::array<FunctionLa
 inline constexpr std::array<std::string_view, 19> OutputFunction =
     detail::withEmptyFirst(kOutputFunctionLabels);
 inline constexpr std::array<std::string_view, 17> InputFunction = detail::labelsOnly(kInputFunctionLabels);
-
-// Header pins that carry a GPIO line, ascending; the keys of HeaderPinMap.
-inline constexpr std::array<std::string_view, 28> HeaderPinChoice{
-    "3",  "5",  "7",  "8",  "10", "11", "12", "13", "15", "16", "18", "19", "21", "22",
-    "23", "24", "26", "27", "28", "29", "31", "32", "33", "35", "36", "37", "38", "40",
-};
 
 // Descending, with an empty entry first; the value stays a text and is never parsed.
 inline constexpr std::array<std::string_view, 6> AxisCountChoice{"", "6", "5", "4", "3", "2"};

@@ -7,8 +7,6 @@
 
 namespace halconf {
 
-static_assert(HeaderPinMap.size() == 28, "the 40-pin header has 28 GPIO lines");
-
 std::optional<std::string_view> lookupGpioName(double headerPin) {
     for (const HeaderPin& entry : HeaderPinMap) {
         if (std::fabs(static_cast<double>(entry.pin) - headerPin) <= 1e-7)

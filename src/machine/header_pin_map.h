@@ -5,6 +5,7 @@
 #include "machine/pi5_line_names.h"
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -44,22 +45,23 @@ static_assert(HeaderPinMap[17].gpioName == "ID_SDA" && HeaderPinMap[18].gpioName
 // The header's other 12 pins: power and ground, which carry no line.
 struct PowerPin {
     int pin;
-    std::string_view supply;
+    std::string_view supply;          // in English, as the findings name it
+    std::string_view supplyInChinese; // the same in Chinese
 };
 
 inline constexpr std::array<PowerPin, 12> HeaderPowerPins{{
-    {1, "3.3 V"},
-    {2, "5 V"},
-    {4, "5 V"},
-    {6, "ground"},
-    {9, "ground"},
-    {14, "ground"},
-    {17, "3.3 V"},
-    {20, "ground"},
-    {25, "ground"},
-    {30, "ground"},
-    {34, "ground"},
-    {39, "ground"},
+    {1, "3.3 V", "3.3 V"},
+    {2, "5 V", "5 V"},
+    {4, "5 V", "5 V"},
+    {6, "ground", "地"},
+    {9, "ground", "地"},
+    {14, "ground", "地"},
+    {17, "3.3 V", "3.3 V"},
+    {20, "ground", "地"},
+    {25, "ground", "地"},
+    {30, "ground", "地"},
+    {34, "ground", "地"},
+    {39, "ground", "地"},
 }};
 
 namespace detail {
@@ -77,6 +79,45 @@ constexpr bool everyPinOnceOnTheHeader() {
 }
 } // namespace detail
 static_assert(detail::everyPinOnceOnTheHeader(), "pins 1 to 40 are each a GPIO line or a power pin");
+
+namespace detail {
+template <typename Entry, std::size_t N> constexpr bool ascendingPins(const std::array<Entry, N>& table) {
+    for (std::size_t i = 1; i < N; ++i)
+        if (table[i - 1].pin >= table[i].pin)
+            return false;
+    return true;
+}
+static_assert(ascendingPins(HeaderPinMap) && ascendingPins(HeaderPowerPins), "each table goes up the header");
+
+// A header pin's number as the pin lists show it: one or two digits.
+struct PinNumberText {
+    std::array<char, 2> digits{};
+    std::size_t length = 0;
+};
+
+constexpr std::array<PinNumberText, HeaderPinMap.size()> pinNumberTexts() {
+    std::array<PinNumberText, HeaderPinMap.size()> texts{};
+    for (std::size_t i = 0; i < HeaderPinMap.size(); ++i) {
+        const int pin = HeaderPinMap[i].pin;
+        PinNumberText& text = texts[i];
+        if (pin >= 10)
+            text.digits[text.length++] = static_cast<char>('0' + pin / 10);
+        text.digits[text.length++] = static_cast<char>('0' + pin % 10);
+    }
+    return texts;
+}
+inline constexpr std::array<PinNumberText, HeaderPinMap.size()> kPinNumberTexts = pinNumberTexts();
+
+constexpr std::array<std::string_view, HeaderPinMap.size()> pinChoices() {
+    std::array<std::string_view, HeaderPinMap.size()> choices{};
+    for (std::size_t i = 0; i < choices.size(); ++i)
+        choices[i] = std::string_view(kPinNumberTexts[i].digits.data(), kPinNumberTexts[i].length);
+    return choices;
+}
+} // namespace detail
+
+// The entries of every row's header pin list: the keys of HeaderPinMap as texts, ascending.
+inline constexpr std::array<std::string_view, HeaderPinMap.size()> HeaderPinChoice = detail::pinChoices();
 
 // The header pin that carries a line of the header, or nothing for any other name.
 std::optional<int> headerPinOfLine(std::string_view lineName);

@@ -10,30 +10,22 @@ namespace {
 
 constexpr std::string_view kIdeographicSpace = "\u3000";
 
+bool isNumberChar(char c) {
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+}
+
 // A full-width form U+FF01..U+FF5E is its ASCII character plus 0xFEE0; in UTF-8 these are
 // EF BC 81..BF and EF BD 80..9E. Only the characters a number is made of are folded.
-bool foldFullWidth(std::string_view text, std::size_t at, char& ascii) {
+char foldedFullWidth(std::string_view text, std::size_t at) {
     if (at + 3 > text.size() || static_cast<unsigned char>(text[at]) != 0xEF)
-        return false;
+        return 0;
     const auto lead = static_cast<unsigned char>(text[at + 1]);
     const auto tail = static_cast<unsigned char>(text[at + 2]);
     if (lead != 0xBC || tail < 0x80 || tail > 0xBF)
-        return false;
+        return 0;
     const char c = static_cast<char>(tail - 0x80 + 0x20); // U+FF00 + (c - 0x20)
-    if ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.') {
-        ascii = c;
-        return true;
-    }
-    return false;
+    return isNumberChar(c) ? c : 0;
 }
-
-bool isAsciiSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-} // namespace
-
-namespace {
 
 // The length of the blank at the start of `text`: one of `asciiBlanks`, or the ideographic space.
 std::size_t leadingBlank(std::string_view text, std::string_view asciiBlanks) {
@@ -59,21 +51,31 @@ std::string_view trimmed(std::string_view text, std::string_view asciiBlanks) {
 } // namespace
 
 std::string_view trimBlanks(std::string_view text) {
-    return trimmed(text, " ");
+    return trimmed(text, kNameBlanks);
 }
 
 std::size_t blankOrTabAt(std::string_view text, std::size_t at) {
-    return at < text.size() ? leadingBlank(text.substr(at), " \t") : 0;
+    return at < text.size() ? leadingBlank(text.substr(at), kNumberBlanks) : 0;
 }
 
 std::string_view trimBlanksAndTabs(std::string_view text) {
-    return trimmed(text, " \t");
+    return trimmed(text, kNumberBlanks);
+}
+
+NumberChar numberCharAt(std::string_view text, std::size_t at) {
+    if (at >= text.size())
+        return {0, 0};
+    if (isNumberChar(text[at]))
+        return {text[at], 1};
+    if (const char folded = foldedFullWidth(text, at))
+        return {folded, 3};
+    return {0, 0};
 }
 
 double textToNumber(std::string_view text) {
     std::size_t at = 0;
     while (at < text.size()) {
-        if (isAsciiSpace(text[at]))
+        if (kCWhiteSpace.find(text[at]) != std::string_view::npos)
             ++at;
         else if (text.substr(at).starts_with(kIdeographicSpace))
             at += kIdeographicSpace.size();
@@ -85,15 +87,16 @@ double textToNumber(std::string_view text) {
     // longest leading number of that copy is then read. Exponent letters count in ASCII only.
     std::string ascii;
     while (at < text.size()) {
-        char c = text[at];
-        if (foldFullWidth(text, at, c)) {
-            at += 3;
-        } else if ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E') {
+        const NumberChar c = numberCharAt(text, at);
+        if (c.length != 0) {
+            ascii.push_back(c.ascii);
+            at += c.length;
+        } else if (text[at] == 'e' || text[at] == 'E') {
+            ascii.push_back(text[at]);
             ++at;
         } else {
             break;
         }
-        ascii.push_back(c);
     }
     // from_chars reads like strtod in the C locale, whatever locale the GUI toolkit has set,
     // but takes no leading '+': the sign is handled here.

@@ -148,7 +148,7 @@ MainWindow::MainWindow(MessageSink* messages)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_ownMessages(messages ? nullptr : std::make_unique<MessageBoxSink>()),
-      m_messages(messages ? *messages : *m_ownMessages), m_exporter(m_messages, {}, this) {
+      m_messages(messages ? *messages : *m_ownMessages), m_exporter({}, this) {
     setWindowTitle(toQString(kWindowCaption));
     setFixedSize(layout::kClientSize);
 
@@ -277,8 +277,11 @@ void MainWindow::exportToDesktop() {
     const bool asOpened = m_openedText && *m_openedText == text;
     // Once saved, the box's edits are no longer the window's to lose; changes to the form that
     // the saved text does not hold still are.
-    if (m_exporter.exportToDesktop(toQString(config.machineName), text,
-                                   asOpened ? &m_openedBytes : nullptr)) {
+    const ExportOutcome outcome =
+        m_exporter.exportToDesktop(toQString(config.machineName), text, asOpened ? &m_openedBytes : nullptr);
+    if (!outcome.message.empty())
+        m_messages.showMessage(outcome.icon, kMessageCaption, outcome.message);
+    if (outcome.written) {
         m_halText->document()->setModified(false);
         m_formChanged = formDiffersFromGeneratedText();
     }
@@ -490,7 +493,7 @@ void MainWindow::showMaximizedOnSmallScreen() {
 
 // On a touch panel (the Pi's 7-inch 800 x 480 display) a finger drag scrolls the form, with the
 // flick carrying on for a moment as on a phone; the mouse and the wheel scroll only by the bars,
-// as before, and a tap still reaches the control under the finger.
+// and a tap still reaches the control under the finger.
 void MainWindow::scrollByTouch() {
     QScroller::grabGesture(m_scrollArea->viewport(), QScroller::TouchGesture);
     QScrollerProperties properties = QScroller::scroller(m_scrollArea->viewport())->scrollerProperties();

@@ -2,10 +2,10 @@
 #pragma once
 
 #include "files/config_exporter.h"
-#include "files/message_sink.h"
 #include "generate/hal_generator.h"
 #include "machine/machine_config.h"
 #include "ui/machine_form.h"
+#include "ui/message_sink.h"
 
 #include <QByteArray>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include "files/message_sink.h"
+#include "ui/message_sink.h"
 
 #include <QDialog>
 #include <QRect>

@@ -1,10 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "check/base_period.h"
 #include "check/config_check.h"
+#include "check/finding_text.h"
 #include "generate/hal_generator.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace halconf {
 namespace {
@@ -44,7 +50,11 @@ TEST(PeriodJitter, GivesTheBasePeriodAndTopStepRate) {
         {"50000", 50000, 65000, 15384},
         {"50001", 50001, 70000, 14285},
         {"100us", 100000, 120000, 8333},
-        {"1000us", 1000000, 1110000, 900},
+        {"0.1ms", 100000, 120000, 8333},
+        {"0.012 毫秒", 12000, 25000, 40000},
+        // The longest jitter whose base period stays below the 1 ms servo period.
+        {"895454", 895454, 995000, 1005},
+        {"895.454us", 895454, 995000, 1005},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.jitter));
@@ -58,29 +68,72 @@ TEST(PeriodJitter, GivesTheBasePeriodAndTopStepRate) {
 }
 
 TEST(PeriodJitter, RefusesWhatIsNoTime) {
-    for (std::string_view text : {"abc",
-                                  "12 000",
-                                  "12,000",
-                                  "12\uFF0C000",
-                                  "-12us",
-                                  "+12",
-                                  "1e4",
-                                  "12ms",
-                                  "12 s",
-                                  "12.",
-                                  ".5us",
-                                  "12..5",
-                                  "1.2.3",
-                                  "12 u s",
-                                  "12usx",
-                                  "us",
-                                  "0x10",
-                                  "1000001",
-                                  "1000.001us",
-                                  "1000000us",
-                                  "99999999999999999999999",
-                                  "\uFF11\uFF12\uFF55\uFF53"})
+    for (std::string_view text :
+         {"abc",    "12 000", "12,000", "12\uFF0C000", "-12us", "+12",   "\uFF0D12",
+          "1e4",    "12 s",   "12sec",  "12.",         ".5us",  "12..5", "1.2.3",
+          "12 u s", "12usx",  "12 m s", "us",          "ms",    "0x10",  "\uFF11\uFF12\uFF55\uFF53"})
         EXPECT_FALSE(readJitterNanoseconds(text)) << '"' << text << '"';
+}
+
+// Every time is read, however long: one whose base period would reach the 1 ms servo period is
+// too large for software stepping, and the finding names the longest jitter that is not.
+TEST(PeriodJitter, ReadsATimeTooLongForTheServoPeriodAsTooLarge) {
+    static_assert(kLongestJitterNs == 895454);
+    EXPECT_LT(basePeriodForJitter(kLongestJitterNs).basePeriodNs, kServoPeriodNs);
+    EXPECT_GE(basePeriodForJitter(kLongestJitterNs + 1).basePeriodNs, kServoPeriodNs);
+
+    const std::pair<std::string_view, std::uint64_t> cases[] = {
+        {"895455", 895455},
+        {"895.455us", 895455},
+        {"895.4541us", 895455}, // a fraction of a nanosecond rounds up, past the limit
+        {"1000us", 1000000},
+        {"1ms", 1000000},
+        {"1 MS", 1000000},
+        {"1毫秒", 1000000},
+        {"1000001", 1000001},
+        {"1000.001us", 1000001},
+        {"1000000us", 1000000000},
+        {"999999999", 999999999},
+        {"12ms", 12000000},
+        {"999999999999ms", 999999999999000000},
+        {"99999999999999999999999", std::numeric_limits<std::uint64_t>::max()},
+    };
+    MachineConfig config = test::typicalConfig();
+    for (const auto& [text, ns] : cases) {
+        SCOPED_TRACE(std::string(text));
+        EXPECT_EQ(readJitterNanoseconds(text), ns);
+        config.periodJitter = text;
+        const std::vector<Finding> findings = checkConfig(config);
+        ASSERT_EQ(findings.size(), 1u);
+        EXPECT_EQ(findings[0].kind, FindingKind::JitterTooLarge);
+        EXPECT_EQ(findings[0].field, FindingField::PeriodJitter);
+        EXPECT_EQ(
+            findings[0].text,
+            "周期抖动“" + std::string(text) +
+                "”太大，这台机器不能用软件产生步进脉冲：BASE_PERIOD 必须小于 1 毫秒的 SERVO_PERIOD，抖动最多只能是 "
+                "895,454 纳秒：请在实时内核上重新测量，或改用硬件产生步进脉冲。The period jitter \"" +
+                std::string(text) +
+                "\" is too large for software stepping on this machine: BASE_PERIOD must stay below the 1 ms "
+                "SERVO_PERIOD, so the jitter can be at most 895,454 ns: measure again on a real-time kernel, or "
+                "make the step pulses in hardware！");
+    }
+    // The longest jitter that fits gets its base period, below the servo period.
+    config.periodJitter = "895454";
+    const std::vector<Finding> fits = checkConfig(config);
+    ASSERT_EQ(fits.size(), 1u);
+    EXPECT_EQ(fits[0].kind, FindingKind::BasePeriodForJitter);
+    EXPECT_NE(fits[0].text.find("BASE_PERIOD = 995000 in [EMCMOT]"), std::string::npos) << fits[0].text;
+}
+
+// What the no-time text says it takes is read: each example it gives is a time.
+TEST(PeriodJitter, TheNoTimeTextGivesOnlyExamplesThatAreRead) {
+    const std::string text = makeFinding(FindingKind::JitterNotRead, {}, "x").text;
+    for (std::string_view example : {"12000", "12000ns", "12us", "12µs", "0.012ms"}) {
+        EXPECT_NE(text.find(example), std::string::npos) << example;
+        EXPECT_TRUE(readJitterNanoseconds(example)) << example;
+    }
+    EXPECT_EQ(text.find("1000us"), std::string::npos) << text;
+    EXPECT_EQ(text.find("at most"), std::string::npos) << text;
 }
 
 TEST(PeriodJitter, NotesTheBasePeriodForTheIniOnly) {

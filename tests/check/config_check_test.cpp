@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "check/config_check.h"
+#include "check/finding_text.h"
 #include "support/check_forms.h"
 #include "support/full_config.h"
 #include "support/test_support.h"
@@ -53,6 +54,14 @@ TEST(CheckConfig, TextsAreChineseThenEnglishAndSayWhatToDo) {
             EXPECT_NE(finding.text.find("："), std::string::npos) << finding.text;
         }
     }
+}
+
+// The power and ground pins that the text names are those of the header's table, grouped by supply.
+TEST(CheckConfig, NamesThePowerPinsOfTheHeaderTable) {
+    EXPECT_EQ(
+        makeFinding(FindingKind::PinCarriesNoLine, {}, "99").text,
+        "排针引脚“99”不是 GPIO 线：40 针排针上，1 和 17 是 3.3 V，2 和 4 是 5 V，6、9、14、20、25、30、34、39 是地，1 到 40 中其余的引脚才接 GPIO 线：请从列表中选择排针引脚。"
+        "Header pin \"99\" carries no GPIO line: on the 40-pin header, pins 1 and 17 are 3.3 V, 2 and 4 are 5 V, 6, 9, 14, 20, 25, 30, 34 and 39 are ground, and the other pins from 1 to 40 carry the GPIO lines: pick the header pin from the list！");
 }
 
 TEST(CheckConfig, ABlankAxisCountIsLeftToGenerate) {

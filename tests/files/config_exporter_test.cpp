@@ -5,7 +5,6 @@
 #include "halfile/hal_buffer.h"
 #include "machine/machine_config.h"
 #include "support/qt_files.h"
-#include "support/recording_sink.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -37,8 +36,11 @@ namespace {
 using test::fileBytes;
 using test::writeBytes;
 
-using test::RecordingSink;
-using test::ShownMessage;
+// An Export's message as the window shows it: none when the outcome has no message.
+struct ShownMessage {
+    MessageIcon icon;
+    std::string text;
+};
 
 enum class Outcome { Written, Refused, NotPlain, Failed };
 
@@ -92,6 +94,15 @@ std::string generatedTypicalText() {
     return buffer.text();
 }
 
+// The text of another form: four axes, the same rows.
+std::string generatedText4Axes() {
+    MachineConfig config;
+    config.axisCount = "4";
+    config.outputs[0] = {"X轴脉冲", "11", "GPIO17", false};
+    config.inputs[0] = {"X轴原点", "29", "GPIO5", false};
+    return HalGenerator::textOf(config).value_or(std::string());
+}
+
 QByteArray bytesOf(const std::string& text) {
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -111,7 +122,19 @@ private:
 };
 
 // What stands on the desktop under the machine's name before Export.
-enum class Existing { Nothing, OurHalFile, HandEditedHalFile, TextFile, BinaryFile, EmptyFile, Folder };
+enum class Existing {
+    Nothing,
+    OurHalFile,
+    SameBytes,
+    HandEditedHalFile,
+    LfHalFile,
+    HandWrittenHalFile,
+    LineTwice,
+    TextFile,
+    BinaryFile,
+    EmptyFile,
+    Folder
+};
 
 } // namespace
 
@@ -140,6 +163,8 @@ private slots:
     void secondExportReplacesFirst();
     void existingFileIsReplacedOnlyWhenOursOrAnswered_data();
     void existingFileIsReplacedOnlyWhenOursOrAnswered();
+    void linesNotHeldCountsEachLine_data();
+    void linesNotHeldCountsEachLine();
     void unencodableTextKeepsEarlierFile_data();
     void unencodableTextKeepsEarlierFile();
 
@@ -155,13 +180,23 @@ private:
     // then the desktop folder.
     void verifyFailureMessage(std::string_view reason = {}) const;
 
-    RecordingSink m_sink;
+    // Runs Export and keeps its message as the window would show it; returns whether it wrote.
+    bool exportWith(ConfigExporter& exporter, const QString& name, const QString& text);
+
+    std::vector<ShownMessage> m_shown;
 };
+
+bool ConfigExporterTest::exportWith(ConfigExporter& exporter, const QString& name, const QString& text) {
+    const ExportOutcome outcome = exporter.exportToDesktop(name, text);
+    if (!outcome.message.empty())
+        m_shown.push_back({outcome.icon, outcome.message});
+    return outcome.written;
+}
 
 void ConfigExporterTest::init() {
     QVERIFY(QDir(g_desktop).removeRecursively());
     QVERIFY(QDir().mkpath(g_desktop));
-    m_sink.shown.clear();
+    m_shown.clear();
     exportPath.clear();
 }
 
@@ -174,10 +209,9 @@ void ConfigExporterTest::cleanup() {
 }
 
 void ConfigExporterTest::verifyFailureMessage(std::string_view reason) const {
-    QCOMPARE(m_sink.shown.size(), std::size_t{1});
-    QCOMPARE(m_sink.shown[0].icon, MessageIcon::Error);
-    QCOMPARE(m_sink.shown[0].caption, std::string(kMessageCaption));
-    const std::string& text = m_sink.shown[0].text;
+    QCOMPARE(m_shown.size(), std::size_t{1});
+    QCOMPARE(m_shown[0].icon, MessageIcon::Error);
+    const std::string& text = m_shown[0].text;
     const std::string lead = std::string(kExportFailedMessage) + std::string(kExportFailedReasonLead);
     const std::string folder =
         std::string(kExportFailedFolderLead) + QDir::toNativeSeparators(g_desktop).toStdString();
@@ -248,30 +282,28 @@ void ConfigExporterTest::nameRule() {
     QFETCH(Outcome, outcome);
     QVERIFY(QDir(g_desktop).mkdir("sub"));
 
-    ConfigExporter exporter(m_sink);
-    QCOMPARE(exporter.exportToDesktop(name, "net xstep => hal_gpio.GPIO17-out\n"),
-             outcome == Outcome::Written);
+    ConfigExporter exporter;
+    QCOMPARE(exportWith(exporter, name, "net xstep => hal_gpio.GPIO17-out\n"), outcome == Outcome::Written);
 
     const QString path = g_desktop + kNativeSeparator + name;
     QCOMPARE(exportPath, path);
-    QCOMPARE(m_sink.shown.size(), std::size_t{1});
-    QCOMPARE(m_sink.shown[0].caption, std::string(kMessageCaption));
+    QCOMPARE(m_shown.size(), std::size_t{1});
     QStringList expectedEntries{"sub"};
     switch (outcome) {
     case Outcome::Written:
-        QCOMPARE(m_sink.shown[0].icon, MessageIcon::Information);
-        QCOMPARE(m_sink.shown[0].text,
+        QCOMPARE(m_shown[0].icon, MessageIcon::Information);
+        QCOMPARE(m_shown[0].text,
                  std::string(kExportSavedMessage) + QDir::toNativeSeparators(path).toStdString());
         QCOMPARE(fileBytes(path), QByteArray("net xstep => hal_gpio.GPIO17-out\r\n"));
         expectedEntries << QDir(g_desktop).relativeFilePath(path);
         break;
     case Outcome::Refused:
-        QCOMPARE(m_sink.shown[0].icon, MessageIcon::Error);
-        QCOMPARE(m_sink.shown[0].text, std::string(kMachineNameEmptyMessage));
+        QCOMPARE(m_shown[0].icon, MessageIcon::Error);
+        QCOMPARE(m_shown[0].text, std::string(kMachineNameEmptyMessage));
         break;
     case Outcome::NotPlain:
-        QCOMPARE(m_sink.shown[0].icon, MessageIcon::Error);
-        QCOMPARE(m_sink.shown[0].text, std::string(kMachineNameNotPlainMessage));
+        QCOMPARE(m_shown[0].icon, MessageIcon::Error);
+        QCOMPARE(m_shown[0].text, std::string(kMachineNameNotPlainMessage));
         break;
     case Outcome::Failed:
         verifyFailureMessage();
@@ -327,31 +359,30 @@ void ConfigExporterTest::plainFileNameRule() {
     writeBytes(g_home + "/.bashrc", kEarlierBytes);
     QStringList expected = treeSnapshot(g_sandbox);
 
-    ConfigExporter exporter(m_sink);
-    QCOMPARE(exporter.exportToDesktop(name, "net estop\n"), plain);
+    ConfigExporter exporter;
+    QCOMPARE(exportWith(exporter, name, "net estop\n"), plain);
 
     QCOMPARE(exportPath, g_desktop + kNativeSeparator + name);
-    QCOMPARE(m_sink.shown.size(), std::size_t{1});
-    QCOMPARE(m_sink.shown[0].caption, std::string(kMessageCaption));
+    QCOMPARE(m_shown.size(), std::size_t{1});
     if (plain) {
-        QCOMPARE(m_sink.shown[0].icon, MessageIcon::Information);
+        QCOMPARE(m_shown[0].icon, MessageIcon::Information);
         expected << QDir(g_sandbox).relativeFilePath(g_desktop + kNativeSeparator + name) +
                         " = net estop\r\n";
         expected.sort();
     } else {
-        QCOMPARE(m_sink.shown[0].icon, MessageIcon::Error);
-        QCOMPARE(m_sink.shown[0].text, std::string(kMachineNameNotPlainMessage));
+        QCOMPARE(m_shown[0].icon, MessageIcon::Error);
+        QCOMPARE(m_shown[0].text, std::string(kMachineNameNotPlainMessage));
     }
     QCOMPARE(treeSnapshot(g_sandbox), expected);
 }
 
 void ConfigExporterTest::exportPathReplacedBeforeNameCheck() {
-    ConfigExporter exporter(m_sink);
-    QVERIFY(exporter.exportToDesktop("CNC1", "a"));
+    ConfigExporter exporter;
+    QVERIFY(exportWith(exporter, "CNC1", "a"));
     QCOMPARE(exportPath, g_desktop + kNativeSeparator + "CNC1");
 
-    QVERIFY(!exporter.exportToDesktop("  ", "a"));
-    QCOMPARE(m_sink.shown.back().text, std::string(kMachineNameEmptyMessage));
+    QVERIFY(!exportWith(exporter, "  ", "a"));
+    QCOMPARE(m_shown.back().text, std::string(kMachineNameEmptyMessage));
     QCOMPARE(exportPath, g_desktop + kNativeSeparator + "  ");
 }
 
@@ -425,10 +456,12 @@ void ConfigExporterTest::exportedBytes() {
     const QString path = g_desktop + kNativeSeparator + "CNC1";
     writeBytes(path, kEarlierBytes + kEarlierBytes);
 
-    ConfigExporter exporter(m_sink, {kNativeSeparator, encoding});
-    QVERIFY(exporter.exportToDesktop("CNC1", text));
-    QCOMPARE(m_sink.shown.size(), std::size_t{1});
-    QCOMPARE(m_sink.shown[0].icon, MessageIcon::Information);
+    // The earlier file is no text of Generate's: the user says yes to replacing it.
+    AnsweringQuestion yes(true);
+    ConfigExporter exporter({kNativeSeparator, encoding}, &yes);
+    QVERIFY(exportWith(exporter, "CNC1", text));
+    QCOMPARE(m_shown.size(), std::size_t{1});
+    QCOMPARE(m_shown[0].icon, MessageIcon::Information);
     QCOMPARE(fileBytes(path), bytes);
     QCOMPARE(entriesUnder(g_desktop), QStringList{"CNC1"});
 }
@@ -436,32 +469,45 @@ void ConfigExporterTest::exportedBytes() {
 void ConfigExporterTest::secondExportReplacesFirst() {
     // The first text is no HAL file: replacing it takes a yes.
     AnsweringQuestion yes(true);
-    ConfigExporter exporter(m_sink, {}, &yes);
-    QVERIFY(exporter.exportToDesktop("CNC1", "first export, the longer one\n"));
-    QVERIFY(exporter.exportToDesktop("CNC1", "second\n"));
+    ConfigExporter exporter({}, &yes);
+    QVERIFY(exportWith(exporter, "CNC1", "first export, the longer one\n"));
+    QVERIFY(exportWith(exporter, "CNC1", "second\n"));
     QCOMPARE(fileBytes(g_desktop + kNativeSeparator + "CNC1"), QByteArray("second\r\n"));
     QCOMPARE(entriesUnder(g_desktop), QStringList{"CNC1"});
-    QCOMPARE(m_sink.shown.size(), std::size_t{2});
-    QCOMPARE(m_sink.shown[1].icon, MessageIcon::Information);
+    QCOMPARE(m_shown.size(), std::size_t{2});
+    QCOMPARE(m_shown[1].icon, MessageIcon::Information);
 }
 
 void ConfigExporterTest::existingFileIsReplacedOnlyWhenOursOrAnswered_data() {
     QTest::addColumn<Existing>("existing");
     QTest::addColumn<bool>("answer");
     QTest::addColumn<bool>("asks");
+    QTest::addColumn<int>("notHeld");
     QTest::addColumn<bool>("written");
 
     for (const bool answer : {true, false}) {
         const char* said = answer ? "yes" : "no";
-        QTest::addRow("no file, %s", said) << Existing::Nothing << answer << false << true;
-        QTest::addRow("our HAL file, %s", said) << Existing::OurHalFile << answer << false << true;
+        QTest::addRow("no file, %s", said) << Existing::Nothing << answer << false << 0 << true;
+        QTest::addRow("Generate's text of another form, %s", said)
+            << Existing::OurHalFile << answer << false << 0 << true;
+        QTest::addRow("the very bytes to be written, %s", said)
+            << Existing::SameBytes << answer << false << 0 << true;
+        // Two lines with another GPIO and one line added.
         QTest::addRow("hand-edited HAL file, %s", said)
-            << Existing::HandEditedHalFile << answer << false << true;
-        QTest::addRow("text file, %s", said) << Existing::TextFile << answer << true << answer;
-        QTest::addRow("binary file, %s", said) << Existing::BinaryFile << answer << true << answer;
-        QTest::addRow("empty file, %s", said) << Existing::EmptyFile << answer << true << answer;
-        // A folder is never replaced: no question, and the write fails as it always did.
-        QTest::addRow("folder, %s", said) << Existing::Folder << answer << false << false;
+            << Existing::HandEditedHalFile << answer << true << 3 << answer;
+        // Every line held, but the line ends are LF: not what Generate writes.
+        QTest::addRow("our HAL file with LF line ends, %s", said)
+            << Existing::LfHalFile << answer << true << 0 << answer;
+        // Seven lines: the comment, both load lines and the setp are not in the new text.
+        QTest::addRow("hand-written HAL file, %s", said)
+            << Existing::HandWrittenHalFile << answer << true << 4 << answer;
+        // A line twice: the new text holds it once.
+        QTest::addRow("a line twice, %s", said) << Existing::LineTwice << answer << true << 1 << answer;
+        QTest::addRow("text file, %s", said) << Existing::TextFile << answer << true << 1 << answer;
+        QTest::addRow("binary file, %s", said) << Existing::BinaryFile << answer << true << 1 << answer;
+        QTest::addRow("empty file, %s", said) << Existing::EmptyFile << answer << true << 0 << answer;
+        // A folder is never replaced: no question, and the write fails with the system's reason.
+        QTest::addRow("folder, %s", said) << Existing::Folder << answer << false << 0 << false;
     }
 }
 
@@ -469,18 +515,40 @@ void ConfigExporterTest::existingFileIsReplacedOnlyWhenOursOrAnswered() {
     QFETCH(Existing, existing);
     QFETCH(bool, answer);
     QFETCH(bool, asks);
+    QFETCH(int, notHeld);
     QFETCH(bool, written);
     const QString path = g_desktop + kNativeSeparator + "notes";
+    // The new text is Generate's text of the typical form, as the box hands it back.
     const QByteArray ours = bytesOf(generatedTypicalText());
+    QVERIFY(ours.contains("net xstep => hal_gpio.GPIO17-out\r\n"));
+    const QString text = QString::fromUtf8(QByteArray(ours).replace("\r\n", "\n"));
     QByteArray before;
     switch (existing) {
     case Existing::Nothing:
         break;
     case Existing::OurHalFile:
+        before = bytesOf(generatedText4Axes());
+        break;
+    case Existing::SameBytes:
         before = ours;
         break;
     case Existing::HandEditedHalFile:
         before = QByteArray(ours).replace("GPIO17", "GPIO27").append("net spare <= hal_gpio.GPIO6-in\n");
+        break;
+    case Existing::LfHalFile:
+        before = QByteArray(ours).replace("\r\n", "\n");
+        break;
+    case Existing::HandWrittenHalFile:
+        before = "# my own mill: do not lose!\n"
+                 "loadrt hal_gpio outputs=GPIO17\n"
+                 "loadrt threads name1=base-thread period1=25000\n"
+                 "addf hal_gpio.read base-thread\n"
+                 "addf hal_gpio.write base-thread\n"
+                 "net xstep => hal_gpio.GPIO17-out\n"
+                 "setp hal_gpio.reset_ns 2000\n";
+        break;
+    case Existing::LineTwice:
+        before = "net xstep => hal_gpio.GPIO17-out\nnet xstep => hal_gpio.GPIO17-out\n";
         break;
     case Existing::TextFile:
         before = "shopping: milk, bread\n";
@@ -497,40 +565,75 @@ void ConfigExporterTest::existingFileIsReplacedOnlyWhenOursOrAnswered() {
     if (existing != Existing::Nothing && existing != Existing::Folder)
         writeBytes(path, before);
     const QStringList untouched = treeSnapshot(g_desktop);
+    if (asks)
+        QCOMPARE(linesNotHeld(path, ours), std::size_t(notHeld));
 
     AnsweringQuestion question(answer);
-    ConfigExporter exporter(m_sink, {}, &question);
-    const QString text = "net estop\n";
-    QCOMPARE(exporter.exportToDesktop("notes", text), written);
+    ConfigExporter exporter({}, &question);
+    QCOMPARE(exportWith(exporter, "notes", text), written);
 
     QCOMPARE(question.asked.size(), std::size_t(asks ? 1 : 0));
-    if (asks)
-        QCOMPARE(
-            QString::fromStdString(question.asked[0]),
-            QString::fromUtf8(
-                "桌面上已有一个名为“notes”的文件，它不是本程序生成的 HAL 文件。替换它吗？"
-                "There is already a file named \"notes\" on the desktop, and it is no HAL file of this program. Replace it?"));
+    if (asks) {
+        const QString n = QString::number(notHeld);
+        QCOMPARE(QString::fromStdString(question.asked[0]),
+                 QString::fromUtf8(
+                     "桌面上已有一个名为“notes”的文件，它不是“生成”原样写出的文件，新的文本中没有它的 ") +
+                     n +
+                     QString::fromUtf8(
+                         " 行。替换它吗？There is already a file named \"notes\" on the desktop that is "
+                         "not exactly what Generate writes, and the new text does not hold ") +
+                     n + " of its lines. Replace it?");
+    }
     if (written) {
-        QCOMPARE(fileBytes(path), QByteArray("net estop\r\n"));
-        QCOMPARE(m_sink.shown.size(), std::size_t{1});
-        QCOMPARE(m_sink.shown[0].icon, MessageIcon::Information);
+        QCOMPARE(fileBytes(path), ours);
+        QCOMPARE(m_shown.size(), std::size_t{1});
+        QCOMPARE(m_shown[0].icon, MessageIcon::Information);
     } else {
-        // No writes nothing and says nothing more; a folder fails with the reason, as always.
+        // No writes nothing and says nothing more; a folder fails with the reason.
         QCOMPARE(treeSnapshot(g_desktop), untouched);
         if (existing == Existing::Folder)
             verifyFailureMessage();
         else
-            QVERIFY(m_sink.shown.empty());
+            QVERIFY(m_shown.empty());
     }
-    // Without anyone to ask, another program's file is never replaced.
+    // Without anyone to ask, a file that is not exactly Generate's is never replaced.
     if (asks) {
         if (QFileInfo(path).isFile())
             writeBytes(path, before);
-        m_sink.shown.clear();
-        ConfigExporter unasked(m_sink);
-        QVERIFY(!unasked.exportToDesktop("notes", text));
+        m_shown.clear();
+        ConfigExporter unasked;
+        QVERIFY(!exportWith(unasked, "notes", text));
         QCOMPARE(fileBytes(path), before);
+        QVERIFY(m_shown.empty());
     }
+}
+
+void ConfigExporterTest::linesNotHeldCountsEachLine_data() {
+    QTest::addColumn<QByteArray>("existing");
+    QTest::addColumn<QByteArray>("replacement");
+    QTest::addColumn<int>("notHeld");
+
+    QTest::newRow("line ends differ only") << QByteArray("a\nb\n") << QByteArray("a\r\nb\r\n") << 0;
+    QTest::newRow("order differs only") << QByteArray("b\r\na\r\n") << QByteArray("a\r\nb\r\n") << 0;
+    QTest::newRow("last line without a line end") << QByteArray("a\nb") << QByteArray("a\r\n") << 1;
+    QTest::newRow("a line thrice, held once") << QByteArray("a\na\na\n") << QByteArray("a\r\n") << 2;
+    QTest::newRow("empty lines count") << QByteArray("\n\n") << QByteArray("\r\n") << 1;
+    QTest::newRow("a CR inside a line") << QByteArray("a\rb\n") << QByteArray("a\rb\r\n") << 0;
+    QTest::newRow("a line far longer than any held one") << QByteArray(100000, 'x') + "\nshort\n"
+                                                         << QByteArray("short\r\n") << 1;
+    QTest::newRow("a held line's start is not the line")
+        << QByteArray("xxxxxxxxxxxx\nxxxxx\n") << QByteArray("xxxxx\r\n") << 1;
+    QTest::newRow("empty file") << QByteArray() << QByteArray("a\r\n") << 0;
+    QTest::newRow("empty new text") << QByteArray("a\nb\n") << QByteArray() << 2;
+}
+
+void ConfigExporterTest::linesNotHeldCountsEachLine() {
+    QFETCH(QByteArray, existing);
+    QFETCH(QByteArray, replacement);
+    QFETCH(int, notHeld);
+    const QString path = g_desktop + kNativeSeparator + "CNC1";
+    writeBytes(path, existing);
+    QCOMPARE(linesNotHeld(path, replacement), std::size_t(notHeld));
 }
 
 void ConfigExporterTest::unencodableTextKeepsEarlierFile_data() {
@@ -548,8 +651,8 @@ void ConfigExporterTest::unencodableTextKeepsEarlierFile() {
     const QString path = g_desktop + kNativeSeparator + "CNC1";
     writeBytes(path, kEarlierBytes);
 
-    ConfigExporter exporter(m_sink, {kNativeSeparator, encoding});
-    QVERIFY(!exporter.exportToDesktop("CNC1", text));
+    ConfigExporter exporter({kNativeSeparator, encoding});
+    QVERIFY(!exportWith(exporter, "CNC1", text));
     verifyFailureMessage(kExportNotEncodableReason);
     QCOMPARE(fileBytes(path), kEarlierBytes);
     QCOMPARE(entriesUnder(g_desktop), QStringList{"CNC1"});
@@ -560,8 +663,8 @@ void ConfigExporterTest::targetIsFolderFails() {
     QVERIFY(QDir().mkdir(folder));
     writeBytes(folder + "/inner", kEarlierBytes);
 
-    ConfigExporter exporter(m_sink);
-    QVERIFY(!exporter.exportToDesktop("CNC1", "net estop\n"));
+    ConfigExporter exporter;
+    QVERIFY(!exportWith(exporter, "CNC1", "net estop\n"));
     verifyFailureMessage();
     QVERIFY(QFileInfo(folder).isDir());
     QCOMPARE(fileBytes(folder + "/inner"), kEarlierBytes);
@@ -573,10 +676,10 @@ void ConfigExporterTest::targetIsFolderFails() {
 void ConfigExporterTest::missingDesktopIsCreated() {
     QVERIFY(QDir(g_desktop).removeRecursively());
 
-    ConfigExporter exporter(m_sink);
-    QVERIFY(exporter.exportToDesktop("CNC1", "net estop\n"));
-    QCOMPARE(m_sink.shown.size(), std::size_t{1});
-    QCOMPARE(m_sink.shown[0].icon, MessageIcon::Information);
+    ConfigExporter exporter;
+    QVERIFY(exportWith(exporter, "CNC1", "net estop\n"));
+    QCOMPARE(m_shown.size(), std::size_t{1});
+    QCOMPARE(m_shown[0].icon, MessageIcon::Information);
     QCOMPARE(fileBytes(g_desktop + kNativeSeparator + "CNC1"), QByteArray("net estop\r\n"));
     QCOMPARE(entriesUnder(g_desktop), QStringList{"CNC1"});
 }
@@ -586,8 +689,8 @@ void ConfigExporterTest::desktopThatCannotBeMadeFails() {
     QVERIFY(QDir(g_desktop).removeRecursively());
     writeBytes(g_desktop, kEarlierBytes);
 
-    ConfigExporter exporter(m_sink);
-    QVERIFY(!exporter.exportToDesktop("CNC1", "net estop\n"));
+    ConfigExporter exporter;
+    QVERIFY(!exportWith(exporter, "CNC1", "net estop\n"));
     verifyFailureMessage(std::strerror(ENOTDIR)); // "Not a directory"
     QCOMPARE(exportPath, g_desktop + kNativeSeparator + "CNC1");
     QCOMPARE(fileBytes(g_desktop), kEarlierBytes);
@@ -609,8 +712,9 @@ void ConfigExporterTest::failedWriteKeepsEarlierFile() {
     limited.rlim_cur = 4096;
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    ConfigExporter exporter(m_sink);
-    const bool written = exporter.exportToDesktop("CNC1", text);
+    AnsweringQuestion yes(true);
+    ConfigExporter exporter({}, &yes);
+    const bool written = exportWith(exporter, "CNC1", text);
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved), 0);
     std::signal(SIGXFSZ, oldHandler);
 
@@ -647,8 +751,9 @@ void ConfigExporterTest::readOnlyTargetFails() {
     else
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
 
-    ConfigExporter exporter(m_sink);
-    QVERIFY(!exporter.exportToDesktop("CNC1", "net estop\n"));
+    AnsweringQuestion yes(true);
+    ConfigExporter exporter({}, &yes);
+    QVERIFY(!exportWith(exporter, "CNC1", "net estop\n"));
     // A folder that the user may not write: the system's "Permission denied".
     verifyFailureMessage(folderReadOnly ? std::string_view(std::strerror(EACCES)) : std::string_view());
     QCOMPARE(fileBytes(path), kEarlierBytes);

@@ -68,5 +68,25 @@ TEST(TextToNumber, ReadsTheLongestLeadingDecimalNumber) {
         EXPECT_DOUBLE_EQ(textToNumber(c.text), c.value) << '"' << c.text << '"';
 }
 
+// The one folding of full-width number characters, which the jitter and the header pin both read.
+TEST(NumberCharAt, FoldsFullWidthDigitsSignsAndPointOnly) {
+    struct Case {
+        std::string_view text;
+        char ascii;
+        std::size_t length;
+    };
+    const Case cases[] = {
+        {"7", '7', 1},      {".", '.', 1},      {"-", '-', 1},      {"+", '+', 1},
+        {"\uFF10", '0', 3}, {"\uFF19", '9', 3}, {"\uFF0E", '.', 3}, {"\uFF0D", '-', 3},
+        {"\uFF0B", '+', 3}, {"\uFF0C", 0, 0},   {"\uFF41", 0, 0},   {"\uFF5E", 0, 0},
+        {"e", 0, 0},        {"\xEF\xBC", 0, 0}, {"", 0, 0},         {"\u3000", 0, 0},
+    };
+    for (const Case& c : cases) {
+        const NumberChar got = numberCharAt(c.text, 0);
+        EXPECT_EQ(got.ascii, c.ascii) << '"' << c.text << '"';
+        EXPECT_EQ(got.length, c.length) << '"' << c.text << '"';
+    }
+}
+
 } // namespace
 } // namespace halconf

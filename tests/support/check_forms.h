@@ -247,10 +247,22 @@ inline const std::vector<CheckForm>& checkForms() {
         {"jitter-no-time",
          [] {
              MachineConfig config = withRows("3", {{"X轴脉冲", "11", "GPIO17"}}, {});
-             config.periodJitter = "12 ms";
+             config.periodJitter = "12 s";
              return config;
          },
-         {{FindingKind::JitterNotRead, forIni, {}, "The period jitter \"12 ms\" is no time"}}},
+         {{FindingKind::JitterNotRead, forIni, {}, "The period jitter \"12 s\" is no time"}}},
+        // A time whose base period would not stay below the servo period: the largest jitter instead.
+        {"jitter-too-large",
+         [] {
+             MachineConfig config = withRows("3", {{"X轴脉冲", "11", "GPIO17"}}, {});
+             config.periodJitter = "1ms";
+             return config;
+         },
+         {{FindingKind::JitterTooLarge,
+           forIni,
+           {},
+           "\"1ms\" is too large for software stepping on this machine: BASE_PERIOD must stay below the 1 ms "
+           "SERVO_PERIOD, so the jitter can be at most 895,454 ns"}}},
         {"all-home-once",
          [] {
              return withRows("3", {}, {{"全部回零", "", "GPIO5"}});

@@ -219,6 +219,10 @@ private:
 };
 
 void MainWindowTest::init() {
+    // Each test starts on an empty desktop: a file that an earlier test exported there is not
+    // what this one's Export finds.
+    QVERIFY(QDir(testHome().path() + QStringLiteral("/Desktop")).removeRecursively());
+    QVERIFY(QDir(testHome().path()).mkpath(QStringLiteral("Desktop")));
     m_messages.shown.clear();
     m_window = std::make_unique<MainWindow>(&m_messages);
 }

@@ -417,13 +417,18 @@ void OpenFileTest::changeOnePinAndTryAgain() {
 
 void OpenFileTest::exportAfterOpenWritesTheFileBytes_data() {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("golden file") << golden("typical.hal");
-    QTest::newRow("hand-edited, LF, no last line end") << handEdited();
-    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF") + golden("gaps.hal");
+    // Whether Export asks before it replaces the desktop file of these bytes: only a file that is
+    // not what Generate writes takes a question. halcmd reads a byte-order mark as part of the
+    // first command, so a file that starts with one is not.
+    QTest::addColumn<bool>("asksToReplace");
+    QTest::newRow("golden file") << golden("typical.hal") << false;
+    QTest::newRow("hand-edited, LF, no last line end") << handEdited() << true;
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF") + golden("gaps.hal") << true;
 }
 
 void OpenFileTest::exportAfterOpenWritesTheFileBytes() {
     QFETCH(QByteArray, bytes);
+    QFETCH(bool, asksToReplace);
     const QString path = elsewhere(QStringLiteral("CNC1.hal"));
     writeBytes(path, bytes);
     QVERIFY(m_window->openFile(path));
@@ -437,7 +442,11 @@ void OpenFileTest::exportAfterOpenWritesTheFileBytes() {
     halText()->setFocus();
     halText()->moveCursor(QTextCursor::End);
     QTest::keyClicks(halText(), QStringLiteral("#"));
+    Question replace;
+    answerNextQuestion(replace, QMessageBox::YesRole);
     QTest::mouseClick(find<QPushButton>(QStringLiteral("exportButton")), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(replace.shown, asksToReplace);
     QCOMPARE(fileBytes(desktopPath(QStringLiteral("CNC1"))),
              (halText()->toPlainText()).replace(u'\n', QStringLiteral("\r\n")).toUtf8());
 
@@ -453,19 +462,32 @@ void OpenFileTest::exportAfterOpenWritesTheFileBytes() {
 }
 
 void OpenFileTest::exportAsksBeforeReplacingAForeignDesktopFile_data() {
+    QTest::addColumn<bool>("handEditedHalFile");
     QTest::addColumn<bool>("replace");
-    QTest::newRow("Enter: No, the default") << false;
-    QTest::newRow("Yes") << true;
+    QTest::addColumn<int>("notHeld");
+    QTest::newRow("text file, Enter: No, the default") << false << false << 1;
+    QTest::newRow("text file, Yes") << false << true << 1;
+    // The file Generate wrote for this form, then edited by hand: one line changed, one added.
+    QTest::newRow("hand-edited HAL file, Enter: No, the default") << true << false << 2;
+    QTest::newRow("hand-edited HAL file, Yes") << true << true << 2;
 }
 
 void OpenFileTest::exportAsksBeforeReplacingAForeignDesktopFile() {
+    QFETCH(bool, handEditedHalFile);
     QFETCH(bool, replace);
+    QFETCH(int, notHeld);
     const QString path = desktopPath(QStringLiteral("notes"));
-    const QByteArray notes = "buy milk\n";
-    writeBytes(path, notes);
     QTest::keyClicks(find<QLineEdit>(QStringLiteral("machineName")), QStringLiteral("notes"));
     find<ChoiceBox>(QStringLiteral("axisCount"))->setEditText(QStringLiteral("3"));
     QTest::mouseClick(find<QPushButton>(QStringLiteral("generateButton")), Qt::LeftButton);
+    const QByteArray generated = halText()->toPlainText().replace(u'\n', QStringLiteral("\r\n")).toUtf8();
+    QVERIFY(generated.contains("\r\nsetp pwmgen.0.pwm-freq 100.0\r\n"));
+    const QByteArray before =
+        handEditedHalFile ? QByteArray(generated)
+                                .replace("setp pwmgen.0.pwm-freq 100.0", "setp pwmgen.0.pwm-freq 250.0")
+                                .append("# my spindle relay\r\n")
+                          : QByteArray("buy milk\n");
+    writeBytes(path, before);
     m_messages.shown.clear();
 
     Question asked;
@@ -475,13 +497,14 @@ void OpenFileTest::exportAsksBeforeReplacingAForeignDesktopFile() {
     QCOMPARE(
         asked.text,
         QStringLiteral(
-            "桌面上已有一个名为“notes”的文件，它不是本程序生成的 HAL 文件。替换它吗？"
-            "There is already a file named \"notes\" on the desktop, and it is no HAL file of this program. Replace it?"));
+            "桌面上已有一个名为“notes”的文件，它不是“生成”原样写出的文件，新的文本中没有它的 %1 行。替换它吗？"
+            "There is already a file named \"notes\" on the desktop that is not exactly what Generate "
+            "writes, and the new text does not hold %1 of its lines. Replace it?")
+            .arg(notHeld));
     QCOMPARE(asked.buttons, (QStringList{QStringLiteral("否 No"), QStringLiteral("是 Yes")}));
-    QCOMPARE(fileBytes(path),
-             replace ? halText()->toPlainText().replace(u'\n', QStringLiteral("\r\n")).toUtf8() : notes);
+    QCOMPARE(fileBytes(path), replace ? generated : before);
     QCOMPARE(m_messages.shown.size(), std::size_t(replace ? 1 : 0));
-    // Now a HAL file of this program: the next Export replaces it without a question.
+    // Now exactly what Generate writes: the next Export replaces it without a question.
     if (replace) {
         Question none;
         answerNextQuestion(none, std::nullopt);

@@ -149,7 +149,7 @@ void PiDesktopTest::fingerDragScrollsTheForm() {
     QTRY_VERIFY(across->value() > 0);
 }
 
-// The mouse scrolls by the bars alone, as before: a drag over the form moves nothing.
+// The mouse scrolls by the bars alone: a drag over the form moves nothing.
 void PiDesktopTest::mouseDragDoesNotScroll() {
     showOn(QStringLiteral("panel480"));
     QWidget* legend = find<QWidget>(QStringLiteral("pinLegend"));

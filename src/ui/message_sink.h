@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "files/message_icon.h"
+
 #include <string_view>
 
 namespace halconf {
 
-enum class MessageIcon { Error, Warning, Information };
-
 // Caption of every message the program shows.
 inline constexpr std::string_view kMessageCaption = "信息：";
 
-// Where an action reports a refusal, a failure or a success. The window shows a modal box
+// Where the window shows an action's refusal, failure or success. The program shows a modal box
 // with one OK button; tests record the calls.
 class MessageSink {
 public:
