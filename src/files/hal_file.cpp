@@ -58,8 +58,9 @@ std::variant<LoadedHalFile, HalFileFailure> loadHalFile(const QString& path) {
         text.remove_prefix(kByteOrderMark.size());
     loaded.text = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 #ifdef Q_OS_WIN
-    if (std::holds_alternative<HalFileRefusal>(read) &&
-        std::get<HalFileRefusal>(read) == HalFileRefusal::NotUtf8) {
+    // A text with bytes that are no UTF-8 is taken for the ANSI code page's, which Export writes.
+    if (const auto* asUtf8 = std::get_if<ReadHalFile>(&read);
+        asUtf8 && !asUtf8->linesWithMalformedBytes.empty()) {
         if (const auto decoded = decodeFromAnsiCodePage(viewOf(loaded.bytes))) {
             loaded.text = QString::fromStdU16String(*decoded);
             const QByteArray utf8 = loaded.text.toUtf8();
@@ -74,7 +75,14 @@ std::variant<LoadedHalFile, HalFileFailure> loadHalFile(const QString& path) {
 }
 
 bool isHalFileOfThisProgram(const QString& path) {
-    return std::holds_alternative<LoadedHalFile>(loadHalFile(path));
+    if (QFileInfo(path).isDir())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.read(static_cast<qint64>(kLargestHalFile) + 1);
+    return file.error() == QFileDevice::NoError &&
+           isExactlyGenerated(viewOf(bytes), QFileInfo(path).fileName().toStdString());
 }
 
 std::string openRefusedMessage(const QString& path, std::string_view reason) {
@@ -86,9 +94,17 @@ std::string openRefusedMessage(const QString& path, std::string_view reason) {
 }
 
 std::string foreignLinesMessage(const std::vector<ForeignLine>& lines) {
+    return listedLinesMessage(kForeignLinesHeading, lines);
+}
+
+std::string linesTooLongForRowMessage(const std::vector<ForeignLine>& lines) {
+    return listedLinesMessage(kLinesTooLongForRowHeading, lines);
+}
+
+std::string listedLinesMessage(std::string_view heading, const std::vector<ForeignLine>& lines) {
     if (lines.empty())
         return {};
-    std::string message(kForeignLinesHeading);
+    std::string message(heading);
     const std::size_t listed = std::min(lines.size(), kListedForeignLines);
     for (std::size_t i = 0; i < listed; ++i) {
         const std::string number = std::to_string(lines[i].lineNumber);
