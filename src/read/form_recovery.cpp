@@ -630,12 +630,18 @@ void recoverRows(const std::vector<std::string_view>& listItems,
             // An output row's invert box shows only through its items in invert=.
             target.invert = invertedItems ? (piece.invert && piece.count > 0) : route.invert;
         } else {
-            // Neighbouring items of no routed row, with one invert state, make one row.
+            // Neighbouring items of no routed row, with one invert state, make one row, as many
+            // as its field holds; the next row goes on with the rest.
             std::size_t count = piece.count;
+            std::size_t units = utf16Length(listItems[piece.first]);
             while (p + 1 < pieces.size() && pieces[p + 1].route == kUnrouted &&
                    pieces[p + 1].invert == piece.invert) {
+                const std::size_t more = 1 + utf16Length(listItems[pieces[p + 1].first]);
+                if (units + more > kRowTextLimit)
+                    break;
                 ++p;
                 count += pieces[p].count;
+                units += more;
             }
             target.gpio = joinItems(listItems, piece.first, count);
             target.invert = invertedItems && piece.invert;

@@ -273,11 +273,16 @@ std::variant<ReadHalFile, HalFileRefusal> readHalFile(std::string_view bytes, st
     if (!loadsHalGpio(view))
         return HalFileRefusal::NotHalGpioFile;
 
-    // Lines as Generate writes them first; if that leaves lines unexplained, halcmd's words
-    // alone may explain more (a comment after a list, say), and the reading that leaves fewer
-    // wins, halcmd's on a tie.
+    // Lines as Generate writes them first; if that leaves lines unexplained that may hold facts,
+    // halcmd's words alone may explain more (a comment after a list, say), and the reading that
+    // leaves fewer wins, halcmd's on a tie. Lines that hold no facts (comments, a file of tiny
+    // lines) read the same either way.
     Reading reading = readWith(view, true);
-    if (!reading.lines.foreign.empty()) {
+    const bool factsUnexplained =
+        std::any_of(reading.lines.foreign.begin(), reading.lines.foreign.end(), [](const ForeignLine& line) {
+            return line.text.find('\n') != std::string::npos || mayHoldFacts(line.text);
+        });
+    if (factsUnexplained) {
         Reading byWords = readWith(view, false);
         if (byWords.lines.foreign.size() <= reading.lines.foreign.size())
             reading = std::move(byWords);

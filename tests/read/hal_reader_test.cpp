@@ -807,9 +807,10 @@ TEST(ReadHalFile, ReadsSwappedOrRepeatedRoutingLinesAsTheSameRows) {
     }
 }
 
-// A load line whose list makes a row text longer than the window's field (every named line of
-// the Pi's GPIO chip, 417 bytes): the row keeps the items that fit and the line is reported as
-// one the form cannot hold; the form read writes a text that reads back to itself.
+// A load line whose list is longer than one row's field holds (every named line of the Pi's GPIO
+// chip, 417 bytes) fills as many rows as it needs, and reads back to its bytes; a routed row's
+// text longer than the field is cut to what the field holds and its line reported as one the
+// form cannot hold; the form read writes a text that reads back to itself.
 TEST(ReadHalFile, ReportsARowTextLongerThanTheFieldHolds) {
     std::string list;
     for (int i = 0; i < 28; ++i)
@@ -827,21 +828,19 @@ TEST(ReadHalFile, ReportsARowTextLongerThanTheFieldHolds) {
     const std::string inputs = lines[loadLine - 1].substr(std::string("loadrt hal_gpio").size());
     lines[loadLine - 1] = "loadrt hal_gpio" + inputs + " outputs=" + list;
     const ReadHalFile read = readOrFail(joined(lines));
-    ASSERT_EQ(read.linesTooLongForRow.size(), 1u);
-    EXPECT_EQ(read.linesTooLongForRow[0].lineNumber, loadLine);
-    const std::string& row = read.config.outputs[0].gpio;
-    EXPECT_LE(row.size(), 255u);
-    EXPECT_TRUE(list.starts_with(row + ",")) << row;
-    EXPECT_TRUE(std::any_of(read.foreignLines.begin(), read.foreignLines.end(),
-                            [&](const ForeignLine& l) { return l.lineNumber == loadLine; }));
-    expectRoundTrip(generated(read.config), "the form read");
+    EXPECT_TRUE(read.linesTooLongForRow.empty());
+    EXPECT_LE(read.config.outputs[0].gpio.size(), 255u);
+    EXPECT_LE(read.config.outputs[1].gpio.size(), 255u);
+    EXPECT_EQ(read.config.outputs[0].gpio + "," + read.config.outputs[1].gpio, list);
+    expectRoundTrip(joined(lines), "the whole chip in outputs=");
     // A routed row's text from its routing line, one long item: the first 255 characters.
     MachineConfig longRoute = typicalConfig();
     longRoute.outputs[0].gpio = std::string(300, 'g');
     const std::string text = generated(longRoute);
     const ReadHalFile routed = readOrFail(text);
     EXPECT_EQ(routed.config.outputs[0].gpio, std::string(255, 'g'));
-    EXPECT_FALSE(routed.linesTooLongForRow.empty());
+    ASSERT_EQ(routed.linesTooLongForRow.size(), 1u);
+    EXPECT_EQ(routed.linesTooLongForRow[0].text, "net xstep => hal_gpio." + std::string(300, 'g') + "-out");
     expectRoundTrip(generated(routed.config), "the routed form read");
 }
 
