@@ -81,6 +81,16 @@ bool isHalFileOfThisProgram(const QString& path) {
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray bytes = file.read(static_cast<qint64>(kLargestHalFile) + 1);
+    return file.error() == QFileDevice::NoError && !refusalOf(viewOf(bytes));
+}
+
+bool isExactlyGeneratedFile(const QString& path) {
+    if (QFileInfo(path).isDir())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.read(static_cast<qint64>(kLargestHalFile) + 1);
     return file.error() == QFileDevice::NoError &&
            isExactlyGenerated(viewOf(bytes), QFileInfo(path).fileName().toStdString());
 }

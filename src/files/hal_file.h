@@ -50,10 +50,13 @@ struct HalFileFailure {
 // UTF-8 is decoded from the ANSI code page, which Export writes there, and read again.
 std::variant<LoadedHalFile, HalFileFailure> loadHalFile(const QString& path);
 
-// Whether the file at `path` is exactly what Generate writes for some form (isExactlyGenerated):
-// read up to kLargestHalFile + 1 bytes and the reader's fast path, no form laid out. A hand-edited
-// file is not: replacing it loses the edits.
+// Whether the file at `path` is an exported HAL file of this program, hand edits included: one
+// that the reader does not refuse (refusalOf), found without reading its form.
 bool isHalFileOfThisProgram(const QString& path);
+
+// Whether the file at `path` is exactly what Generate writes for some form (isExactlyGenerated):
+// the reader's fast path alone. A hand-edited file is not: replacing it loses the edits.
+bool isExactlyGeneratedFile(const QString& path);
 
 // The refusal message for `path`: kOpenRefusedMessage, the path, the reason.
 std::string openRefusedMessage(const QString& path, std::string_view reason);

@@ -307,6 +307,16 @@ std::variant<ReadHalFile, HalFileRefusal> readHalFile(std::string_view bytes, st
     return result;
 }
 
+std::optional<HalFileRefusal> refusalOf(std::string_view bytes) {
+    std::variant<FileText, HalFileRefusal> decoded = fileTextOf(bytes);
+    if (const auto* refusal = std::get_if<HalFileRefusal>(&decoded))
+        return *refusal;
+    const FileText& file = std::get<FileText>(decoded);
+    if (!loadsHalGpio(viewFile(file.text())))
+        return HalFileRefusal::NotHalGpioFile;
+    return std::nullopt;
+}
+
 bool isExactlyGenerated(std::string_view bytes, std::string_view /*fileName*/) {
     std::variant<FileText, HalFileRefusal> decoded = fileTextOf(bytes);
     const FileText* file = std::get_if<FileText>(&decoded);

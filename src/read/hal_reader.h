@@ -4,6 +4,7 @@
 #include "machine/machine_config.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -83,6 +84,10 @@ struct ReadHalFile {
 // read with halcmd's words (so extra blanks are understood) and reported. Reading costs time and
 // memory that grow linearly with the file.
 std::variant<ReadHalFile, HalFileRefusal> readHalFile(std::string_view bytes, std::string_view fileName);
+
+// The refusal readHalFile gives the bytes, found without reading the form: nothing for a file
+// it reads. Costs halcmd's reading of the lines, no more.
+std::optional<HalFileRefusal> refusalOf(std::string_view bytes);
 
 // Whether the bytes are exactly what Generate writes for some form (CR LF line ends, no byte-
 // order mark): the reader's fast path alone, without laying out a hand-edited file. The name

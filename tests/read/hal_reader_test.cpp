@@ -612,6 +612,7 @@ TEST(ReadHalFile, RefusesWhatIsNoHalFileOfThisProgram) {
         const auto result = readHalFile(c.bytes, "x.hal");
         ASSERT_TRUE(std::holds_alternative<HalFileRefusal>(result)) << c.what;
         EXPECT_EQ(std::get<HalFileRefusal>(result), c.refusal) << c.what;
+        EXPECT_EQ(refusalOf(c.bytes), c.refusal) << c.what;
     }
     EXPECT_EQ(refusalReason(HalFileRefusal::Empty), "文件是空的。The file is empty.");
     for (HalFileRefusal r : {HalFileRefusal::TooLarge, HalFileRefusal::Binary, HalFileRefusal::NotUtf8,
@@ -854,6 +855,9 @@ TEST(ReadHalFile, TellsAnExactlyGeneratedFileFromAnyOther) {
     EXPECT_FALSE(isExactlyGenerated("\xEF\xBB\xBF" + typical, "x.hal"));
     EXPECT_FALSE(isExactlyGenerated(typical + "\r\n", "x.hal"));
     EXPECT_FALSE(isExactlyGenerated("", "x.hal"));
+    // Of this program, hand edits included: not refused.
+    EXPECT_FALSE(refusalOf("# mine\r\n" + typical).has_value());
+    EXPECT_FALSE(refusalOf(withBareLineFeeds(typical)).has_value());
 }
 
 // The lines Generate would add back, each before the file's line where it would stand.
