@@ -169,6 +169,9 @@ LinesNotFromForm compareWithForm(const FileView& view, const MachineConfig& conf
     const std::vector<std::string_view> generated = generatedLines(text);
     const Alignment alignment = alignToGenerated(view, generated);
     LinesNotFromForm lines;
+    // Exactly the room needed: a file of tiny lines has as many foreign lines as bytes.
+    lines.foreign.reserve(static_cast<std::size_t>(
+        std::count(alignment.matchedUnits.begin(), alignment.matchedUnits.end(), false)));
     for (std::size_t u = 0; u < view.units.size(); ++u)
         if (!alignment.matchedUnits[u])
             lines.foreign.push_back({view.units[u].firstLine, textOfUnit(view, view.units[u])});
