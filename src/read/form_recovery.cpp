@@ -489,10 +489,19 @@ std::string cutToRowField(std::string_view text) {
     return std::string(text.substr(0, lastSeparator != std::string_view::npos ? lastSeparator : at));
 }
 
-// A row text the form cannot write back, cut to what it can: one longer than the row field, or
-// one holding a load-line list's start (" outputs=", which would end the list before it there).
+// A row text the form cannot write back, cut to what it can: one that is no UTF-8, one longer
+// than the row field, or one holding a load-line list's start (" outputs=", which would end the
+// list before it there).
 // True when it was cut.
 bool cutToWhatTheFormHolds(std::string& gpio) {
+    // halcmd's words of a line past 1023 bytes may end inside a character: the field holds
+    // U+FFFD for each byte of it.
+    bool cut = false;
+    if (!isValidUtf8(gpio)) {
+        std::vector<int> lines;
+        gpio = withMalformedBytesReplaced(gpio, lines);
+        cut = true;
+    }
     std::size_t listStart = gpio.size();
     for (const std::string_view start : kLoadLineListStarts)
         listStart = std::min(listStart, gpio.find(start));
@@ -503,7 +512,7 @@ bool cutToWhatTheFormHolds(std::string& gpio) {
         gpio = cutToRowField(gpio);
         return true;
     }
-    return holdsListStart;
+    return cut || holdsListStart;
 }
 
 // Where each route's items first stand in the list as one run; list.size() + 1 for nowhere (or
