@@ -34,12 +34,13 @@ private:
     std::size_t m_at = 0;
 };
 
-// What a GPIO text is made of: line names, the two commas, blanks, the starts of the load line's
-// lists, and the characters halcmd treats apart.
+// What a GPIO text within the reader's contract is made of: line names, the two commas, blanks,
+// the names of the load line's lists as words without '=', and the characters halcmd treats
+// apart. A text with '=' may start a list inside the load line: the reader reports that line.
 constexpr std::array<std::string_view, 24> kGpioPieces{
-    "GPIO17", "GPIO27", "GPIO5", "GPIO6",  "ID_SDA",    "GPIO0",     "GPIO2",    "gpio4",
-    ",",      "\uFF0C", " ",     "\u3000", " inputs=",  " outputs=", " invert=", " reset=",
-    "#",      "\\",     "\"",    "=>",     "hal_gpio.", "-out",      "-in",      "x",
+    "GPIO17", "GPIO27", "GPIO5", "GPIO6",  "ID_SDA",    "GPIO0",    "GPIO2",   "gpio4",
+    ",",      "\uFF0C", " ",     "\u3000", " inputs",   " outputs", " invert", " reset",
+    "#",      "\\",     "\"",    "->",     "hal_gpio.", "-out",     "-in",     "x",
 };
 
 constexpr std::array<std::string_view, 9> kAxisCounts{"", "2", "3", "4", "5", "6", "7", " 3", "x"};

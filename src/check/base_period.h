@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "halfile/step_timing.h"
+
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -15,8 +17,8 @@ namespace halconf {
 //     base period = jitter + step length + step space + margin, rounded up to a whole 5,000 ns
 //     margin      = 10 % of the jitter, at least 2,000 ns
 //     top rate    = 1 / base period
-inline constexpr std::uint64_t kStepLengthNs = 5000; // the file's hal_gpio.reset_ns
-inline constexpr std::uint64_t kStepSpaceNs = 5000;  // a common drive's minimum low time
+// kStepLengthNs (halfile/step_timing.h) is the file's hal_gpio.reset_ns.
+inline constexpr std::uint64_t kStepSpaceNs = 5000; // a common drive's minimum low time
 inline constexpr std::uint64_t kLeastMarginNs = 2000;
 inline constexpr std::uint64_t kBasePeriodStepNs = 5000;
 

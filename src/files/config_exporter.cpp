@@ -210,16 +210,6 @@ FileResult writeExportFile(const QString& path, const QByteArray& bytes) {
     return {};
 }
 
-bool isExactlyGeneratedFile(const QString& path) {
-    const std::variant<LoadedHalFile, HalFileFailure> loaded = loadHalFile(path);
-    const auto* file = std::get_if<LoadedHalFile>(&loaded);
-    if (!file || !file->read.foreignLines.empty())
-        return false;
-    const std::optional<std::string> generated = HalGenerator::textOf(file->read.config);
-    return generated &&
-           QString::fromUtf8(generated->data(), static_cast<qsizetype>(generated->size())) == file->text;
-}
-
 std::size_t linesNotHeld(const QString& path, const QByteArray& bytes) {
     std::unordered_map<std::string_view, std::size_t> held = lineCounts(viewOf(bytes));
     std::size_t longestHeld = 0;

@@ -83,11 +83,6 @@ std::optional<QByteArray> encodeExportText(const QString& text, QByteArrayView e
 // Replaces the file at `path` with `bytes` as a whole, or leaves it exactly as it was.
 FileResult writeExportFile(const QString& path, const QByteArray& bytes);
 
-// Whether the file at `path` is exactly what Generate writes for some form: the reader takes it,
-// no line of it is foreign to the form it holds, and Generate's text of that form is the file's
-// text, CR LF line ends and all. Only such a file is replaced without a question.
-bool isExactlyGeneratedFile(const QString& path);
-
 // How many lines of the file at `path` the new bytes do not hold: each line (without its line
 // end) counts as often as it stands in the file, less as often as it stands in `bytes`.
 std::size_t linesNotHeld(const QString& path, const QByteArray& bytes);

@@ -60,8 +60,9 @@ std::variant<LoadedHalFile, HalFileFailure> loadHalFile(const QString& path) {
         text.remove_prefix(kByteOrderMark.size());
     loaded.text = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 #ifdef Q_OS_WIN
-    if (std::holds_alternative<HalFileRefusal>(read) &&
-        std::get<HalFileRefusal>(read) == HalFileRefusal::NotUtf8) {
+    // A text with bytes that are no UTF-8 is taken for the ANSI code page's, which Export writes.
+    if (const auto* asUtf8 = std::get_if<ReadHalFile>(&read);
+        asUtf8 && !asUtf8->linesWithMalformedBytes.empty()) {
         if (const auto decoded = decodeFromAnsiCodePage(viewOf(loaded.bytes))) {
             loaded.text = QString::fromStdU16String(*decoded);
             const QByteArray utf8 = loaded.text.toUtf8();
@@ -76,7 +77,24 @@ std::variant<LoadedHalFile, HalFileFailure> loadHalFile(const QString& path) {
 }
 
 bool isHalFileOfThisProgram(const QString& path) {
-    return std::holds_alternative<LoadedHalFile>(loadHalFile(path));
+    if (QFileInfo(path).isDir())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.read(static_cast<qint64>(kLargestHalFile) + 1);
+    return file.error() == QFileDevice::NoError && !refusalOf(viewOf(bytes));
+}
+
+bool isExactlyGeneratedFile(const QString& path) {
+    if (QFileInfo(path).isDir())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.read(static_cast<qint64>(kLargestHalFile) + 1);
+    return file.error() == QFileDevice::NoError &&
+           isExactlyGenerated(viewOf(bytes), QFileInfo(path).fileName().toStdString());
 }
 
 std::string openRefusedMessage(const QString& path, std::string_view reason) {
@@ -88,6 +106,15 @@ std::string openRefusedMessage(const QString& path, std::string_view reason) {
 }
 
 void appendForeignLinesSection(std::string& message, const std::vector<ForeignLine>& lines) {
+    appendListedLinesSection(message, kForeignLinesHeading, lines);
+}
+
+void appendLinesTooLongForRowSection(std::string& message, const std::vector<ForeignLine>& lines) {
+    appendListedLinesSection(message, kLinesTooLongForRowHeading, lines);
+}
+
+void appendListedLinesSection(std::string& message, std::string_view heading,
+                              const std::vector<ForeignLine>& lines) {
     if (lines.empty())
         return;
     std::string list;
@@ -114,7 +141,7 @@ void appendForeignLinesSection(std::string& message, const std::vector<ForeignLi
         const std::string more = std::to_string(lines.size() - listed);
         list += "\r\n…… 另有 " + more + " 行 … and " + more + " more";
     }
-    appendMessageSection(message, kForeignLinesHeading, list);
+    appendMessageSection(message, heading, list);
 }
 
 } // namespace halconf

@@ -22,6 +22,11 @@ inline constexpr std::string_view kFileUnreadableLead = "无法读取文件。Th
 inline constexpr std::string_view kForeignLinesHeading =
     "这些行不是由表单生成的，按“生成”将删除它们："
     "These lines do not come from the form; Generate would remove them:";
+// Heads the list of a file's lines that give a row a text the form's row field cannot hold.
+inline constexpr std::string_view kLinesTooLongForRowHeading =
+    "这些行给出的 GPIO 文本表单放不下（超过 255 个字符，或含有 outputs= 等列表名），表单只保留能放下的部分："
+    "These lines give a row a GPIO text the form cannot hold (over 255 characters, or holding a list "
+    "start such as outputs=); the form keeps what fits:";
 // The list names at most this many lines, and at most this many bytes of each, so that the
 // message box stays usable on a file of thousands of hand-written lines; a line says how many
 // more there are.
@@ -45,8 +50,14 @@ struct HalFileFailure {
 // UTF-8 is decoded from the ANSI code page, which Export writes there, and read again.
 std::variant<LoadedHalFile, HalFileFailure> loadHalFile(const QString& path);
 
-// Whether the file at `path` is an exported HAL file of this program, hand edits included.
+// Whether the file at `path` is an exported HAL file of this program, hand edits included: one
+// that the reader does not refuse (refusalOf), found without reading its form.
 bool isHalFileOfThisProgram(const QString& path);
+
+// Whether the file at `path` is exactly what Generate writes for some form (isExactlyGenerated):
+// the reader's fast path alone. A hand-edited file is not: replacing it loses the edits, so only
+// such a file is replaced by Export without a question.
+bool isExactlyGeneratedFile(const QString& path);
 
 // The refusal message for `path`: kOpenRefusedMessage, the path, the reason.
 std::string openRefusedMessage(const QString& path, std::string_view reason);
@@ -55,5 +66,12 @@ std::string openRefusedMessage(const QString& path, std::string_view reason);
 // kForeignLinesHeading (see appendMessageSection), one line each ("第 12 行 line 12: text"), the
 // further lines of a continued command indented below it; nothing when there are none.
 void appendForeignLinesSection(std::string& message, const std::vector<ForeignLine>& lines);
+
+// The same for the lines whose row text the form cannot hold, under kLinesTooLongForRowHeading.
+void appendLinesTooLongForRowSection(std::string& message, const std::vector<ForeignLine>& lines);
+
+// Such a list under any heading.
+void appendListedLinesSection(std::string& message, std::string_view heading,
+                              const std::vector<ForeignLine>& lines);
 
 } // namespace halconf

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "generate/hal_generator.h"
 #include "halfile/fragments.h"
+#include "halfile/load_line.h"
+#include "halfile/step_timing.h"
 #include "machine/axis_table.h"
 
 #include <array>
@@ -25,11 +27,12 @@ constexpr std::array<std::string_view, 9> kComponentFragmentsToWrite{
 };
 
 // With step outputs on reset lines: the reset runs right after the write in the same period and
-// ends each step pulse 5 us after it began (the driver clamps this to a quarter of the period),
-// so a step in every base period reaches the line as its own pulse.
-constexpr std::array<std::string_view, 2> kStepResetFragments{
+// ends each step pulse kStepLengthNs after it began (the driver clamps this to a quarter of the
+// period), so a step in every base period reaches the line as its own pulse.
+constexpr std::array<std::string_view, 3> kStepResetFragments{
     "\r\naddf hal_gpio.reset base-thread",
-    "\r\nsetp hal_gpio.reset_ns 5000",
+    "\r\nsetp hal_gpio.reset_ns ",
+    kStepLengthNsText,
 };
 
 // The servo thread, the spindle and the coolant. The PWM scale and offset are fixed texts for
@@ -67,7 +70,10 @@ constexpr auto kComponentTextAfterWrite =
 } // namespace
 
 void HalGenerator::appendComponentSection(const MachineConfig& config, HalBuffer& buffer) {
-    buffer.append("\r\nloadrt stepgen step_type=");
+    buffer.append("\r\n");
+    buffer.append(kStepgenLoadLine);
+    buffer.append(" ");
+    buffer.append(kStepTypesArgument);
     // One stepgen channel per joint. Any other text, " 3" or "7" among them, leaves the list
     // empty and the section goes on.
     if (const std::optional<std::size_t> joints = jointCountOf(config.axisCount))

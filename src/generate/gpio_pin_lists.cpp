@@ -3,6 +3,7 @@
 #include "generate/pin_lists.h"
 #include "halfile/function_use.h"
 #include "halfile/gpio_items.h"
+#include "halfile/load_line.h"
 
 #include <algorithm>
 
@@ -19,7 +20,7 @@ namespace {
 // (forEachGpioItem never yields one).
 inline void appendItem(std::string_view item, std::string& list) {
     if (!list.empty())
-        list.push_back(',');
+        list.push_back(kListSeparator);
     list.append(item);
 }
 
@@ -70,11 +71,12 @@ GpioPinLists HalGenerator::appendGpioPinLists(const MachineConfig& config, HalBu
     lists.inputs = buildPinList(config.inputs);
 
     buffer.append("\r\n");
-    buffer.append("\r\nloadrt hal_gpio");
-    appendListArgument(" inputs=", lists.inputs, buffer);
-    appendListArgument(" outputs=", lists.outputs, buffer);
-    appendListArgument(" invert=", inverted, buffer);
-    appendListArgument(" reset=", resets, buffer);
+    buffer.append("\r\n");
+    buffer.append(kHalGpioLoadLine);
+    appendListArgument(loadLineListStart(LoadLineList::Inputs), lists.inputs, buffer);
+    appendListArgument(loadLineListStart(LoadLineList::Outputs), lists.outputs, buffer);
+    appendListArgument(loadLineListStart(LoadLineList::Invert), inverted, buffer);
+    appendListArgument(loadLineListStart(LoadLineList::Reset), resets, buffer);
     buffer.append("\r\n");
     return lists;
 }

@@ -11,6 +11,8 @@
 
 namespace halconf {
 
+struct GeneratorSections;
+
 // The two hal_gpio lists of one text, as its load line holds them.
 struct GpioPinLists {
     std::string outputs;
@@ -40,6 +42,11 @@ public:
     // The whole text for a form whose axis count is not blank, built from the empty buffer. It
     // reads and writes no shared state, so a reader may call it between two Generates.
     static GpioPinLists writeText(const MachineConfig& config, HalBuffer& buffer);
+
+private:
+    // The sections and the list rules are the writer's own: generate/generator_sections.h opens
+    // them to the writer's tests.
+    friend struct GeneratorSections;
 
     // The sections of the file, in the order generate() appends them.
     static void appendHeader(HalBuffer& buffer);

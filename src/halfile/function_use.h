@@ -29,12 +29,15 @@ inline bool usesFunction(std::span<const PinRow> rows, std::string_view label) {
     return std::any_of(rows.begin(), rows.end(), [&](const PinRow& row) { return row.function == label; });
 }
 
-// Step outputs (kStepPulseLabels of the axis table). stepgen's stepspace 0 asks for a step in
-// every base period; the line can only carry that when hal_gpio's reset function ends each
-// pulse within the period.
+// Step outputs (kStepPulseLabels of the axis table), whose items the load line's reset= lists.
+// stepgen's stepspace 0 asks for a step in every base period; the line can only carry that when
+// hal_gpio's reset function ends each pulse within the period.
+inline bool isStepPulseFunction(std::string_view function) {
+    return std::find(kStepPulseLabels.begin(), kStepPulseLabels.end(), function) != kStepPulseLabels.end();
+}
+
 inline bool isStepPulseRow(const PinRow& row) {
-    return std::find(kStepPulseLabels.begin(), kStepPulseLabels.end(), row.function) !=
-           kStepPulseLabels.end();
+    return isStepPulseFunction(row.function);
 }
 
 } // namespace halconf

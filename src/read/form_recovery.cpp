@@ -2,6 +2,7 @@
 #include "read/form_recovery.h"
 
 #include "halfile/gpio_items.h"
+#include "halfile/load_line.h"
 #include "machine/header_pin_map.h"
 #include "read/utf8_check.h"
 
@@ -15,15 +16,6 @@
 namespace halconf::reading {
 
 namespace {
-
-// Cells of the invert placement solved exactly (three bytes each): the largest form needs under
-// 6 Mi; past this the invert boxes stay off and the load line is reported.
-constexpr std::size_t kMostInvertCells = std::size_t{6} << 20;
-
-// Cells of the joint placement of routed rows and invert boxes (one byte each), tried only when
-// the placement above leaves the group too small: a form of short row texts needs a few
-// thousand.
-constexpr std::size_t kMostJointCells = std::size_t{8} << 20;
 
 // Items as numbers, so that runs compare cheaply; an unknown text gets a number of its own.
 // Open addressing on a hash of an item's length and its first and last 16 bytes, which tells
@@ -465,69 +457,224 @@ std::string joinItems(const std::vector<std::string_view>& items, std::size_t fi
     return text;
 }
 
+// The text's length as the window's fields count it: UTF-16 code units.
+std::size_t utf16Length(std::string_view text) {
+    std::size_t units = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) != 0x80)
+            units += byte >= 0xF0 ? 2 : 1;
+    }
+    return units;
+}
+
+// The longest start of `text` that a row field holds: whole items when the first fits, else the
+// first characters.
+std::string cutToRowField(std::string_view text) {
+    constexpr std::string_view kFullWidthComma = "\uFF0C";
+    std::size_t units = 0;
+    std::size_t lastSeparator = std::string_view::npos;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        const std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+        const std::size_t width = length == 4 ? 2 : 1;
+        if (units + width > kRowTextLimit)
+            break;
+        if (text[at] == ',' || text.substr(at).starts_with(kFullWidthComma))
+            lastSeparator = at;
+        units += width;
+        at += length;
+    }
+    return std::string(text.substr(0, lastSeparator != std::string_view::npos ? lastSeparator : at));
+}
+
+// A row text the form cannot write back, cut to what it can: one that is no UTF-8, one longer
+// than the row field, or one holding a load-line list's start (" outputs=", which would end the
+// list before it there).
+// True when it was cut.
+bool cutToWhatTheFormHolds(std::string& gpio) {
+    // halcmd's words of a line past 1023 bytes may end inside a character: the field holds
+    // U+FFFD for each byte of it.
+    bool cut = false;
+    if (!isValidUtf8(gpio)) {
+        std::vector<int> lines;
+        gpio = withMalformedBytesReplaced(gpio, lines);
+        cut = true;
+    }
+    std::size_t listStart = gpio.size();
+    for (const std::string_view start : kLoadLineListStarts)
+        listStart = std::min(listStart, gpio.find(start));
+    const bool holdsListStart = listStart < gpio.size();
+    if (holdsListStart)
+        gpio.resize(listStart);
+    if (gpio.size() > kRowTextLimit && utf16Length(gpio) > kRowTextLimit) {
+        gpio = cutToRowField(gpio);
+        return true;
+    }
+    return cut || holdsListStart;
+}
+
+// Where each route's items first stand in the list as one run; list.size() + 1 for nowhere (or
+// for a route of no item, which stands anywhere).
+std::vector<std::size_t> firstPlaces(const std::vector<int>& list,
+                                     const std::vector<std::vector<int>>& runs) {
+    const RunPlaces places(list, runs);
+    std::vector<std::size_t> first(runs.size(), list.size() + 1);
+    for (std::size_t r = 0; r < runs.size(); ++r)
+        for (std::size_t i = 0; !runs[r].empty() && i + runs[r].size() <= list.size(); ++i)
+            if (places.at(r, i)) {
+                first[r] = i;
+                break;
+            }
+    return first;
+}
+
+// Routed rows whose items are in the list and that the layout gives no place.
+std::size_t unplacedRoutes(const std::vector<ListPiece>& pieces, const std::vector<std::size_t>& firstPlace,
+                           std::size_t nowhere) {
+    return static_cast<std::size_t>(std::count_if(pieces.begin(), pieces.end(), [&](const ListPiece& piece) {
+        return piece.route != kUnrouted && piece.count == 0 && firstPlace[piece.route] != nowhere;
+    }));
+}
+
+// The routes by where their items first stand in the list; a route with no place keeps its
+// place after the route before it in the file.
+std::vector<std::size_t> orderByFirstPlace(const std::vector<std::size_t>& firstPlace, std::size_t nowhere) {
+    std::vector<std::size_t> keys(firstPlace.size());
+    for (std::size_t r = 0; r < firstPlace.size(); ++r)
+        keys[r] = firstPlace[r] != nowhere ? firstPlace[r] : r == 0 ? 0 : keys[r - 1];
+    std::vector<std::size_t> order(firstPlace.size());
+    for (std::size_t r = 0; r < order.size(); ++r)
+        order[r] = r;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    return order;
+}
+
+// The routed rows laid over the list in file order; when that leaves a route whose items are in
+// the list without a place (two routing lines swapped), in the order of the list, if that places
+// more. `order` maps the pieces' routes to the file's.
+struct Layout {
+    std::vector<ListPiece> pieces;
+    std::vector<std::vector<int>> routeItems; // in `order`
+    std::vector<std::size_t> order;
+    std::vector<std::size_t> firstPlace; // by the pieces' routes
+};
+
+Layout layOutRoutes(const std::vector<int>& list, std::vector<std::vector<int>> routeItems) {
+    const std::size_t nowhere = list.size() + 1;
+    Layout layout;
+    layout.firstPlace = firstPlaces(list, routeItems);
+    layout.pieces = layOut(list, routeItems);
+    layout.order.resize(routeItems.size());
+    for (std::size_t r = 0; r < layout.order.size(); ++r)
+        layout.order[r] = r;
+    const std::size_t unplaced = unplacedRoutes(layout.pieces, layout.firstPlace, nowhere);
+    if (unplaced > 0) {
+        const std::vector<std::size_t> order = orderByFirstPlace(layout.firstPlace, nowhere);
+        std::vector<std::vector<int>> reordered;
+        std::vector<std::size_t> firstPlace;
+        for (const std::size_t r : order) {
+            reordered.push_back(routeItems[r]);
+            firstPlace.push_back(layout.firstPlace[r]);
+        }
+        std::vector<ListPiece> pieces = layOut(list, reordered);
+        if (unplacedRoutes(pieces, firstPlace, nowhere) < unplaced) {
+            layout.pieces = std::move(pieces);
+            layout.order = order;
+            layout.firstPlace = std::move(firstPlace);
+            routeItems = std::move(reordered);
+        }
+    }
+    layout.routeItems = std::move(routeItems);
+    return layout;
+}
+
 // Rows of one group from its list and its routing lines, packed from row 1; rows past the
-// group's last are left out (and their lines reported).
+// group's last are left out (and their lines reported). A routed row whose items are in the list
+// but that has no place there repeats another row (a routing line written twice): it makes no
+// row, and Generate drops its line.
 template <std::size_t N>
 void recoverRows(const std::vector<std::string_view>& listItems,
                  const std::vector<std::string_view>* invertedItems, const std::vector<RoutedRow>& routes,
-                 std::array<PinRow, N>& rows) {
+                 int listLine, std::array<PinRow, N>& rows, std::vector<int>& linesTooLong) {
     ItemIds ids;
     std::vector<int> list;
     list.reserve(listItems.size());
     for (const std::string_view item : listItems)
         list.push_back(ids.idOf(item));
-    std::vector<std::vector<int>> routeItems;
-    routeItems.reserve(N);
+    std::vector<std::vector<int>> fileRouteItems;
+    fileRouteItems.reserve(N);
     const std::size_t routeCount = std::min(routes.size(), N);
     for (std::size_t r = 0; r < routeCount; ++r)
-        routeItems.push_back(itemIdsOfRow(routes[r].gpio, ids));
-    std::vector<ListPiece> pieces = layOut(list, routeItems);
+        fileRouteItems.push_back(itemIdsOfRow(routes[r].gpio, ids));
+    Layout layout = layOutRoutes(list, std::move(fileRouteItems));
+    std::vector<ListPiece>& pieces = layout.pieces;
     if (invertedItems) {
         std::vector<int> inverted;
         for (const std::string_view item : *invertedItems)
             inverted.push_back(ids.find(item));
         const bool invertsMet = chooseInverted(pieces, list, inverted);
         if (!invertsMet || rowsOf(pieces) > N) {
-            auto joint = layOutWithInverts(list, inverted, routeItems);
+            auto joint = layOutWithInverts(list, inverted, layout.routeItems);
             if (joint && (!invertsMet || rowsOf(*joint) < rowsOf(pieces)))
                 pieces = std::move(*joint);
         }
     }
 
+    const std::size_t nowhere = list.size() + 1;
     std::size_t row = 0;
     for (std::size_t p = 0; p < pieces.size() && row < N; ++p) {
         const ListPiece& piece = pieces[p];
+        if (piece.route != kUnrouted && piece.count == 0 && layout.firstPlace[piece.route] != nowhere)
+            continue;
         PinRow& target = rows[row++];
+        int sourceLine = listLine;
         if (piece.route != kUnrouted) {
-            const RoutedRow& route = routes[piece.route];
+            const RoutedRow& route = routes[layout.order[piece.route]];
             target.function = std::string(route.label);
             target.gpio = std::string(route.gpio);
+            sourceLine = route.lineNumber;
             // An output row's invert box shows only through its items in invert=.
             target.invert = invertedItems ? (piece.invert && piece.count > 0) : route.invert;
         } else {
-            // Neighbouring items of no routed row, with one invert state, make one row.
+            // Neighbouring items of no routed row, with one invert state, make one row, as many
+            // as its field holds; the next row goes on with the rest.
             std::size_t count = piece.count;
+            std::size_t units = utf16Length(listItems[piece.first]);
             while (p + 1 < pieces.size() && pieces[p + 1].route == kUnrouted &&
                    pieces[p + 1].invert == piece.invert) {
+                const std::size_t more = 1 + utf16Length(listItems[pieces[p + 1].first]);
+                if (units + more > kRowTextLimit)
+                    break;
                 ++p;
                 count += pieces[p].count;
+                units += more;
             }
             target.gpio = joinItems(listItems, piece.first, count);
             target.invert = invertedItems && piece.invert;
         }
+        if (cutToWhatTheFormHolds(target.gpio))
+            linesTooLong.push_back(sourceLine);
         target.headerPin = headerPinOf(target.gpio);
     }
 }
 
 } // namespace
 
-MachineConfig recoverForm(const Facts& facts) {
-    MachineConfig config;
+RecoveredForm recoverForm(const Facts& facts) {
+    RecoveredForm form;
     // The stepgen line has one step type per axis; a count that is no choice stays such a text.
-    config.axisCount = std::to_string(facts.stepTypes);
-    recoverRows(facts.outputs, &facts.inverted, facts.outputRoutes, config.outputs);
-    recoverRows(facts.inputs, nullptr, facts.inputRoutes, config.inputs);
-    return config;
+    form.config.axisCount = std::to_string(facts.stepTypes);
+    recoverRows(facts.outputs, &facts.inverted, facts.outputRoutes, facts.loadLineNumber, form.config.outputs,
+                form.linesTooLongForRow);
+    recoverRows(facts.inputs, nullptr, facts.inputRoutes, facts.loadLineNumber, form.config.inputs,
+                form.linesTooLongForRow);
+    std::sort(form.linesTooLongForRow.begin(), form.linesTooLongForRow.end());
+    form.linesTooLongForRow.erase(std::unique(form.linesTooLongForRow.begin(), form.linesTooLongForRow.end()),
+                                  form.linesTooLongForRow.end());
+    return form;
 }
 
 } // namespace halconf::reading

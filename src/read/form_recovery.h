@@ -7,9 +7,23 @@
 #include "machine/machine_config.h"
 #include "read/hal_file_facts.h"
 
+#include <cstddef>
+#include <vector>
+
 namespace halconf::reading {
 
+// The window's row fields hold at most this many characters (UTF-16 code units, as Qt counts).
+inline constexpr std::size_t kRowTextLimit = 255;
+
+struct RecoveredForm {
+    MachineConfig config;
+    // Lines (from 1) that gave a row a text the form cannot write back: longer than
+    // kRowTextLimit (the row keeps the items that fit, or the first characters of one long
+    // item), or holding a load-line list's start (the row keeps the text before it).
+    std::vector<int> linesTooLongForRow;
+};
+
 // The form that the facts describe; the machine name is left to the caller.
-MachineConfig recoverForm(const Facts& facts);
+RecoveredForm recoverForm(const Facts& facts);
 
 } // namespace halconf::reading

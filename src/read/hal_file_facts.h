@@ -5,23 +5,23 @@
 // types and the routing nets, read from the lines as Generate writes them or from halcmd's words.
 
 #include "halfile/halcmd_syntax.h"
+#include "read/work_budgets.h"
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace halconf::reading {
 
-// More items than the largest form can write (18 rows of 255 bytes); the rest of a longer list
-// is left unread, and the load line is then reported.
-constexpr std::size_t kMostListItems = 4096;
-
 struct RoutedRow {
     std::string_view label;
     std::string_view gpio;
     bool invert = false;
+    int lineNumber = 0; // where the routing line starts; 0 on the fast path
 };
 
 // The values of the load line's inputs=, outputs=, invert= and reset= as written.
@@ -31,70 +31,56 @@ using LoadLineLists = std::array<std::string_view, 4>;
 // halcmd's words of it.
 struct Facts {
     bool haveLoadLine = false;
+    int loadLineNumber = 0; // 0 on the fast path
     std::vector<std::string_view> inputs;
     std::vector<std::string_view> outputs;
     std::vector<std::string_view> inverted;
-    // The load line when read as written. A GPIO text may hold " outputs=" or another list's
-    // start: the line then reads in more than one way, and the lists above are the first.
-    std::string_view loadLine;
     bool haveStepgen = false;
     std::size_t stepTypes = 0;
     std::vector<RoutedRow> outputRoutes;
     std::vector<RoutedRow> inputRoutes;
 };
 
-// What a load line must hold to be the one Generate wrote with the routing lines read: no list
-// has an empty item, each group's list holds its routed rows' items in their order, invert=
-// takes items of outputs= in their order, and reset= is the items of the step outputs.
-class LoadLineCheck {
-public:
-    explicit LoadLineCheck(const Facts& facts);
-
-    // List k of `lists`, the lists before it set.
-    bool listFits(std::size_t k, const LoadLineLists& lists) const;
-
-    // A whole reading, with the lists it leaves out.
-    bool readingFits(const LoadLineLists& lists) const;
-
-private:
-    std::vector<std::vector<std::string_view>> m_inputRuns;
-    std::vector<std::vector<std::string_view>> m_outputRuns;
-    std::string m_resets;
-};
-
-// The ways the load line reads as Generate writes it, at most `most`, and with a check only
-// those that pass it: "loadrt hal_gpio", then " inputs=", " outputs=", " invert=" and " reset="
-// lists in that order, each left out when empty and never empty when written. The lists are
-// taken byte for byte, blanks and '#' included, as no halcmd reading would keep them. A list
-// ends where a later list's start stands, and the first reading ends each list at the first
-// such place; a GPIO text holding " invert=" makes more places.
-std::vector<LoadLineLists> readingsOfLoadLine(std::string_view line, const LoadLineCheck* check,
-                                              std::size_t most);
+// The load line as Generate writes it, split at the list starts: "loadrt hal_gpio", then the
+// " inputs=", " outputs=", " invert=" and " reset=" lists in that order, each left out when
+// empty and never empty when written, each ending where the first later list's start stands.
+// The lists are taken byte for byte, blanks and '#' included, as no halcmd reading would keep
+// them. A GPIO text with no '=' holds no list's start, so this is the one reading of a load line
+// of such texts; nothing for a line that does not split so.
+std::optional<LoadLineLists> splitLoadLine(std::string_view line);
 
 // Sets the facts' lists to a reading of the load line.
 void takeLoadLineLists(const LoadLineLists& lists, Facts& facts);
 
-// The load line as Generate writes it, the first way it reads: false for any other line.
-bool readLoadLineAsWritten(std::string_view line, Facts& facts);
+// The load line as Generate writes it (splitLoadLine): false for any other line.
+bool readLoadLineAsWritten(std::string_view line, int lineNumber, Facts& facts);
 
 // A routing line as Generate writes it: the fragment, the row's GPIO text as typed, the suffix.
-bool readRouteAsWritten(std::string_view line, Facts& facts);
+bool readRouteAsWritten(std::string_view line, int lineNumber, Facts& facts);
 
 // One command in halcmd's words, for a line that Generate would not write as it stands.
 void readCommand(const HalCommand& command, Facts& facts);
 
 // A stretch of the file that halcmd reads as a whole: one line, or lines joined by backslashes.
+// Twelve bytes, so that a file of blank lines stays small.
 struct FileUnit {
-    int firstLine;         // from 1
-    std::size_t lineCount; // physical lines
-    bool comparable;       // one line as it looks, so that it can equal a generated line
+    int firstLine;            // from 1
+    std::uint32_t lineCount;  // physical lines
+    std::uint32_t commandEnd; // its commands are those from the previous unit's end to this
+    bool comparable() const { return lineCount == 1; }
 };
 
 struct FileView {
     std::vector<PhysicalLine> lines;
     std::vector<HalCommand> commands;
     std::vector<FileUnit> units;
-    std::vector<std::vector<std::size_t>> commandsOfUnit;
+    bool unfinishedAtEnd = false; // a backslash on the last line: halcmd never runs that command
+
+    // One line as it looks, so that it can equal a generated line.
+    bool comparable(std::size_t unit) const {
+        return units[unit].comparable() && !(unfinishedAtEnd && unit + 1 == units.size());
+    }
+    std::size_t firstCommand(std::size_t unit) const { return unit == 0 ? 0 : units[unit - 1].commandEnd; }
 };
 
 // The file's lines, commands and units, from halcmd's reading of it.

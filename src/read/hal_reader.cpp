@@ -1,4 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The reader as a pipeline, each stage a function of the last one's result:
+//
+//     bytes → text (fileTextOf) → halcmd's lines and words (viewFile) → the file's facts
+//     (gatherFacts) → the form (recoverForm) → the lines not from the form (compareWithForm)
+//
+// with a shorter way (readAsGenerated) for a text exactly as Generate writes it.
 #include "read/hal_reader.h"
 
 #include "generate/hal_generator.h"
@@ -18,51 +24,56 @@ using namespace reading;
 
 namespace {
 
-// Ways of reading the load line tried, each by writing its form: at most this many, and fewer
-// for a long line so that the bytes written stay under the budget.
-constexpr std::size_t kMostLoadLineReadings = 32;
-constexpr std::size_t kLoadLineReadingBytes = std::size_t{1} << 20;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// When the load line reads in more than one way and the first does not give the file back:
-// the first reading that passes the check and whose form writes the file back, as `writesFile`
-// tells of a text. The facts then hold that reading; otherwise they keep the first.
-template <typename WritesFile>
-std::optional<MachineConfig> settleLoadLine(Facts& facts, WritesFile&& writesFile) {
-    if (facts.loadLine.empty() || readingsOfLoadLine(facts.loadLine, nullptr, 2).size() < 2)
-        return std::nullopt;
-    const LoadLineCheck check(facts);
-    // Each reading is tried by writing its form, so a long line is read in fewer ways.
-    const std::size_t most =
-        std::clamp<std::size_t>(kLoadLineReadingBytes / facts.loadLine.size(), 1, kMostLoadLineReadings);
-    for (const LoadLineLists& reading : readingsOfLoadLine(facts.loadLine, &check, most)) {
-        takeLoadLineLists(reading, facts);
-        MachineConfig config = recoverForm(facts);
-        HalBuffer buffer;
-        HalGenerator::writeText(config, buffer);
-        if (writesFile(buffer.text()))
-            return config;
-    }
-    takeLoadLineLists(readingsOfLoadLine(facts.loadLine, nullptr, 1).front(), facts);
-    return std::nullopt;
-}
+// Stage 1: the file's text. Bytes that begin no UTF-8 character are replaced (halcmd reads any
+// bytes), and their lines reported.
+struct FileText {
+    std::string_view bytes;           // the file, without a byte-order mark
+    std::optional<std::string> fixed; // the bytes with malformed ones replaced, when there are any
+    bool byteOrderMark = false;
+    std::vector<int> malformedLines;
 
-struct Reading {
-    MachineConfig config;
-    std::vector<ForeignLine> foreignLines;
+    std::string_view text() const { return fixed ? std::string_view(*fixed) : bytes; }
 };
 
-Reading readWith(const FileView& view, bool takeLinesAsWritten) {
-    Facts facts = gatherFacts(view, takeLinesAsWritten);
-    settleLoadLine(facts, [&](std::string_view text) {
-        const std::vector<std::string_view> lines = generatedLines(text);
-        return std::equal(lines.begin(), lines.end(), view.lines.begin(), view.lines.end(),
-                          [](std::string_view a, const PhysicalLine& b) { return a == b.text; });
-    });
-    Reading reading{recoverForm(facts), {}};
+bool looksLikeUtf16(std::string_view bytes) {
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
+        return true;
+    // Without a mark: an ASCII character beside a NUL, as UTF-16 writes every one.
+    return bytes.size() >= 2 && ((bytes[0] == '\0') != (bytes[1] == '\0')) &&
+           static_cast<unsigned char>(bytes[0] | bytes[1]) < 0x80;
+}
+
+// Lines that end in CR alone: no line feed at all, and a carriage return before the end.
+bool endsLinesInCarriageReturns(std::string_view text) {
+    const std::size_t cr = text.find('\r');
+    return text.find('\n') == std::string_view::npos && cr != std::string_view::npos && cr + 1 < text.size();
+}
+
+std::variant<FileText, HalFileRefusal> fileTextOf(std::string_view bytes) {
+    if (bytes.empty())
+        return HalFileRefusal::Empty;
+    if (bytes.size() > kLargestHalFile)
+        return HalFileRefusal::TooLarge;
+    if (looksLikeUtf16(bytes))
+        return HalFileRefusal::Utf16;
+    if (bytes.find('\0') != std::string_view::npos)
+        return HalFileRefusal::Binary;
+    FileText text;
+    text.byteOrderMark = bytes.starts_with(kByteOrderMark);
+    text.bytes = text.byteOrderMark ? bytes.substr(kByteOrderMark.size()) : bytes;
+    if (!isValidUtf8(text.bytes))
+        text.fixed = withMalformedBytesReplaced(text.bytes, text.malformedLines);
+    if (endsLinesInCarriageReturns(text.bytes))
+        return HalFileRefusal::CarriageReturnLineEnds;
+    return text;
+}
+
+std::string generatedText(const MachineConfig& config) {
     HalBuffer buffer;
-    HalGenerator::writeText(reading.config, buffer);
-    reading.foreignLines = foreignLinesOf(view, alignToGenerated(view, generatedLines(buffer.text())));
-    return reading;
+    HalGenerator::writeText(config, buffer);
+    return buffer.text();
 }
 
 // Whether halcmd's reading of a line that is neither the load line nor a routing line as
@@ -83,9 +94,17 @@ bool maySayMore(std::string_view line) {
     return command.starts_with("net") && holds("hal_gpio.");
 }
 
-// A file that is byte for byte what Generate writes for the form it holds, CR LF line ends and
-// all: the form from its lines as written, with halcmd's words only for the few lines that may
-// say more, confirmed by writing the form. Gives the same form as reading the file line by line
+// Only the load line, a routing line, a command that begins with blanks and a line of more than
+// one piece can begin otherwise than with the loadrt or net they need.
+bool mayHoldFacts(std::string_view line) {
+    return line.size() + 2 > kHalcmdPieceBytes ||
+           (!line.empty() && (line[0] == 'l' || line[0] == 'n' || line[0] == ' ' || line[0] == '\t' ||
+                              line[0] == '\v' || line[0] == '\f'));
+}
+
+// The fast path: a file that is byte for byte what Generate writes for the form it holds, CR LF
+// line ends and all: the form from its lines as written, with halcmd's words only for the few
+// lines that may say more, confirmed by writing the form. Gives the same form as the stages
 // below, and nothing for any other file. With CR LF after every line, halcmd joins no lines.
 std::optional<MachineConfig> readAsGenerated(std::string_view text) {
     Facts facts;
@@ -103,15 +122,11 @@ std::optional<MachineConfig> readAsGenerated(std::string_view text) {
         const std::string_view line = text.substr(at, feed - 1 - at);
         const std::string_view withLineEnd = text.substr(at, feed + 1 - at);
         at = feed + 1;
-        // Only the load line, a routing line, a command that begins with blanks and a line of
-        // more than one piece can begin otherwise than with the loadrt or net they need.
-        if (line.size() + 2 <= kHalcmdPieceBytes &&
-            (line.empty() || (line[0] != 'l' && line[0] != 'n' && line[0] != ' ' && line[0] != '\t' &&
-                              line[0] != '\v' && line[0] != '\f')))
+        if (!mayHoldFacts(line))
             continue;
-        if (!facts.haveLoadLine && readLoadLineAsWritten(line, facts))
+        if (!facts.haveLoadLine && readLoadLineAsWritten(line, 0, facts))
             continue;
-        if (readRouteAsWritten(line, facts))
+        if (readRouteAsWritten(line, 0, facts))
             continue;
         if (maySayMore(line)) {
             words.push_back(readAsHalcmd(withLineEnd));
@@ -119,12 +134,71 @@ std::optional<MachineConfig> readAsGenerated(std::string_view text) {
                 readCommand(command, facts);
         }
     }
-    MachineConfig config = recoverForm(facts);
-    HalBuffer buffer;
-    HalGenerator::writeText(config, buffer);
-    if (buffer.text() == text)
-        return config;
-    return settleLoadLine(facts, [&](std::string_view written) { return written == text; });
+    RecoveredForm form = recoverForm(facts);
+    if (!form.linesTooLongForRow.empty() || generatedText(form.config) != text)
+        return std::nullopt;
+    return std::move(form.config);
+}
+
+bool loadsHalGpio(const FileView& view) {
+    return std::any_of(view.commands.begin(), view.commands.end(), [](const HalCommand& c) {
+        return c.words.size() >= 2 && c.words[0] == "loadrt" && c.words[1] == "hal_gpio";
+    });
+}
+
+// The unit's lines joined by "\n", each as in the file.
+std::string textOfUnit(const FileView& view, const FileUnit& unit) {
+    std::string text;
+    for (std::size_t k = 0; k < unit.lineCount; ++k) {
+        if (k > 0)
+            text.push_back('\n');
+        text.append(view.lines[static_cast<std::size_t>(unit.firstLine - 1) + k].text);
+    }
+    return text;
+}
+
+struct LinesNotFromForm {
+    std::vector<ForeignLine> foreign;
+    std::vector<MissingLine> missing;
+};
+
+// Stage 5: the file's units that the form's generated lines do not hold, and the generated
+// lines that the file lacks, each placed before the file's line that follows it.
+LinesNotFromForm compareWithForm(const FileView& view, const MachineConfig& config) {
+    const std::string text = generatedText(config);
+    const std::vector<std::string_view> generated = generatedLines(text);
+    const Alignment alignment = alignToGenerated(view, generated);
+    LinesNotFromForm lines;
+    // Exactly the room needed: a file of tiny lines has as many foreign lines as bytes.
+    lines.foreign.reserve(static_cast<std::size_t>(
+        std::count(alignment.matchedUnits.begin(), alignment.matchedUnits.end(), false)));
+    for (std::size_t u = 0; u < view.units.size(); ++u)
+        if (!alignment.matchedUnits[u])
+            lines.foreign.push_back({view.units[u].firstLine, textOfUnit(view, view.units[u])});
+    const int end = static_cast<int>(view.lines.size()) + 1;
+    int before = end;
+    std::vector<MissingLine> missing;
+    for (std::size_t g = generated.size(); g-- > 0;) {
+        const std::uint32_t unit = alignment.unitOfGenerated[g];
+        if (unit != kNoUnit)
+            before = view.units[unit].firstLine;
+        else
+            missing.push_back({before, std::string(generated[g])});
+    }
+    lines.missing.assign(std::make_move_iterator(missing.rbegin()), std::make_move_iterator(missing.rend()));
+    return lines;
+}
+
+struct Reading {
+    RecoveredForm form;
+    LinesNotFromForm lines;
+};
+
+// Stages 3 to 5 for one way of taking the lines: as Generate writes them, or by halcmd's words.
+Reading readWith(const FileView& view, bool takeLinesAsWritten) {
+    Reading reading{recoverForm(gatherFacts(view, takeLinesAsWritten)), {}};
+    reading.lines = compareWithForm(view, reading.form.config);
+    return reading;
 }
 
 std::string machineNameOf(std::string_view fileName) {
@@ -138,6 +212,23 @@ std::string machineNameOf(std::string_view fileName) {
             fileName.remove_suffix(kExtension.size());
     }
     return std::string(fileName);
+}
+
+// Adds a line to the foreign ones, in line order, unless it is there.
+void addForeignLine(const FileView& view, int lineNumber, std::vector<ForeignLine>& foreign) {
+    const auto at = std::lower_bound(foreign.begin(), foreign.end(), lineNumber,
+                                     [](const ForeignLine& line, int n) { return line.lineNumber < n; });
+    if (at != foreign.end() && at->lineNumber == lineNumber)
+        return;
+    // A malformed byte on a continued line: the unit that holds it.
+    const auto unit = std::upper_bound(view.units.begin(), view.units.end(), lineNumber,
+                                       [](int n, const FileUnit& u) { return n < u.firstLine; });
+    const FileUnit& holder = *(unit - 1);
+    if (holder.firstLine != lineNumber) {
+        addForeignLine(view, holder.firstLine, foreign);
+        return;
+    }
+    foreign.insert(at, {lineNumber, textOfUnit(view, holder)});
 }
 
 } // namespace
@@ -157,56 +248,83 @@ std::string_view refusalReason(HalFileRefusal refusal) {
     case HalFileRefusal::NotHalGpioFile:
         return "文件里没有加载 hal_gpio 的命令（loadrt hal_gpio）。"
                "The file has no command that loads hal_gpio (loadrt hal_gpio).";
+    case HalFileRefusal::Utf16:
+        return "文件是 UTF-16 文本，halcmd 只读 UTF-8 或 ASCII 文本。"
+               "The file is UTF-16 text; halcmd reads only UTF-8 or ASCII text.";
+    case HalFileRefusal::CarriageReturnLineEnds:
+        return "文件的行只以回车（CR）结尾，halcmd 会把整个文件读成一行。"
+               "The file's lines end in a carriage return (CR) alone, so halcmd reads the whole file as one line.";
     }
     return {};
 }
 
 std::variant<ReadHalFile, HalFileRefusal> readHalFile(std::string_view bytes, std::string_view fileName) {
-    if (bytes.empty())
-        return HalFileRefusal::Empty;
-    if (bytes.size() > kLargestHalFile)
-        return HalFileRefusal::TooLarge;
-    if (bytes.find('\0') != std::string_view::npos)
-        return HalFileRefusal::Binary;
-    if (!isValidUtf8(bytes))
-        return HalFileRefusal::NotUtf8;
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    const bool hasByteOrderMark = bytes.starts_with(kByteOrderMark);
-    if (hasByteOrderMark)
-        bytes.remove_prefix(kByteOrderMark.size());
+    std::variant<FileText, HalFileRefusal> decoded = fileTextOf(bytes);
+    if (const auto* refusal = std::get_if<HalFileRefusal>(&decoded))
+        return *refusal;
+    const FileText& file = std::get<FileText>(decoded);
 
-    if (!hasByteOrderMark) {
-        if (std::optional<MachineConfig> config = readAsGenerated(bytes)) {
-            ReadHalFile result{std::move(*config), {}};
+    if (!file.byteOrderMark && !file.fixed) {
+        if (std::optional<MachineConfig> config = readAsGenerated(file.text())) {
+            ReadHalFile result{std::move(*config), {}, {}, {}, {}};
             result.config.machineName = machineNameOf(fileName);
             return result;
         }
     }
 
-    const FileView view = viewFile(bytes);
-    const bool loadsHalGpio =
-        std::any_of(view.commands.begin(), view.commands.end(), [](const HalCommand& c) {
-            return c.words.size() >= 2 && c.words[0] == "loadrt" && c.words[1] == "hal_gpio";
-        });
-    if (!loadsHalGpio)
+    const FileView view = viewFile(file.text());
+    if (!loadsHalGpio(view))
         return HalFileRefusal::NotHalGpioFile;
 
-    // Lines as Generate writes them first; if that leaves lines unexplained, halcmd's words
-    // alone may explain more (a comment after a list, say), and the reading that leaves fewer
-    // wins, halcmd's on a tie.
+    // Lines as Generate writes them first; if that leaves lines unexplained that may hold facts,
+    // halcmd's words alone may explain more (a comment after a list, say), and the reading that
+    // leaves fewer wins, halcmd's on a tie. Lines that hold no facts (comments, a file of tiny
+    // lines) read the same either way.
     Reading reading = readWith(view, true);
-    if (!reading.foreignLines.empty()) {
+    const bool factsUnexplained =
+        std::any_of(reading.lines.foreign.begin(), reading.lines.foreign.end(), [](const ForeignLine& line) {
+            return line.text.find('\n') != std::string::npos || mayHoldFacts(line.text);
+        });
+    if (factsUnexplained) {
         Reading byWords = readWith(view, false);
-        if (byWords.foreignLines.size() <= reading.foreignLines.size())
+        if (byWords.lines.foreign.size() <= reading.lines.foreign.size())
             reading = std::move(byWords);
     }
+    std::vector<ForeignLine>& foreign = reading.lines.foreign;
     // halcmd takes a byte-order mark for part of the first command's name.
-    if (hasByteOrderMark && (reading.foreignLines.empty() || reading.foreignLines.front().lineNumber != 1))
-        reading.foreignLines.insert(reading.foreignLines.begin(), {1, std::string(view.lines.front().text)});
+    if (file.byteOrderMark)
+        addForeignLine(view, 1, foreign);
+    for (const int line : file.malformedLines)
+        addForeignLine(view, line, foreign);
 
-    ReadHalFile result{std::move(reading.config), std::move(reading.foreignLines)};
+    ReadHalFile result{std::move(reading.form.config),
+                       std::move(foreign),
+                       std::move(reading.lines.missing),
+                       {},
+                       file.malformedLines};
+    for (const int line : reading.form.linesTooLongForRow)
+        if (line > 0)
+            result.linesTooLongForRow.push_back(
+                {line, std::string(view.lines[static_cast<std::size_t>(line - 1)].text)});
     result.config.machineName = machineNameOf(fileName);
     return result;
+}
+
+std::optional<HalFileRefusal> refusalOf(std::string_view bytes) {
+    std::variant<FileText, HalFileRefusal> decoded = fileTextOf(bytes);
+    if (const auto* refusal = std::get_if<HalFileRefusal>(&decoded))
+        return *refusal;
+    const FileText& file = std::get<FileText>(decoded);
+    if (!loadsHalGpio(viewFile(file.text())))
+        return HalFileRefusal::NotHalGpioFile;
+    return std::nullopt;
+}
+
+bool isExactlyGenerated(std::string_view bytes, std::string_view /*fileName*/) {
+    std::variant<FileText, HalFileRefusal> decoded = fileTextOf(bytes);
+    const FileText* file = std::get_if<FileText>(&decoded);
+    return file != nullptr && !file->byteOrderMark && !file->fixed &&
+           readAsGenerated(file->text()).has_value();
 }
 
 } // namespace halconf

@@ -4,6 +4,7 @@
 #include "machine/machine_config.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -16,9 +17,11 @@ inline constexpr std::size_t kLargestHalFile = 1024 * 1024; // bytes; a larger f
 enum class HalFileRefusal {
     Empty,
     TooLarge,
-    Binary,        // a NUL byte
-    NotUtf8,       // the caller may decode the ANSI code page and try again
-    NotHalGpioFile // no command loads hal_gpio (a commented-out one does not count)
+    Binary,                // a NUL byte
+    NotUtf8,               // kept for the caller's own decoding; readHalFile reads such bytes replaced
+    NotHalGpioFile,        // no command loads hal_gpio (a commented-out one does not count)
+    Utf16,                 // a UTF-16 byte-order mark, or NUL bytes beside ASCII ones
+    CarriageReturnLineEnds // lines end in CR alone: halcmd reads the whole file as one line
 };
 
 // Chinese, then English: why the file was refused, one sentence.
@@ -32,27 +35,45 @@ struct ForeignLine {
                       // with a backslash are joined with "\n", each as in the file
 };
 
+// A line that Generate writes for the form read and that the file lacks.
+struct MissingLine {
+    int beforeLine;   // the file's line it would stand before; one past the last line for the end
+    std::string text; // as Generate writes it, without its line end
+};
+
 struct ReadHalFile {
     MachineConfig config;
     std::vector<ForeignLine> foreignLines; // in line order
+    std::vector<MissingLine> missingLines; // in line order
+    // Lines whose row text the form cannot hold: longer than the window's row field (255
+    // characters; the row keeps the items that fit, or the first characters of one long item),
+    // or holding a load-line list's start such as " outputs=" (the row keeps the text before it).
+    std::vector<ForeignLine> linesTooLongForRow;
+    // Lines holding a byte that begins no UTF-8 character: read, and shown, with U+FFFD for
+    // each such byte; each is among the foreign lines, with that text.
+    std::vector<int> linesWithMalformedBytes;
 };
 
 // Reads an exported HAL file back into the form it was generated from.
 //
-// `bytes` is the whole file in UTF-8 (a leading byte-order mark allowed); `fileName` is its name
-// without the folder, and the machine name is that name less a trailing ".hal" in any letter case.
-// For every text that Generate writes, generating the read form gives the same bytes and no line
-// is foreign. Where the text does not tell:
-// - rows are packed from row 1 in the order of the file; an output item with no routing line
-//   becomes a row with no function, one row for each run of neighbours with one invert state,
-//   and an input item with no routing line one row with its neighbours; a function that is no
-//   label reads as the empty function, and such a row's invert box (which writes nothing) as off;
-//   routed rows stand where they leave the fewest stretches of rows with no function; when the
-//   invert boxes then need more output rows than the group has, or cannot give invert=, they
-//   stand where the rows, invert boxes counted, are fewest;
-// - a GPIO text may hold " outputs=" or another list's start: the load line then reads with
-//   each list ending at the first place where a later list may start, unless another way of
-//   reading it gives back the file's lines;
+// `bytes` is the whole file (UTF-8, a leading byte-order mark allowed); `fileName` is its name
+// without the folder, and the machine name is that name less a trailing ".hal" in any letter
+// case. The contract: for every form whose GPIO texts are line names or lists of halcmd words
+// without '=', generating the read form gives the file's bytes back and no line is reported.
+// A load line that holds any other text is read as halcmd reads it, and reported.
+// Where the text does not tell:
+// - rows are packed from row 1 in the order of the load line's lists; an output item with no
+//   routing line becomes a row with no function, one row for each run of neighbours with one
+//   invert state, and an input item with no routing line one row with its neighbours; a
+//   function that is no label reads as the empty function, and such a row's invert box (which
+//   writes nothing) as off;
+// - routed rows stand where their items stand in the list, leaving the fewest stretches of rows
+//   with no function, in the file's order of routing lines, or in the list's order when the
+//   lines are swapped; a routing line whose items the list holds but whose place another row
+//   takes (a line written twice) makes no row and is reported; one whose items the list lacks
+//   (a hand edit) makes a row where it comes; when the invert boxes then need more output rows
+//   than the group has, or cannot give invert=, the rows stand where they, invert boxes counted,
+//   are fewest;
 // - the axis count is the number of step types on the stepgen line as a text: "2" to "6" for the
 //   choices, and otherwise a text that is none of them ("0" for no step type, "7" for seven), so
 //   that Generate writes the same text and the check names it;
@@ -60,7 +81,17 @@ struct ReadHalFile {
 //   line on no header pin and for a row with more than one item; unit and period jitter stay
 //   empty.
 // A line Generate writes is taken as written, whatever halcmd's reading of it; any other line is
-// read with halcmd's words (so extra blanks are understood) and reported.
+// read with halcmd's words (so extra blanks are understood) and reported. Reading costs time and
+// memory that grow linearly with the file.
 std::variant<ReadHalFile, HalFileRefusal> readHalFile(std::string_view bytes, std::string_view fileName);
+
+// The refusal readHalFile gives the bytes, found without reading the form: nothing for a file
+// it reads. Costs halcmd's reading of the lines, no more.
+std::optional<HalFileRefusal> refusalOf(std::string_view bytes);
+
+// Whether the bytes are exactly what Generate writes for some form (CR LF line ends, no byte-
+// order mark): the reader's fast path alone, without laying out a hand-edited file. The name
+// does not change the answer (the machine name is no part of the text).
+bool isExactlyGenerated(std::string_view bytes, std::string_view fileName);
 
 } // namespace halconf

@@ -8,14 +8,6 @@
 
 namespace halconf::reading {
 
-namespace {
-
-// Cells of the line alignment solved exactly; a larger stretch between two anchor lines is
-// matched greedily (only a hand-made file comes near this).
-constexpr std::size_t kMostAlignmentCells = std::size_t{1} << 20;
-
-} // namespace
-
 std::vector<std::string_view> generatedLines(std::string_view text) {
     std::vector<std::string_view> lines;
     std::size_t start = 0;
@@ -29,8 +21,13 @@ std::vector<std::string_view> generatedLines(std::string_view text) {
     return lines;
 }
 
-std::vector<bool> alignToGenerated(const FileView& view, const std::vector<std::string_view>& generated) {
-    std::vector<bool> matched(view.units.size(), false);
+Alignment alignToGenerated(const FileView& view, const std::vector<std::string_view>& generated) {
+    Alignment alignment{std::vector<bool>(view.units.size(), false),
+                        std::vector<std::uint32_t>(generated.size(), kNoUnit)};
+    const auto match = [&](std::size_t unit, std::size_t g) {
+        alignment.matchedUnits[unit] = true;
+        alignment.unitOfGenerated[g] = static_cast<std::uint32_t>(unit);
+    };
     std::unordered_map<std::string_view, std::vector<std::size_t>> where;
     for (std::size_t g = 0; g < generated.size(); ++g)
         where[generated[g]].push_back(g);
@@ -43,7 +40,7 @@ std::vector<bool> alignToGenerated(const FileView& view, const std::vector<std::
     std::vector<Candidate> candidates;
     std::unordered_map<std::string_view, std::size_t> fileCount;
     for (std::size_t u = 0; u < view.units.size(); ++u) {
-        if (!view.units[u].comparable)
+        if (!view.comparable(u))
             continue;
         const std::string_view text = view.lines[static_cast<std::size_t>(view.units[u].firstLine - 1)].text;
         const auto it = where.find(text);
@@ -98,7 +95,7 @@ std::vector<bool> alignToGenerated(const FileView& view, const std::vector<std::
             std::size_t c = 0;
             while (r < rows && c < cols) {
                 if (candidates[c0 + r].text == generated[g0 + c]) {
-                    matched[candidates[c0 + r].unit] = true;
+                    match(candidates[c0 + r].unit, g0 + c);
                     ++r;
                     ++c;
                 } else if (at(r + 1, c) >= at(r, c + 1)) {
@@ -115,7 +112,7 @@ std::vector<bool> alignToGenerated(const FileView& view, const std::vector<std::
             const std::vector<std::size_t>& places = *candidates[r].places;
             const auto next = std::lower_bound(places.begin(), places.end(), g);
             if (next != places.end() && *next < g1) {
-                matched[candidates[r].unit] = true;
+                match(candidates[r].unit, *next);
                 g = *next + 1;
             }
         }
@@ -124,29 +121,12 @@ std::vector<bool> alignToGenerated(const FileView& view, const std::vector<std::
     std::size_t g0 = 0;
     for (const auto& [c, g] : anchors) {
         solve(c0, c, g0, g);
-        matched[candidates[c].unit] = true;
+        match(candidates[c].unit, g);
         c0 = c + 1;
         g0 = g + 1;
     }
     solve(c0, candidates.size(), g0, generated.size());
-    return matched;
-}
-
-std::vector<ForeignLine> foreignLinesOf(const FileView& view, const std::vector<bool>& matched) {
-    std::vector<ForeignLine> foreign;
-    for (std::size_t u = 0; u < view.units.size(); ++u) {
-        if (matched[u])
-            continue;
-        const FileUnit& unit = view.units[u];
-        std::string text;
-        for (std::size_t k = 0; k < unit.lineCount; ++k) {
-            if (k > 0)
-                text.push_back('\n');
-            text.append(view.lines[static_cast<std::size_t>(unit.firstLine - 1) + k].text);
-        }
-        foreign.push_back({unit.firstLine, std::move(text)});
-    }
-    return foreign;
+    return alignment;
 }
 
 } // namespace halconf::reading

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-// Which lines of the file Generate writes for the form read from it, and the foreign lines: the
-// file's units that the generated lines do not hold.
+// Which lines of the file Generate writes for the form read from it: the file's units that the
+// generated lines hold, and the generated lines that the file lacks.
 
 #include "read/hal_file_facts.h"
-#include "read/hal_reader.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -15,11 +15,15 @@ namespace halconf::reading {
 // The lines of a text that Generate wrote, without their CR LF.
 std::vector<std::string_view> generatedLines(std::string_view text);
 
+inline constexpr std::uint32_t kNoUnit = static_cast<std::uint32_t>(-1);
+
+struct Alignment {
+    std::vector<bool> matchedUnits;             // by unit of the file
+    std::vector<std::uint32_t> unitOfGenerated; // by generated line: its unit, or kNoUnit
+};
+
 // Which units of the file the generated lines hold, in order: a longest common subsequence,
 // anchored on lines that stand once in both texts and solved exactly between anchors.
-std::vector<bool> alignToGenerated(const FileView& view, const std::vector<std::string_view>& generated);
-
-// The units of the file that `matched` leaves out, each with its lines joined by "\n".
-std::vector<ForeignLine> foreignLinesOf(const FileView& view, const std::vector<bool>& matched);
+Alignment alignToGenerated(const FileView& view, const std::vector<std::string_view>& generated);
 
 } // namespace halconf::reading

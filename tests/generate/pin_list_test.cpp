@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "generate/hal_generator.h"
+#include "generate/generator_sections.h"
 #include "generate/pin_lists.h"
 #include "support/test_support.h"
 
@@ -37,7 +37,7 @@ TEST(BuildPinList, KeepsNoEmptyItem) {
         std::array<PinRow, kOutputRowCount> rows{};
         for (const auto& [row, gpio] : c.gpioByRow)
             rows[row - 1].gpio = gpio;
-        EXPECT_EQ(HalGenerator::buildPinList(rows), c.expected) << c.what;
+        EXPECT_EQ(GeneratorSections::buildPinList(rows), c.expected) << c.what;
     }
 }
 
@@ -46,7 +46,7 @@ TEST(BuildPinList, ReadsOnlyTheGpioTexts) {
     rows[0] = {"X轴原点", "11", "", true};
     rows[1] = {"", "29", "GPIO5", false};
     rows[2] = {"no label", "", "GPIO6", false};
-    EXPECT_EQ(HalGenerator::buildPinList(rows), "GPIO5,GPIO6");
+    EXPECT_EQ(GeneratorSections::buildPinList(rows), "GPIO5,GPIO6");
 }
 
 struct LoadLineCase {
@@ -68,7 +68,7 @@ TEST(AppendGpioPinLists, LeavesOutAnArgumentWithAnEmptyList) {
         config.outputs[0].gpio = c.output1;
         config.inputs[0].gpio = c.input1;
         HalBuffer buffer;
-        HalGenerator::appendGpioPinLists(config, buffer);
+        GeneratorSections::appendGpioPinLists(config, buffer);
         EXPECT_EQ(buffer.text(), c.loadLine);
     }
 }
@@ -124,7 +124,7 @@ TEST(AppendGpioPinLists, WritesInvertAndResetListsOfTheOutputRows) {
         std::copy(c.outputs.begin(), c.outputs.end(), config.outputs.begin());
         std::copy(c.inputs.begin(), c.inputs.end(), config.inputs.begin());
         HalBuffer buffer;
-        HalGenerator::appendGpioPinLists(config, buffer);
+        GeneratorSections::appendGpioPinLists(config, buffer);
         EXPECT_EQ(buffer.text(), "\r\n\r\n" + std::string(c.loadLine) + "\r\n") << c.what;
     }
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "generate/hal_generator.h"
+#include "generate/generator_sections.h"
 #include "machine/choice_lists.h"
 #include "support/test_support.h"
 
@@ -14,13 +14,13 @@ std::string componentSection(std::string_view axisCount) {
     MachineConfig config;
     config.axisCount = axisCount;
     HalBuffer buffer;
-    HalGenerator::appendComponentSection(config, buffer);
+    GeneratorSections::appendComponentSection(config, buffer);
     return buffer.text();
 }
 
 std::string jointSection(std::string_view axisCount) {
     HalBuffer buffer;
-    HalGenerator::appendJointSection(axisCount, buffer);
+    GeneratorSections::appendJointSection(axisCount, buffer);
     return buffer.text();
 }
 
@@ -119,7 +119,7 @@ TEST(JointSection, WritesNothingForAnyOtherText) {
 
 TEST(EstopToolMpgSection, IsFixedTextWithItsBlanksAndEmptyLines) {
     HalBuffer buffer;
-    HalGenerator::appendEstopToolMpgSection(MachineConfig{}, buffer);
+    GeneratorSections::appendEstopToolMpgSection(MachineConfig{}, buffer);
     const std::string& text = buffer.text();
     EXPECT_TRUE(text.starts_with("\r\nnet estop-out <= iocontrol.0.user-enable-out\r\n"));
     EXPECT_NE(text.find("\r\nloadrt encoder num_chan=1 \r\nloadrt mux4 count=1 \r\n"), std::string::npos);
@@ -134,13 +134,13 @@ TEST(EstopToolMpgSection, IsFixedTextWithItsBlanksAndEmptyLines) {
 
 std::string outputRouting(const MachineConfig& config) {
     HalBuffer buffer;
-    HalGenerator::appendOutputRouting(config, buffer);
+    GeneratorSections::appendOutputRouting(config, buffer);
     return buffer.text();
 }
 
 std::string inputRouting(const MachineConfig& config) {
     HalBuffer buffer;
-    HalGenerator::appendInputRouting(config, buffer);
+    GeneratorSections::appendInputRouting(config, buffer);
     return buffer.text();
 }
 

@@ -182,39 +182,39 @@ TEST(ReadHalFile, ReadsFullGroupsWhereTheInvertBoxesSplitARowOfNoFunction) {
         expectRandomFormReadBack(seed);
 }
 
-// GPIO texts holding the start of a load-line list: the load line reads in several ways, and
-// the one whose form writes the file back is taken.
-TEST(ReadHalFile, ReadsGpioTextsHoldingTheStartOfALoadLineList) {
+// GPIO texts holding the names of the load line's lists as halcmd words without '=': no list
+// starts there, and the load line reads in one way.
+TEST(ReadHalFile, ReadsGpioTextsHoldingTheNamesOfTheLoadLineLists) {
     const struct {
         const char* what;
         std::function<void(MachineConfig&)> edit;
     } cases[] = {
-        {"a routed input row holding \" outputs=\"",
+        {"a routed input row holding \" outputs\"",
          [](MachineConfig& c) {
-             c.inputs[3] = {"X轴原点", "", "a outputs=b"};
+             c.inputs[3] = {"X轴原点", "", "a outputs b"};
          }},
-        {"an input list that starts with \" outputs=\"",
+        {"an input list that starts with \" outputs\"",
          [](MachineConfig& c) {
              c.inputs = {};
-             c.inputs[0] = {"", "", " outputs=x"};
+             c.inputs[0] = {"", "", " outputs x"};
          }},
-        {"an output row of no function holding \" invert=\", inverted",
+        {"an output row of no function holding \" invert\", inverted",
          [](MachineConfig& c) {
-             c.outputs[12] = {"", "", "x invert=y", true};
+             c.outputs[12] = {"", "", "x invert y", true};
          }},
-        {"a step output holding \" reset=\"",
+        {"a step output holding \" reset\"",
          [](MachineConfig& c) {
-             c.outputs[1] = {"X轴脉冲", "", "s reset=t", true};
+             c.outputs[1] = {"X轴脉冲", "", "s reset t", true};
          }},
-        {"a routed row ending in \" reset=\"",
+        {"a routed row ending in \" reset\"",
          [](MachineConfig& c) {
-             c.outputs[2] = {"X轴方向", "", "d reset="};
+             c.outputs[2] = {"X轴方向", "", "d reset"};
          }},
-        {"every list's start in the texts of three rows",
+        {"every list's name in the texts of three rows",
          [](MachineConfig& c) {
-             c.inputs[0] = {"急停信号", "", "i inputs=j outputs=k"};
-             c.outputs[0] = {"急停输出", "", "o invert=p reset=q", true};
-             c.outputs[5] = {"", "", "r outputs=s invert=t", true};
+             c.inputs[0] = {"急停信号", "", "i inputs j outputs k"};
+             c.outputs[0] = {"急停输出", "", "o invert p reset q", true};
+             c.outputs[5] = {"", "", "r outputs s invert t", true};
          }},
     };
     for (const auto& c : cases) {
@@ -224,11 +224,27 @@ TEST(ReadHalFile, ReadsGpioTextsHoldingTheStartOfALoadLineList) {
     }
 }
 
-// Random forms with such texts in some rows.
+// A GPIO text that holds a list's start (" outputs=") is no line name, and the load line no
+// longer tells the lists apart: it is read as halcmd reads it, and reported; the form read
+// writes a text that reads back to itself.
+TEST(ReadHalFile, ReportsALoadLineWhoseGpioTextsHoldAListStart) {
+    for (const char* gpio :
+         {"a outputs=b", " outputs=x", "x invert=y", "s reset=t", "i inputs=j outputs=k"}) {
+        MachineConfig form = everyFunctionFourAxesConfig();
+        form.outputs[5] = {"", "", gpio, true};
+        form.inputs[3] = {"X轴原点", "", gpio};
+        const ReadHalFile read = readOrFail(generated(form));
+        ASSERT_FALSE(read.foreignLines.empty()) << gpio;
+        EXPECT_EQ(read.foreignLines.front().lineNumber, 6) << gpio << "\n" << foreignText(read.foreignLines);
+        expectRoundTrip(generated(read.config), gpio);
+    }
+}
+
+// Random forms with such names in some rows.
 TEST(ReadHalFile, ReadsRandomFormsWithLoadLineWordsInTheirGpioTexts) {
-    const std::vector<std::string> texts{" inputs=a",          "b outputs=c",
-                                         "d invert=",          " reset=e,f",
-                                         "g inputs=h reset=i", "GPIO5 outputs=GPIO6\uFF0CGPIO7 invert=GPIO8"};
+    const std::vector<std::string> texts{" inputs a",          "b outputs c",
+                                         "d invert",           " reset e,f",
+                                         "g inputs h reset i", "GPIO5 outputs GPIO6\uFF0CGPIO7 invert GPIO8"};
     for (std::uint32_t seed = 1; seed <= 2000; ++seed) {
         std::mt19937 random(seed);
         MachineConfig form = randomForm(random);
@@ -562,6 +578,14 @@ TEST(ReadAsHalcmd, SplitsWordsAndLinesAsHalcmd) {
     EXPECT_TRUE(readAsHalcmd("setp 'x\n").commands[0].refused);
 }
 
+std::string withBareCarriageReturns(std::string text) {
+    std::string bare;
+    for (const char c : text)
+        if (c != '\n')
+            bare.push_back(c);
+    return bare;
+}
+
 TEST(ReadHalFile, RefusesWhatIsNoHalFileOfThisProgram) {
     const std::string typical = generated(typicalConfig());
     const struct {
@@ -572,12 +596,12 @@ TEST(ReadHalFile, RefusesWhatIsNoHalFileOfThisProgram) {
         {"empty", "", HalFileRefusal::Empty},
         {"over 1 MiB", typical + std::string(kLargestHalFile, '#'), HalFileRefusal::TooLarge},
         {"a NUL byte", typical + std::string(1, '\0'), HalFileRefusal::Binary},
-        {"Latin-1", "loadrt hal_gpio outputs=GPIO17 # M\xfchle\n", HalFileRefusal::NotUtf8},
-        {"GBK", "loadrt hal_gpio\n# \xd6\xd0\xce\xc4\n", HalFileRefusal::NotUtf8},
-        {"an overlong slash", "loadrt hal_gpio # \xc0\xaf\n", HalFileRefusal::NotUtf8},
-        {"a surrogate", "loadrt hal_gpio # \xed\xa0\x80\n", HalFileRefusal::NotUtf8},
-        {"past U+10FFFF", "loadrt hal_gpio # \xf4\x90\x80\x80\n", HalFileRefusal::NotUtf8},
-        {"cut in a character", "loadrt hal_gpio # \xe4\xb8", HalFileRefusal::NotUtf8},
+        {"UTF-16 with its mark", std::string("\xFF\xFEl\0o\0", 6), HalFileRefusal::Utf16},
+        {"UTF-16 big-endian", std::string("\xFE\xFF\0l\0o", 6), HalFileRefusal::Utf16},
+        {"UTF-16 without a mark", std::string("l\0o\0a\0d\0", 8), HalFileRefusal::Utf16},
+        {"lines ending in CR alone", withBareCarriageReturns(typical),
+         HalFileRefusal::CarriageReturnLineEnds},
+        {"Latin-1 outside a comment, no hal_gpio", "loadrt st\xfcpgen\n", HalFileRefusal::NotHalGpioFile},
         {"no hal_gpio", "loadrt stepgen step_type=0,0\n", HalFileRefusal::NotHalGpioFile},
         {"hal_gpio commented out", "#loadrt hal_gpio outputs=GPIO17\n", HalFileRefusal::NotHalGpioFile},
         {"hal_gpio after a comment", "addf x y # loadrt hal_gpio\n", HalFileRefusal::NotHalGpioFile},
@@ -588,16 +612,61 @@ TEST(ReadHalFile, RefusesWhatIsNoHalFileOfThisProgram) {
         const auto result = readHalFile(c.bytes, "x.hal");
         ASSERT_TRUE(std::holds_alternative<HalFileRefusal>(result)) << c.what;
         EXPECT_EQ(std::get<HalFileRefusal>(result), c.refusal) << c.what;
+        EXPECT_EQ(refusalOf(c.bytes), c.refusal) << c.what;
     }
     EXPECT_EQ(refusalReason(HalFileRefusal::Empty), "文件是空的。The file is empty.");
     for (HalFileRefusal r : {HalFileRefusal::TooLarge, HalFileRefusal::Binary, HalFileRefusal::NotUtf8,
                              HalFileRefusal::NotHalGpioFile})
         EXPECT_FALSE(refusalReason(r).empty());
+    EXPECT_NE(refusalReason(HalFileRefusal::Utf16).find("UTF-16"), std::string_view::npos);
+    EXPECT_NE(refusalReason(HalFileRefusal::CarriageReturnLineEnds).find("one line"), std::string_view::npos);
     // The largest file still read, and a file of valid four-byte characters.
     EXPECT_TRUE(std::holds_alternative<ReadHalFile>(
         readHalFile(typical + std::string(kLargestHalFile - typical.size(), '#'), "x.hal")));
     EXPECT_TRUE(
         std::holds_alternative<ReadHalFile>(readHalFile("loadrt hal_gpio # \xf0\x9f\x94\xa7\n", "x.hal")));
+}
+
+// halcmd reads any bytes: a byte that begins no UTF-8 character is read as U+FFFD and its line
+// reported, wherever it stands; the rest of the file is read as it is.
+TEST(ReadHalFile, ReadsBytesThatAreNoUtf8WithTheirLinesReported) {
+    const std::string typical = generated(typicalConfig());
+    const std::string routeLine = "net xstep => hal_gpio.GPIO17-out";
+    const std::size_t route = typical.find(routeLine);
+    const struct {
+        const char* what;
+        std::string bytes;
+        int line;              // the line reported
+        const char* shownText; // its text as reported
+    } cases[] = {
+        {"Latin-1 in a comment", "# M\xfchle\r\n" + typical, 1, "# M\uFFFDhle"},
+        {"GBK in a comment", "# \xd6\xd0\xce\xc4\r\n" + typical, 1, "# \uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"an overlong slash", typical + "# \xc0\xaf\r\n", 0, "# \uFFFD\uFFFD"},
+        {"a surrogate", typical + "# \xed\xa0\x80\r\n", 0, "# \uFFFD\uFFFD\uFFFD"},
+        {"past U+10FFFF", typical + "# \xf4\x90\x80\x80\r\n", 0, "# \uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"cut in a character at the end", typical + "# \xe4\xb8", 0, "# \uFFFD\uFFFD"},
+        {"in a routing line's GPIO text",
+         typical.substr(0, route) + "net xstep => hal_gpio.GPIO\xff-out" +
+             typical.substr(route + routeLine.size()),
+         -1, "net xstep => hal_gpio.GPIO\uFFFD-out"},
+    };
+    const int typicalLines = static_cast<int>(std::count(typical.begin(), typical.end(), '\n'));
+    for (const auto& c : cases) {
+        const ReadHalFile read = readOrFail(c.bytes);
+        int line = c.line == 0 ? typicalLines + 1 : c.line;
+        if (c.line < 0)
+            line = static_cast<int>(std::count(typical.begin(),
+                                               typical.begin() + static_cast<std::ptrdiff_t>(route), '\n')) +
+                   1;
+        EXPECT_EQ(read.linesWithMalformedBytes, std::vector<int>{line}) << c.what;
+        const auto reported = std::find_if(read.foreignLines.begin(), read.foreignLines.end(),
+                                           [&](const ForeignLine& l) { return l.lineNumber == line; });
+        ASSERT_NE(reported, read.foreignLines.end()) << c.what << "\n" << foreignText(read.foreignLines);
+        EXPECT_EQ(reported->text, c.shownText) << c.what;
+        EXPECT_EQ(read.config.inputs[0].gpio, "GPIO5") << c.what;
+        EXPECT_EQ(read.config.axisCount, "3") << c.what;
+        EXPECT_FALSE(isExactlyGenerated(c.bytes, "x.hal")) << c.what;
+    }
 }
 
 // Hostile files are read in bounded time and memory, every odd line reported.
@@ -627,6 +696,17 @@ TEST(ReadHalFile, ReadsHostileFilesWithoutHangingOrGrowing) {
     while (starts.size() < kLargestHalFile / 2)
         starts += " outputs=b invert=b reset=b inputs=b";
     listStarts.insert(loadLineEnd, starts);
+    // The load line's list starts once cost the square of the list to check.
+    const auto invertStarts = [&](bool crlf) {
+        std::string line = "loadrt hal_gpio outputs=";
+        for (int i = 0; i < 4096; ++i)
+            line += i % 4 == 3 && i < 4000 ? "G invert=" : "G,";
+        std::string route = "net xstep => hal_gpio.";
+        for (int i = 0; i < 6000; ++i)
+            route += "G,";
+        const char* end = crlf ? "\r\n" : "\n";
+        return line + end + route + "G-out" + end;
+    };
     const struct {
         const char* what;
         std::string bytes;
@@ -639,12 +719,165 @@ TEST(ReadHalFile, ReadsHostileFilesWithoutHangingOrGrowing) {
         {"1 MiB of continued lines", continuedLines, 1},
         {"a 1 MiB pin list", longList, 1},
         {"a long invert list", longInvert, 1},
+        {"4,096 outputs broken by 1,000 invert starts, a routing line of 6,000 items", invertStarts(false),
+         1},
+        {"the same with CR LF", invertStarts(true), 1},
     };
     for (const auto& c : cases) {
         const auto result = readHalFile(c.bytes, "x.hal");
         ASSERT_TRUE(std::holds_alternative<ReadHalFile>(result)) << c.what;
         EXPECT_GE(std::get<ReadHalFile>(result).foreignLines.size(), c.atLeastReported) << c.what;
     }
+}
+
+} // namespace
+} // namespace halconf::test
+
+namespace halconf::test {
+namespace {
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find("\r\n", at);
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+int lineNumberOf(const std::vector<std::string>& lines, std::string_view text) {
+    return static_cast<int>(std::find(lines.begin(), lines.end(), text) - lines.begin()) + 1;
+}
+
+void expectSameRows(const MachineConfig& read, const MachineConfig& form, const char* what) {
+    for (std::size_t r = 0; r < kOutputRowCount; ++r) {
+        EXPECT_EQ(read.outputs[r].function, form.outputs[r].function) << what << " output " << r + 1;
+        EXPECT_EQ(read.outputs[r].gpio, form.outputs[r].gpio) << what << " output " << r + 1;
+        EXPECT_EQ(read.outputs[r].invert, form.outputs[r].invert) << what << " output " << r + 1;
+    }
+    for (std::size_t r = 0; r < kInputRowCount; ++r) {
+        EXPECT_EQ(read.inputs[r].function, form.inputs[r].function) << what << " input " << r + 1;
+        EXPECT_EQ(read.inputs[r].gpio, form.inputs[r].gpio) << what << " input " << r + 1;
+    }
+}
+
+// halcmd loads a file with two routing lines swapped, or one written twice, as it loads the
+// original: the rows stay where the load line's lists put them, no row is made up, and the one
+// line Generate moves or drops is reported.
+TEST(ReadHalFile, ReadsSwappedOrRepeatedRoutingLinesAsTheSameRows) {
+    const MachineConfig form = everyFunctionFourAxesConfig();
+    const std::vector<std::string> lines = linesOf(generated(form));
+    const int xStep = lineNumberOf(lines, "net xstep => hal_gpio.GPIO3-out");
+    const int homeX = lineNumberOf(lines, "net home-x <= hal_gpio.ID_SDA-in");
+    const auto swapped = [&](int line) {
+        std::vector<std::string> edited = lines;
+        std::swap(edited[static_cast<std::size_t>(line - 1)], edited[static_cast<std::size_t>(line)]);
+        return edited;
+    };
+    const auto repeated = [&](int line) {
+        std::vector<std::string> edited = lines;
+        edited.insert(edited.begin() + line, edited[static_cast<std::size_t>(line - 1)]);
+        return edited;
+    };
+    const struct {
+        const char* what;
+        std::vector<std::string> edited;
+        std::vector<int> mayReport; // one of these
+    } cases[] = {
+        {"two output routing lines swapped", swapped(xStep), {xStep, xStep + 1}},
+        {"two input routing lines swapped", swapped(homeX), {homeX, homeX + 1}},
+        {"an output routing line twice", repeated(xStep), {xStep, xStep + 1}},
+        {"an input routing line twice", repeated(homeX), {homeX, homeX + 1}},
+    };
+    for (const auto& c : cases) {
+        const ReadHalFile read = readOrFail(joined(c.edited));
+        expectSameRows(read.config, form, c.what);
+        ASSERT_EQ(read.foreignLines.size(), 1u) << c.what << "\n" << foreignText(read.foreignLines);
+        EXPECT_NE(std::find(c.mayReport.begin(), c.mayReport.end(), read.foreignLines[0].lineNumber),
+                  c.mayReport.end())
+            << c.what;
+        EXPECT_EQ(generated(read.config), generated(form)) << c.what;
+    }
+}
+
+// A load line whose list is longer than one row's field holds (every named line of the Pi's GPIO
+// chip, 417 bytes) fills as many rows as it needs, and reads back to its bytes; a routed row's
+// text longer than the field is cut to what the field holds and its line reported as one the
+// form cannot hold; the form read writes a text that reads back to itself.
+TEST(ReadHalFile, ReportsARowTextLongerThanTheFieldHolds) {
+    std::string list;
+    for (int i = 0; i < 28; ++i)
+        list += (i ? ",GPIO" : "GPIO") + std::to_string(i);
+    for (const char* name :
+         {"PCIE_RP1_WAKE", "FAN_TACH", "HOST_SDA", "HOST_SCL", "ETH_RST_N", "CD0_IO0_MICCLK",
+          "CD0_IO0_MICDAT0", "RP1_PCIE_CLKREQ_N", "CD0_SDA", "CD0_SCL", "CD1_SDA", "CD1_SCL"})
+        list += std::string(",") + name;
+    ASSERT_GT(list.size(), 255u);
+    MachineConfig base = typicalConfig();
+    base.outputs = {};
+    std::vector<std::string> lines = linesOf(generated(base));
+    const int loadLine = 6;
+    ASSERT_TRUE(lines[loadLine - 1].starts_with("loadrt hal_gpio"));
+    const std::string inputs = lines[loadLine - 1].substr(std::string("loadrt hal_gpio").size());
+    lines[loadLine - 1] = "loadrt hal_gpio" + inputs + " outputs=" + list;
+    const ReadHalFile read = readOrFail(joined(lines));
+    EXPECT_TRUE(read.linesTooLongForRow.empty());
+    EXPECT_LE(read.config.outputs[0].gpio.size(), 255u);
+    EXPECT_LE(read.config.outputs[1].gpio.size(), 255u);
+    EXPECT_EQ(read.config.outputs[0].gpio + "," + read.config.outputs[1].gpio, list);
+    expectRoundTrip(joined(lines), "the whole chip in outputs=");
+    // A routed row's text from its routing line, one long item: the first 255 characters.
+    MachineConfig longRoute = typicalConfig();
+    longRoute.outputs[0].gpio = std::string(300, 'g');
+    const std::string text = generated(longRoute);
+    const ReadHalFile routed = readOrFail(text);
+    EXPECT_EQ(routed.config.outputs[0].gpio, std::string(255, 'g'));
+    ASSERT_EQ(routed.linesTooLongForRow.size(), 1u);
+    EXPECT_EQ(routed.linesTooLongForRow[0].text, "net xstep => hal_gpio." + std::string(300, 'g') + "-out");
+    expectRoundTrip(generated(routed.config), "the routed form read");
+}
+
+TEST(ReadHalFile, TellsAnExactlyGeneratedFileFromAnyOther) {
+    const std::string typical = generated(typicalConfig());
+    for (const char* file : {"typical.hal", "axis2_empty.hal", "axis6_full.hal", "mpg.hal", "gaps.hal"})
+        EXPECT_TRUE(isExactlyGenerated(readGolden(file), file)) << file;
+    EXPECT_TRUE(isExactlyGenerated(typical, "x.hal"));
+    EXPECT_FALSE(isExactlyGenerated("# mine\r\n" + typical, "x.hal"));
+    EXPECT_FALSE(isExactlyGenerated(withBareLineFeeds(typical), "x.hal"));
+    EXPECT_FALSE(isExactlyGenerated("\xEF\xBB\xBF" + typical, "x.hal"));
+    EXPECT_FALSE(isExactlyGenerated(typical + "\r\n", "x.hal"));
+    EXPECT_FALSE(isExactlyGenerated("", "x.hal"));
+    // Of this program, hand edits included: not refused.
+    EXPECT_FALSE(refusalOf("# mine\r\n" + typical).has_value());
+    EXPECT_FALSE(refusalOf(withBareLineFeeds(typical)).has_value());
+}
+
+// The lines Generate would add back, each before the file's line where it would stand.
+TEST(ReadHalFile, ListsTheGeneratedLinesTheFileLacks) {
+    const MachineConfig form = everyFunctionFourAxesConfig();
+    const std::vector<std::string> lines = linesOf(generated(form));
+    const int pwmFreq = lineNumberOf(lines, "setp pwmgen.0.pwm-freq 100.0");
+    std::vector<std::string> edited = lines;
+    edited.erase(edited.begin() + pwmFreq - 1);
+    edited.erase(edited.begin()); // the first line
+    edited.push_back("# mine");
+    const ReadHalFile read = readOrFail(joined(edited));
+    ASSERT_EQ(read.foreignLines.size(), 1u) << foreignText(read.foreignLines);
+    EXPECT_EQ(read.foreignLines[0].lineNumber, static_cast<int>(edited.size()));
+    ASSERT_EQ(read.missingLines.size(), 2u);
+    EXPECT_EQ(read.missingLines[0].beforeLine, 1);
+    EXPECT_EQ(read.missingLines[0].text, lines.front());
+    EXPECT_EQ(read.missingLines[1].beforeLine, pwmFreq - 1);
+    EXPECT_EQ(read.missingLines[1].text, "setp pwmgen.0.pwm-freq 100.0");
+    EXPECT_TRUE(readOrFail(generated(form)).missingLines.empty());
 }
 
 } // namespace

@@ -523,8 +523,10 @@ void OpenFileTest::refusedFileLeavesFormAndBox_data() {
     QTest::newRow("empty") << "empty" << QByteArray() << q(refusalReason(HalFileRefusal::Empty));
     QTest::newRow("binary") << "binary" << QByteArray("loadrt hal_gpio\0x", 17)
                             << q(refusalReason(HalFileRefusal::Binary));
-    QTest::newRow("not UTF-8") << "latin1" << QByteArray("loadrt hal_gpio # \xE9t\xE9\n")
-                               << q(refusalReason(HalFileRefusal::NotUtf8));
+    QTest::newRow("UTF-16") << "utf16" << QByteArray("\xFF\xFEl\0o\0", 6)
+                            << q(refusalReason(HalFileRefusal::Utf16));
+    QTest::newRow("CR line ends") << "cr" << QByteArray("# mill\rloadrt hal_gpio\r")
+                                  << q(refusalReason(HalFileRefusal::CarriageReturnLineEnds));
     QTest::newRow("no hal_gpio") << "notes" << QByteArray("buy milk\n")
                                  << q(refusalReason(HalFileRefusal::NotHalGpioFile));
     QTest::newRow("over 1 MiB") << "large" << tooLarge << q(refusalReason(HalFileRefusal::TooLarge));
