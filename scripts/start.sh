@@ -13,7 +13,7 @@ cmake --build build/app -j "$(build_jobs)" --target rpi5-halconf
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
     echo "error: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset)" >&2
-    echo "The program is built: build/app/src/ui/rpi5-halconf" >&2
+    echo "The program is built: build/app/src/app/rpi5-halconf" >&2
     exit 1
 fi
-exec build/app/src/ui/rpi5-halconf
+exec build/app/src/app/rpi5-halconf

@@ -1,80 +1,130 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ini/ini_file.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace halconf {
 
 namespace {
 
-constexpr std::size_t kPieceBytes = 255;   // fgets(line, LINELEN + 1, fp), LINELEN 255
-constexpr std::size_t kMostContinued = 20; // MAX_EXTEND_LINES
+// LINELEN of src/emc/linuxcnc.h: IniFile::Find reads with fgets(line, LINELEN + 1, fp).
+constexpr std::size_t kLineLength = 255;
+// MAX_EXTEND_LINES of inifile.cc.
+constexpr int kMostContinuations = 20;
 
-// IniFile::SkipWhite: blanks, tabs and line ends are skipped; '#' or ';' first makes the line blank.
-std::optional<std::string_view> skipWhite(std::string_view text) {
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        const char c = text[at];
-        if (c == ';' || c == '#')
-            return std::nullopt;
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
-            return text.substr(at);
+// One fgets read: up to kLineLength bytes, through the LF if there is one.
+struct Chunk {
+    std::string_view raw; // with its LF
+    int line = 0;         // the physical line it belongs to
+    // IniFile::Find strips the LF, then takes the character before where the LF stood (or
+    // before the last character when there is none) as the backslash of a continuation.
+    bool continues() const {
+        const std::size_t p = raw.size() - 1;
+        return p > 0 && raw[p - 1] == '\\';
     }
-    return std::nullopt;
+    std::string_view withoutLf() const { return raw.ends_with('\n') ? raw.substr(0, raw.size() - 1) : raw; }
+    // What a continued line adds of it: strncpy(.., line, newLinePos) with the backslash cut
+    // off, or the text before the LF position for the line that ends it.
+    std::string_view continuedPart() const { return raw.substr(0, raw.size() - 2); }
+    std::string_view lastPart() const { return raw.substr(0, raw.size() - 1); }
+};
+
+std::vector<Chunk> chunksOf(std::string_view bytes) {
+    std::vector<Chunk> chunks;
+    chunks.reserve(bytes.size() / 24 + 1);
+    int line = 1;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t lf = bytes.find('\n', at);
+        const std::size_t lineEnd = lf == std::string_view::npos ? bytes.size() : lf + 1;
+        const std::size_t end = std::min(lineEnd, at + kLineLength);
+        chunks.push_back({bytes.substr(at, end - at), line});
+        if (end == lf + 1)
+            ++line;
+        at = end;
+    }
+    return chunks;
 }
 
-// IniFile::AfterEqual: what follows the first '=' past its blanks, or nothing.
-std::optional<std::string_view> afterEqual(std::string_view text) {
-    const std::size_t equal = text.find('=');
-    if (equal == std::string_view::npos)
-        return std::nullopt;
-    const std::size_t start = text.find_first_not_of(" \t\r\n", equal + 1);
-    if (start == std::string_view::npos)
-        return std::nullopt;
-    std::string_view value = text.substr(start);
-    while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r'))
-        value.remove_suffix(1);
-    return value;
+// SkipWhite of inifile.cc: the first character that is not a blank, tab, CR or LF, or npos
+// for a blank line and for one whose first such character is "#" or ";".
+std::size_t skipWhite(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ';' || c == '#')
+            return std::string_view::npos;
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+            return i;
+    }
+    return std::string_view::npos;
 }
 
-// check_line_endings(): a carriage return is a line end only right before the line feed or at the
-// piece's end.
-bool holdsStrayReturn(std::string_view piece) {
-    for (std::size_t at = 0; at < piece.size(); ++at)
-        if (piece[at] == '\r' && at + 1 < piece.size() && piece[at + 1] != '\n')
+// check_line_endings of inifile.cc: a CR not followed by LF or the end of the read.
+bool hasLoneCarriageReturn(std::string_view raw) {
+    for (std::size_t i = raw.find('\r'); i != std::string_view::npos; i = raw.find('\r', i + 1))
+        if (i + 1 < raw.size() && raw[i + 1] != '\n')
             return true;
     return false;
 }
 
-struct Piece {
-    std::string_view text; // as fgets() gives it, without the line feed
-    bool endsWithLineFeed = false;
-};
-
-std::vector<Piece> piecesOf(std::string_view bytes) {
-    std::vector<Piece> pieces;
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        const std::size_t feed = bytes.find('\n', at);
-        const std::size_t lineEnd = feed == std::string_view::npos ? bytes.size() : feed + 1;
-        if (lineEnd - at > kPieceBytes) {
-            pieces.push_back({bytes.substr(at, kPieceBytes), false});
-            at += kPieceBytes;
-            continue;
-        }
-        const bool feeds = feed != std::string_view::npos;
-        pieces.push_back({bytes.substr(at, lineEnd - at - (feeds ? 1 : 0)), feeds});
-        at = lineEnd;
-    }
-    return pieces;
+// The section name of a line starting with "[": up to the first "]", or nothing without one.
+std::optional<std::string_view> headerName(std::string_view fromBracket) {
+    const std::size_t close = fromBracket.find(']');
+    if (close == std::string_view::npos)
+        return std::nullopt;
+    return fromBracket.substr(1, close - 1);
 }
 
-// The piece's text without its continuation backslash when it has one (IniFile::Find: the byte
-// before the stripped line feed, or for a piece that ends in none, the byte before its last).
-std::optional<std::string_view> continued(const Piece& piece) {
-    const std::string_view text = piece.text;
-    if (piece.endsWithLineFeed)
-        return !text.empty() && text.back() == '\\' ? std::optional(text.substr(0, text.size() - 1))
-                                                    : std::nullopt;
-    return text.size() >= 2 && text[text.size() - 2] == '\\' ? std::optional(text.substr(0, text.size() - 2))
-                                                             : std::nullopt;
+bool isKeyEnd(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '=';
+}
+
+bool isValueBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// A joined line as the key search reads it.
+struct LineReading {
+    enum { Nothing, Header, Key } kind = Nothing;
+    std::string_view name; // the header's section name, "" without a "]"
+    IniEntry entry;
+};
+
+LineReading readLine(std::string_view line) {
+    LineReading reading;
+    const std::size_t first = skipWhite(line);
+    if (first == std::string_view::npos)
+        return reading;
+    const std::string_view text = line.substr(first);
+    if (text[0] == '[') {
+        reading.kind = LineReading::Header;
+        reading.name = headerName(text).value_or(std::string_view{});
+        return reading;
+    }
+    // The tag matches when the character after it is a blank, tab, CR, LF or "=": a line that is
+    // nothing but a word matches no tag.
+    std::size_t keyEnd = 0;
+    while (keyEnd < text.size() && !isKeyEnd(text[keyEnd]))
+        ++keyEnd;
+    if (keyEnd == 0 || keyEnd == text.size())
+        return reading;
+    reading.kind = LineReading::Key;
+    reading.entry.key = std::string(text.substr(0, keyEnd));
+    // AfterEqual: the first "=" after the key, then the first character that is no blank.
+    const std::size_t equal = text.find('=', keyEnd);
+    if (equal == std::string_view::npos)
+        return reading;
+    std::size_t begin = equal + 1;
+    while (begin < text.size() && isValueBlank(text[begin]))
+        ++begin;
+    if (begin == text.size())
+        return reading;
+    std::size_t end = text.size();
+    while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\r'))
+        --end;
+    reading.entry.value = std::string(text.substr(begin, end - begin));
+    reading.entry.hasValue = true;
+    return reading;
 }
 
 } // namespace
@@ -82,19 +132,78 @@ std::optional<std::string_view> continued(const Piece& piece) {
 std::string_view iniRefusalReason(IniRefusal refusal) {
     switch (refusal) {
     case IniRefusal::Empty:
-        return "文件是空的。The file is empty.";
+        return "INI 文件是空的。The INI file is empty.";
     case IniRefusal::TooLarge:
-        return "文件大于 1 MiB，不是 LinuxCNC 的 INI 文件。The file is larger than 1 MiB: no LinuxCNC INI file.";
-    case IniRefusal::Binary:
-        return "文件含有 NUL 字节，不是文本文件。The file holds a NUL byte: it is no text file.";
+        return "INI 文件大于 1 MiB，不是 LinuxCNC 的配置文件。The INI file is larger than 1 MiB, so it is no "
+               "LinuxCNC configuration.";
+    case IniRefusal::NulByte:
+        return "INI 文件含有 NUL 字节，不是文本文件。The INI file holds a NUL byte, so it is no text file.";
     case IniRefusal::Utf16:
-        break;
+        return "INI 文件是 UTF-16 编码，LinuxCNC 在其中找不到任何键：请另存为 UTF-8。The INI file is in UTF-16, "
+               "in which LinuxCNC finds no key: save it as UTF-8.";
     }
-    return "文件是 UTF-16 编码的，LinuxCNC 读不了：请存为 UTF-8。"
-           "The file is in UTF-16, which LinuxCNC cannot read: save it as UTF-8.";
+    return {};
 }
 
-std::variant<IniFile, IniRefusal> IniFile::read(std::string_view bytes) {
+int IniFile::sectionLine(std::string_view name) const {
+    const auto start = m_starts.find(name);
+    if (start == m_starts.end())
+        return 0;
+    // The section search reads every line up to the header: a lone CR before it fails it.
+    if (m_loneCarriageReturnLine != 0 && m_loneCarriageReturnLine <= start->second.line)
+        return 0;
+    return start->second.line;
+}
+
+template <typename Visit>
+void IniFile::search(std::string_view section, std::string_view key, Visit&& visit) const {
+    if (sectionLine(section) == 0)
+        return;
+    const SectionStart& start = m_starts.find(section)->second;
+    // Whether the search goes on after the item.
+    const auto step = [&](const Item& item) {
+        if (m_loneCarriageReturnLine != 0 && item.lastLine >= m_loneCarriageReturnLine)
+            return false;
+        if (item.kind != ItemKind::Entry)
+            return false;
+        const IniEntry& entry = item.side ? m_sideEntries[item.entry] : m_entries[item.entry];
+        return entry.key != key || visit(entry);
+    };
+    if (start.ownFirst && (!step(*start.ownFirst) || start.endsAfterOwnFirst))
+        return;
+    for (std::size_t i = start.begin; i < m_items.size(); ++i)
+        if (!step(m_items[i]))
+            return;
+}
+
+const IniEntry* IniFile::find(std::string_view section, std::string_view key, int n) const {
+    const IniEntry* found = nullptr;
+    search(section, key, [&](const IniEntry& entry) {
+        if (--n > 0)
+            return true;
+        found = &entry;
+        return false;
+    });
+    return found;
+}
+
+std::vector<const IniEntry*> IniFile::findAll(std::string_view section, std::string_view key) const {
+    std::vector<const IniEntry*> found;
+    search(section, key, [&](const IniEntry& entry) {
+        found.push_back(&entry);
+        return true;
+    });
+    return found;
+}
+
+std::optional<std::string_view> IniFile::value(std::string_view section, std::string_view key, int n) const {
+    const IniEntry* entry = find(section, key, n);
+    if (entry == nullptr || !entry->hasValue)
+        return std::nullopt;
+    return std::string_view(entry->value);
+}
+
+std::variant<IniFile, IniRefusal> readIniFile(std::string_view bytes) {
     if (bytes.empty())
         return IniRefusal::Empty;
     if (bytes.size() > kLargestIniFile)
@@ -102,112 +211,139 @@ std::variant<IniFile, IniRefusal> IniFile::read(std::string_view bytes) {
     if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
         return IniRefusal::Utf16;
     if (bytes.find('\0') != std::string_view::npos)
-        return IniRefusal::Binary;
+        return IniRefusal::NulByte;
 
     IniFile file;
-    const std::vector<Piece> pieces = piecesOf(bytes);
-    file.m_lineCount = static_cast<int>(pieces.size());
-    Section* section = nullptr;
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        const int line = static_cast<int>(i) + 1;
-        if (!file.m_strayCarriageReturn && holdsStrayReturn(pieces[i].text))
-            file.m_strayCarriageReturn = line;
-        // Continued lines are joined only while a key is looked for, not while a section is.
-        const std::optional<std::string_view> start = skipWhite(pieces[i].text);
-        if (start && start->starts_with('[')) {
-            file.m_sections.push_back({std::string(*start), line, {}});
-            section = &file.m_sections.back();
-            continue;
+    file.m_byteOrderMark = bytes.starts_with("\xEF\xBB\xBF");
+    const std::vector<Chunk> chunks = chunksOf(bytes);
+    if (file.m_byteOrderMark) {
+        const std::string_view behind = chunks.front().withoutLf().substr(3);
+        const std::size_t first = skipWhite(behind);
+        if (first != std::string_view::npos && behind[first] == '[')
+            if (const std::optional<std::string_view> name = headerName(behind.substr(first)))
+                file.m_headerBehindMark = IniSection{std::string(*name), 1};
+    }
+    file.m_lineCount = chunks.back().line;
+
+    // The items of a joined line: a header ends the section the key search is in.
+    std::string currentSection;
+    const auto itemOf = [&](std::string_view line, int firstLine, int lastLine,
+                            std::vector<IniEntry>& into) -> std::optional<IniFile::Item> {
+        LineReading reading = readLine(line);
+        if (reading.kind == LineReading::Nothing)
+            return std::nullopt;
+        if (reading.kind == LineReading::Header)
+            return IniFile::Item{IniFile::ItemKind::SectionEnd, 0, lastLine, false};
+        reading.entry.section = currentSection;
+        reading.entry.line = firstLine;
+        into.push_back(std::move(reading.entry));
+        return IniFile::Item{IniFile::ItemKind::Entry, into.size() - 1, lastLine,
+                             &into == &file.m_sideEntries};
+    };
+
+    // The key search's reading of the whole file; itemsAfter[i] is where a search that starts
+    // after chunk i goes on, when chunk i ends a joined line.
+    std::vector<std::size_t> itemsAfter(chunks.size());
+    std::vector<std::size_t> headerChunks;
+    std::string joined;
+    int continuations = 0;
+    int firstLine = 0;
+    bool skipping = false; // the rest of a line continued too often
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+        const Chunk& chunk = chunks[i];
+        if (chunk.raw.starts_with("#INCLUDE") && (i == 0 || chunks[i - 1].line != chunk.line))
+            file.m_includeLines.push_back(chunk.line);
+        if (file.m_loneCarriageReturnLine == 0 && hasLoneCarriageReturn(chunk.raw))
+            file.m_loneCarriageReturnLine = chunk.line;
+        // The section search's reading: every read on its own.
+        const std::string_view own = chunk.withoutLf();
+        const std::size_t first = skipWhite(own);
+        if (first != std::string_view::npos && own[first] == '[') {
+            const std::optional<std::string_view> name = headerName(own.substr(first));
+            if (name) {
+                file.m_sections.push_back({std::string(*name), chunk.line});
+                headerChunks.push_back(i);
+            }
         }
-        if (!section)
-            continue;
-        KeyLine joined{line, line, {}};
-        std::size_t at = i;
-        std::size_t joins = 0;
-        for (std::optional<std::string_view> head = continued(pieces[at]);
-             head && at + 1 < pieces.size() && joins < kMostContinued; head = continued(pieces[at])) {
-            joined.text.append(*head);
-            ++at;
-            ++joins;
+        const bool continues = chunk.continues();
+        if (skipping) {
+            skipping = continues;
+        } else if (continues) {
+            if (continuations == 0) {
+                joined.assign(chunk.continuedPart());
+                firstLine = chunk.line;
+            } else {
+                joined.append(chunk.continuedPart());
+            }
+            if (++continuations > kMostContinuations) {
+                file.m_items.push_back({IniFile::ItemKind::OverExtended, 0, chunk.line, false});
+                file.m_overExtendedLines.push_back(firstLine);
+                continuations = 0;
+                skipping = true;
+            }
+        } else {
+            std::string_view line = own;
+            if (continuations > 0) {
+                joined.append(chunk.lastPart());
+                line = joined;
+            } else {
+                firstLine = chunk.line;
+            }
+            continuations = 0;
+            if (const std::optional<IniFile::Item> item =
+                    itemOf(line, firstLine, chunk.line, file.m_entries)) {
+                file.m_items.push_back(*item);
+                if (item->kind == IniFile::ItemKind::SectionEnd) {
+                    const std::size_t at = skipWhite(line);
+                    currentSection = std::string(headerName(line.substr(at)).value_or(std::string_view{}));
+                }
+            }
         }
-        joined.text.append(pieces[at].text);
-        joined.lastLine = static_cast<int>(at) + 1;
-        i = at;
-        if (skipWhite(joined.text))
-            section->lines.push_back(std::move(joined));
+        itemsAfter[i] = file.m_items.size();
+    }
+
+    // Where the key search of each name's first header starts: right after the header when it
+    // ends its line; otherwise the search joins the lines after it on its own until the
+    // continuation ends, and goes on with the file's reading from there.
+    for (const std::size_t h : headerChunks) {
+        const Chunk& header = chunks[h];
+        const std::size_t first = skipWhite(header.withoutLf());
+        const std::string name(*headerName(header.withoutLf().substr(first)));
+        if (file.m_starts.contains(name))
+            continue;
+        IniFile::SectionStart start;
+        start.line = header.line;
+        start.begin = itemsAfter[h];
+        if (header.continues()) {
+            start.begin = file.m_items.size(); // a continuation running into the end finds nothing
+            std::string own;
+            int count = 0;
+            for (std::size_t j = h + 1; j < chunks.size(); ++j) {
+                const Chunk& chunk = chunks[j];
+                if (chunk.continues()) {
+                    own.append(chunk.continuedPart());
+                    if (++count > kMostContinuations) {
+                        start.ownFirst = IniFile::Item{IniFile::ItemKind::OverExtended, 0, chunk.line, false};
+                        break;
+                    }
+                    continue;
+                }
+                std::string_view line = chunk.withoutLf();
+                if (count > 0) {
+                    own.append(chunk.lastPart());
+                    line = own;
+                }
+                const std::string saved = std::exchange(currentSection, name);
+                start.ownFirst = itemOf(line, chunks[h + 1].line, chunk.line, file.m_sideEntries);
+                currentSection = saved;
+                start.begin = itemsAfter[j];
+                break;
+            }
+            start.endsAfterOwnFirst = start.ownFirst && start.ownFirst->kind != IniFile::ItemKind::Entry;
+        }
+        file.m_starts.emplace(name, std::move(start));
     }
     return file;
-}
-
-const IniFile::Section* IniFile::sectionNamed(std::string_view name) const {
-    for (const Section& section : m_sections) {
-        const std::string_view header = section.name;
-        if (header.size() >= name.size() + 2 && header[0] == '[' && header.substr(1, name.size()) == name &&
-            header[name.size() + 1] == ']')
-            return &section;
-    }
-    return nullptr;
-}
-
-// The key matches a line that starts with it and goes on with a blank, a tab, a line end or '='.
-bool IniFile::holdsKey(const KeyLine& line, std::string_view key) {
-    const std::string_view text = *skipWhite(line.text);
-    return text.starts_with(key) && text.size() > key.size() &&
-           std::string_view(" \t\r\n=").find(text[key.size()]) != std::string_view::npos;
-}
-
-bool IniFile::readsPastStrayReturn(int line) const {
-    return m_strayCarriageReturn && *m_strayCarriageReturn <= line;
-}
-
-std::optional<int> IniFile::sectionLine(std::string_view section) const {
-    const Section* found = sectionNamed(section);
-    if (!found || readsPastStrayReturn(found->line))
-        return std::nullopt;
-    return found->line;
-}
-
-std::optional<IniValue> IniFile::find(std::string_view section, std::string_view key, int number) const {
-    const Section* found = sectionNamed(section);
-    if (!found || key.empty())
-        return std::nullopt;
-    for (const KeyLine& line : found->lines) {
-        if (!holdsKey(line, key) || --number > 0)
-            continue;
-        const std::optional<std::string_view> value = afterEqual(skipWhite(line.text)->substr(key.size()));
-        if (!value || readsPastStrayReturn(line.lastLine))
-            return std::nullopt;
-        return IniValue{std::string(*value), line.line, line.lastLine};
-    }
-    return std::nullopt;
-}
-
-std::vector<IniValue> IniFile::findAll(std::string_view section, std::string_view key) const {
-    // One pass gives what the look-ups for number 1, 2, ... give: each finds the lines of the key in
-    // order, and the first one without a value ends them all.
-    std::vector<IniValue> values;
-    const Section* found = sectionNamed(section);
-    if (!found || key.empty())
-        return values;
-    for (const KeyLine& line : found->lines) {
-        if (!holdsKey(line, key))
-            continue;
-        const std::optional<std::string_view> value = afterEqual(skipWhite(line.text)->substr(key.size()));
-        if (!value || readsPastStrayReturn(line.lastLine))
-            return values;
-        values.push_back({std::string(*value), line.line, line.lastLine});
-    }
-    return values;
-}
-
-std::optional<int> IniFile::keyLine(std::string_view section, std::string_view key) const {
-    const Section* found = sectionNamed(section);
-    if (!found || key.empty())
-        return std::nullopt;
-    for (const KeyLine& line : found->lines)
-        if (holdsKey(line, key))
-            return line.line;
-    return std::nullopt;
 }
 
 } // namespace halconf

@@ -1,24 +1,37 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-// An INI file as LinuxCNC 2.9 reads it (src/libnml/inifile/inifile.cc, IniFile::Find), which is how
-// the launcher's inivar, halcmd -i's [SECTION]KEY words, motion, task and the displays all look their
-// values up:
-// - the file is read in fgets() pieces of at most 255 bytes (LINELEN), each counted as a line;
-// - a line is blank when its first character after blanks and tabs is '#' or ';' (a comment): a '#'
-//   anywhere else is part of the value;
-// - a section starts at the first line that begins, after blanks, with "[NAME]"; it ends at the next
-//   line that begins with '[' (a later "[NAME]" line is never reached);
-// - inside a section a backslash as a line's last character joins the next line (20 at most);
-// - a key matches a line that begins with it followed by a blank, a tab or '='; the value is what
-//   follows the first '=' after it, leading and trailing blanks, tabs and carriage returns taken
-//   off. A key with nothing after its '=' is not found;
-// - the n-th line that matches gives the n-th value of a repeated key ([HAL]HALFILE); the launcher
-//   asks for 1, 2, ... and stops at the first it does not find;
-// - a carriage return that does not end a line makes every look-up that reads past it fail.
-// Names compare byte for byte, letter case included.
+// An INI file read as LinuxCNC 2.9 reads it: IniFile::Find of src/libnml/inifile/inifile.cc,
+// which halcmd's [SECTION]KEY substitution (replace_vars in src/hal/utils/halcmd.c, through
+// iniFind), inivar (the launcher's GetFromIni and its HALFILE and HALCMD loops), task, motion's
+// INI loaders and halui all use.
+//
+// The rules, each from IniFile::Find and its helpers SkipWhite and AfterEqual:
+// - a section starts at the first physical line whose first non-blank characters are "[NAME]"
+//   (strncmp against "[NAME]", so "[EMC] text" opens [EMC] too; letter case counts); only the
+//   first such line of a name counts, a repeated section's keys are never found; the section
+//   ends at the next line that starts with "[" after blanks;
+// - a line whose first non-blank character is "#" or ";" is a comment (SkipWhite); anywhere
+//   else "#" and ";" are part of the value: "SCALE = 1000 # mm" gives "1000 # mm";
+// - the key is the line's first word, ended by a blank, tab, CR or "="; the value starts at the
+//   line's first "=" after the key (AfterEqual), so "KEY junk = v" gives "v"; blanks, tabs and
+//   CRs after "=" and at the value's end are trimmed; a key with nothing after "=" (or no "=")
+//   ends the search: LinuxCNC finds no value, even when the key stands again further down;
+// - a key standing several times (HALFILE, HALCMD) is found in order by its count (num);
+// - a line ending in a backslash continues on the next line (the backslash and the line end
+//   are removed), at most 20 times: the 21st continuation fails the search; the backslash must
+//   stand right before LF, so in a CR LF file it stays part of the value; a physical line that
+//   starts with "[" inside a continued line still opens its section, whose keys then start on the
+//   line after it (the section search reads physical lines, the key search joined ones);
+// - lines are read 255 bytes at a time (fgets with LINELEN): a longer line reads as several;
+// - CR LF line ends are read (check_line_endings warns once), a CR anywhere else fails every
+//   search that reads that line;
+// - a UTF-8 byte-order mark is three bytes of the first line: "[EMC]" behind it opens no section.
+// The launcher's own step before all this, the #INCLUDE expansion of handle_includes, is not
+// done: the lines that ask for it are listed.
 
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,65 +45,97 @@ inline constexpr std::size_t kLargestIniFile = 1024 * 1024; // bytes; a larger f
 enum class IniRefusal {
     Empty,
     TooLarge,
-    Binary, // a NUL byte
-    Utf16,  // a UTF-16 byte-order mark: LinuxCNC reads bytes, not UTF-16
+    NulByte, // a NUL byte: no text file LinuxCNC reads whole
+    Utf16    // a UTF-16 byte-order mark (FF FE or FE FF): LinuxCNC finds no key in it
 };
 
-// Chinese, then English: why the INI was refused, one sentence.
+// Chinese, then English: why the file was refused, one sentence.
 std::string_view iniRefusalReason(IniRefusal refusal);
 
-// A value as LinuxCNC's look-up returns it, and where it stands.
-struct IniValue {
-    std::string value;
-    int line = 0;     // from 1: the line of the key (the first of a continued line)
-    int valueEnd = 0; // the last physical line the value takes
+// One key line (possibly continued) of the file.
+struct IniEntry {
+    std::string section;   // the section it stands under, "" before the first
+    std::string key;       // the first word
+    std::string value;     // what LinuxCNC returns; empty when !hasValue
+    bool hasValue = false; // something other than blanks after an "="
+    int line = 0;          // the physical line where it starts, from 1
+};
+
+// A section header as it stands in the file (repeated names included).
+struct IniSection {
+    std::string name; // between "[" and the first "]"
+    int line = 0;
 };
 
 class IniFile {
 public:
-    // Reads the bytes; nothing is refused but the kinds above.
-    static std::variant<IniFile, IniRefusal> read(std::string_view bytes);
+    // Every header line of the file, in order.
+    const std::vector<IniSection>& sections() const { return m_sections; }
+    // Every key line, in file order, under the section it stands in.
+    const std::vector<IniEntry>& entries() const { return m_entries; }
 
-    // The line of the section's first "[NAME]" line, or nothing when LinuxCNC finds no such section.
-    std::optional<int> sectionLine(std::string_view section) const;
+    // Whether LinuxCNC finds the section, and the line of the header it finds (0: none).
+    bool hasSection(std::string_view name) const { return sectionLine(name) != 0; }
+    int sectionLine(std::string_view name) const;
 
-    // The `number`-th value of the key in the section (from 1), as LinuxCNC finds it.
-    std::optional<IniValue> find(std::string_view section, std::string_view key, int number = 1) const;
+    // The n-th (from 1) line of the key that LinuxCNC's search of the section reaches, also
+    // when it has no value; nothing when the search ends first.
+    const IniEntry* find(std::string_view section, std::string_view key, int n = 1) const;
+    // Every line of the key the search reaches, in order.
+    std::vector<const IniEntry*> findAll(std::string_view section, std::string_view key) const;
+    // What IniFile::Find returns: the n-th line's value, or nothing.
+    std::optional<std::string_view> value(std::string_view section, std::string_view key, int n = 1) const;
 
-    // Every value of a repeated key, in order: the launcher's look-ups for number 1, 2, ... until one
-    // finds nothing.
-    std::vector<IniValue> findAll(std::string_view section, std::string_view key) const;
-
-    // The line of the first line of the key in the section, whether or not it gives a value: a key
-    // written "SCALE =" is not found by LinuxCNC, and the check points at this line.
-    std::optional<int> keyLine(std::string_view section, std::string_view key) const;
-
-    // The first line holding a carriage return that ends no line, if any.
-    std::optional<int> strayCarriageReturnLine() const { return m_strayCarriageReturn; }
-
-    // The line after the file's last line: where a missing key or section would go.
-    int endLine() const { return m_lineCount + 1; }
+    int lineCount() const { return m_lineCount; }
+    bool startsWithByteOrderMark() const { return m_byteOrderMark; }
+    // The header that stands on the first line behind a byte-order mark, which LinuxCNC does
+    // not see as one.
+    const std::optional<IniSection>& headerBehindByteOrderMark() const { return m_headerBehindMark; }
+    // The first line with a CR that ends no line (0: none): searches reading it fail.
+    int loneCarriageReturnLine() const { return m_loneCarriageReturnLine; }
+    // The lines of a continued key that goes on more than 20 times: searches reaching it fail.
+    const std::vector<int>& overExtendedLines() const { return m_overExtendedLines; }
+    // Lines starting with "#INCLUDE", which the launcher replaces by another file.
+    const std::vector<int>& includeLines() const { return m_includeLines; }
 
 private:
-    // One section's lines as the key search reads them: continued lines joined.
-    struct KeyLine {
-        int line = 0;
-        int lastLine = 0;
-        std::string text;
+    friend std::variant<IniFile, IniRefusal> readIniFile(std::string_view bytes);
+
+    // The key search's view of the file: one item per joined line that is a key line, a line
+    // starting with "[" (it ends any section) or a line continued too often (it fails a search).
+    enum class ItemKind { Entry, SectionEnd, OverExtended };
+    struct Item {
+        ItemKind kind = ItemKind::Entry;
+        std::size_t entry = 0; // into m_entries, for an Entry
+        int lastLine = 0;      // the physical line where it ends
+        bool side = false;     // the entry is in m_sideEntries
     };
-    struct Section {
-        std::string name;
+    // Where the key search of the first header of a name starts: a line of its own when the
+    // header line is continued, then the items from `begin` on.
+    struct SectionStart {
         int line = 0;
-        std::vector<KeyLine> lines;
+        std::optional<Item> ownFirst;
+        bool endsAfterOwnFirst = false;
+        std::size_t begin = 0;
     };
 
-    const Section* sectionNamed(std::string_view name) const;
-    static bool holdsKey(const KeyLine& line, std::string_view key);
-    bool readsPastStrayReturn(int line) const;
+    template <typename Visit>
+    void search(std::string_view section, std::string_view key, Visit&& visit) const;
 
+    std::vector<IniSection> m_sections;
+    std::vector<IniEntry> m_entries;
+    std::vector<IniEntry> m_sideEntries; // first lines of searches that start inside a continuation
+    std::vector<Item> m_items;
+    std::map<std::string, SectionStart, std::less<>> m_starts;
     int m_lineCount = 0;
-    std::vector<Section> m_sections; // each line that starts a section, in file order
-    std::optional<int> m_strayCarriageReturn;
+    bool m_byteOrderMark = false;
+    std::optional<IniSection> m_headerBehindMark;
+    int m_loneCarriageReturnLine = 0;
+    std::vector<int> m_overExtendedLines;
+    std::vector<int> m_includeLines;
 };
+
+// Reads the whole file. The cost is linear in its size.
+std::variant<IniFile, IniRefusal> readIniFile(std::string_view bytes);
 
 } // namespace halconf

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include "ui/version.h"
+#include "app/version.h"
 
 #include <string_view>
 

@@ -2,644 +2,782 @@
 #include "verify/ini_check.h"
 
 #include <algorithm>
-#include <cctype>
+#include <array>
 #include <cmath>
-#include <cstdlib>
+#include <cstdio>
 #include <optional>
 #include <set>
+#include <string>
+#include <utility>
 
 namespace halconf {
 
 namespace {
 
-// halcmd's setp reads a float with strtod() and takes nothing after it (halcmd_commands.c).
-std::optional<double> wholeFloat(std::string_view text) {
-    if (text.empty() || std::isspace(static_cast<unsigned char>(text.front())))
-        return std::nullopt;
-    const std::string copy(text);
-    char* end = nullptr;
-    const double value = std::strtod(copy.c_str(), &end);
-    if (end == copy.c_str() || *end != '\0' || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+// emcIniFile.cc's defaults: DEFAULT_JOINT_MAX_VELOCITY and DEFAULT_AXIS_MAX_VELOCITY (and the
+// accelerations) of emccfg.h are 1.0 when the key is missing.
+constexpr double kDefaultMaxVelocity = 1.0;
+constexpr double kDefaultMaxAcceleration = 1.0;
+// loadJoint of src/emc/ini/inijoint.cc gives a joint with no HOME_SEQUENCE 999; homing.c's
+// home-all leaves out every joint above 100.
+constexpr long kLastHomedSequence = 100;
+constexpr double kCloseToTopRate = 0.95;
+
+// The keys a HAL file reads that halcmd hands to setp or to a module as a number.
+constexpr std::array<std::string_view, 8> kNumericKeys{
+    "SCALE",        "STEPGEN_MAXACCEL", "BASE_PERIOD", "SERVO_PERIOD",
+    "MAX_VELOCITY", "MAX_ACCELERATION", "JOINTS",      "FERROR",
+};
+
+std::string joined(std::string_view chinese, std::string_view english) {
+    return std::string(chinese) + std::string(english);
 }
 
-// Motion's and task's own keys go through IniFile::Find(double*) with sscanf("%lf"): a number at the
-// start is enough.
-std::optional<double> leadingFloat(std::string_view text) {
-    const std::string copy(text);
-    char* end = nullptr;
-    const double value = std::strtod(copy.c_str(), &end);
-    if (end == copy.c_str() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+std::string reference(std::string_view section, std::string_view key) {
+    return "[" + std::string(section) + "]" + std::string(key);
 }
 
-// Module parameters (motmod's base_period_nsec=, num_joints=) are whole numbers.
-std::optional<long long> wholeInteger(std::string_view text) {
-    if (text.empty() || std::isspace(static_cast<unsigned char>(text.front())))
+std::string number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f", value);
+    return text;
+}
+
+// A number as strtod reads all of a value (halcmd's setp, lexical_cast in task): sign, digits,
+// point, digits, exponent, in ASCII; nothing else.
+std::optional<double> readNumber(std::string_view text) {
+    std::size_t at = 0;
+    const auto digits = [&] {
+        const std::size_t start = at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+            ++at;
+        return at - start;
+    };
+    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+        ++at;
+    std::size_t count = digits();
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        count += digits();
+    }
+    if (count == 0)
         return std::nullopt;
-    const std::string copy(text);
-    char* end = nullptr;
-    const long long value = std::strtoll(copy.c_str(), &end, 0);
-    if (end == copy.c_str() || *end != '\0')
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+            ++at;
+        if (digits() == 0)
+            return std::nullopt;
+    }
+    if (at != text.size())
+        return std::nullopt;
+    return std::strtod(std::string(text).c_str(), nullptr);
+}
+
+// sscanf("%i") of IniFile::Find(int*): a leading whole number in C's notation.
+std::optional<long> readLeadingInteger(std::string_view text) {
+    long value = 0;
+    if (std::sscanf(std::string(text).c_str(), "%li", &value) != 1)
         return std::nullopt;
     return value;
 }
 
 bool holdsFullWidthDigit(std::string_view text) {
-    // U+FF10..U+FF19 and the full-width point and comma are EF BC 90..99, 8E, 8C in UTF-8.
-    for (std::size_t at = 0; at + 2 < text.size(); ++at)
-        if (text[at] == '\xEF' && text[at + 1] == '\xBC' &&
-            ((text[at + 2] >= '\x90' && text[at + 2] <= '\x99') || text[at + 2] == '\x8E' ||
-             text[at + 2] == '\x8C'))
-            return true;
+    for (std::size_t i = 0; i + 2 < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) == 0xEF && static_cast<unsigned char>(text[i + 1]) == 0xBC) {
+            const auto tail = static_cast<unsigned char>(text[i + 2]);
+            if ((tail >= 0x90 && tail <= 0x99) || tail == 0x8C || tail == 0x8E)
+                return true;
+        }
     return false;
 }
 
-bool isYes(std::string_view text) {
-    std::string lower;
-    for (char c : text)
-        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower == "yes" || lower == "true" || lower == "1" || lower == "on";
+bool sameLetters(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) ==
+                      std::toupper(static_cast<unsigned char>(y));
+           });
 }
 
-std::string number(double value) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.0f", value);
-    std::string digits(text);
-    // Thousands separated by commas, as the findings of the form write their step rates.
-    std::string grouped;
-    const std::size_t lead = digits.starts_with('-') ? 1 : 0;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        grouped += digits[i];
-        const std::size_t left = digits.size() - i - 1;
-        if (i >= lead && left > 0 && left % 3 == 0)
-            grouped += ',';
-    }
-    return grouped;
+std::string upperLetters(std::string_view text) {
+    std::string letters;
+    for (const char c : text)
+        if (c != ' ' && c != '\t')
+            letters.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    return letters;
 }
 
-std::string quoted(std::string_view section, std::string_view key) {
-    return "[" + std::string(section) + "]" + std::string(key);
+std::string jointSection(std::size_t joint) {
+    return "JOINT_" + std::to_string(joint);
 }
 
-enum class ValueKind { Float, Integer, Words };
-
-ValueKind kindOf(std::string_view key) {
-    if (key == "SCALE" || key == "STEPGEN_MAXACCEL")
-        return ValueKind::Float;
-    if (key == "BASE_PERIOD" || key == "SERVO_PERIOD" || key == "JOINTS")
-        return ValueKind::Integer;
-    return ValueKind::Words;
+std::string axisSection(char letter) {
+    return std::string("AXIS_") + letter;
 }
 
-class IniCheck {
+class Check {
 public:
-    IniCheck(const IniFile& ini, const MachineOfFile& hal, const HalFileNames& names, std::string_view unit)
-        : m_ini(ini), m_hal(hal), m_names(names), m_unit(unit) {}
+    Check(const IniFile& ini, const MachineOfFile& hal) : m_ini(ini), m_hal(hal) {}
 
-    std::vector<FileFinding> run() {
-        checkFileItself();
-        checkHalFileNames();
-        checkReferences();
-        checkSections();
-        checkHalCommands();
-        checkPeriods();
-        checkJointCount();
-        checkStepRates();
-        checkCoordinates();
-        checkHoming();
-        checkUnits();
-        checkJointValues();
-        std::vector<FileFinding> findings = std::move(m_errors);
-        findings.insert(findings.end(), m_warnings.begin(), m_warnings.end());
-        return findings;
+    std::vector<FileFinding> run(std::string_view formUnit) {
+        readingFaults();
+        launcherKeys();
+        sections();
+        references();
+        jointCount();
+        coordinates();
+        periods();
+        units(formUnit);
+        halFiles();
+        halui();
+        for (std::size_t j = 0; j < m_hal.joints; ++j) {
+            stepRate(j);
+            jointLimits(j);
+            homing(j);
+        }
+        homeSequence();
+        stepgenStartUp();
+        halCommands();
+        includes();
+        std::stable_sort(m_findings.begin(), m_findings.end(),
+                         [](const FileFinding& a, const FileFinding& b) { return a.severity < b.severity; });
+        return std::move(m_findings);
     }
 
 private:
-    void error(int line, std::string text) { m_errors.push_back({Severity::Error, line, std::move(text)}); }
-    void warning(int line, std::string text) {
-        m_warnings.push_back({Severity::Warning, line, std::move(text)});
+    void add(Severity severity, int line, std::string text) {
+        m_findings.push_back({severity, line, std::move(text)});
     }
 
-    // Where a missing key goes: its section's line, or the end of the file without the section.
-    int placeOf(std::string_view section) const {
-        return m_ini.sectionLine(section).value_or(m_ini.endLine());
+    // The line of a key, or its section's when it is missing (0 without the section).
+    int lineOf(std::string_view section, std::string_view key) const {
+        const IniEntry* entry = m_ini.find(section, key);
+        return entry != nullptr ? entry->line : m_ini.sectionLine(section);
     }
 
-    std::string_view axisOf(std::size_t joint) const {
-        static constexpr std::string_view kLetters = "XYZABCUVW";
-        const char letter = joint < m_hal.jointFacts.size()
-                                ? m_hal.jointFacts[joint].axisLetter
-                                : (joint < kLetters.size() ? kLetters[joint] : 'X');
-        const std::size_t at = kLetters.find(letter);
-        return at == std::string_view::npos ? "X" : kLetters.substr(at, 1);
+    std::optional<double> numberOf(std::string_view section, std::string_view key) const {
+        const std::optional<std::string_view> value = m_ini.value(section, key);
+        return value ? readNumber(*value) : std::nullopt;
     }
 
-    static std::string jointSection(std::size_t joint) { return "JOINT_" + std::to_string(joint); }
-    std::string axisSection(std::size_t joint) const { return "AXIS_" + std::string(axisOf(joint)); }
+    bool reported(const std::string& section, std::string_view key) const {
+        return m_missingSections.contains(section) || m_reportedKeys.contains(reference(section, key));
+    }
 
-    void checkFileItself() {
-        if (const std::optional<int> line = m_ini.strayCarriageReturnLine())
-            error(
-                *line,
-                "这一行中间有一个回车符：LinuxCNC 读到这里就停下（ambiguous carriage returns），读不到后面的设置。"
-                "This line holds a carriage return inside it: LinuxCNC stops reading the INI here "
-                "(ambiguous carriage returns) and finds none of the settings after it.");
-        if (!m_ini.find("EMC", "VERSION")) {
-            const bool markFirst = m_firstLineHidesSection;
-            error(
-                placeOf("EMC"),
-                std::string(
-                    markFirst ? "文件开头的字节顺序标记（BOM）挡住了第一节的名字。The byte-order mark at the "
-                                "file's start hides the first section's name. "
-                              : "") +
-                    "缺少 [EMC]VERSION = 1.1：启动器认为这个 INI 需要升级，不启动机床。"
-                    "[EMC]VERSION = 1.1 is missing: the launcher takes the INI for one that needs an update and "
-                    "does not start the machine.");
-        } else if (const std::optional<IniValue> version = m_ini.find("EMC", "VERSION");
-                   version->value != "1.1") {
-            error(version->line,
-                  "[EMC]VERSION 不是 1.1：启动器认为这个 INI 需要升级，不启动机床。"
-                  "[EMC]VERSION is not 1.1: the launcher takes the INI for one that needs an update "
-                  "and does not start the machine.");
+    // IniFile::Find fails on a CR inside a line and on a line continued more than 20 times; a
+    // byte-order mark in front of the first header hides that section.
+    void readingFaults() {
+        if (const int line = m_ini.loneCarriageReturnLine())
+            add(Severity::Error, line,
+                joined(
+                    "这一行有一个不在行尾的回车符（CR），LinuxCNC 报告“File contains ambiguous carriage returns”，之后的键全部找不到：请删除这个回车符，或把文件存为 LF 或 CR LF 换行。",
+                    "This line holds a carriage return (CR) that ends no line, so LinuxCNC reports \"File contains ambiguous carriage returns\" and finds no key after it: delete that CR, or save the file with LF or CR LF line ends！"));
+        for (const int line : m_ini.overExtendedLines())
+            add(Severity::Error, line,
+                joined(
+                    "这个键用反斜杠续行超过 20 次，LinuxCNC 报告“Too many backslash line extends”，找不到这一节中它之后的键：请把它写成较少的行。",
+                    "This key is continued with a backslash more than 20 times, so LinuxCNC reports \"Too many backslash line extends\" and finds no key of the section after it: write it on fewer lines！"));
+        if (const std::optional<IniSection>& hidden = m_ini.headerBehindByteOrderMark())
+            add(Severity::Error, 1,
+                joined(
+                    "文件以 UTF-8 字节顺序标记（BOM）开头，LinuxCNC 把它当作第一行的文字，认不出 [" +
+                        hidden->name +
+                        "] 段的标题，找不到其中的键：请在第一行写一行注释，或不带 BOM 保存文件。",
+                    "The file starts with a UTF-8 byte-order mark (BOM), which LinuxCNC reads as text of the first line, so it does not see the header of [" +
+                        hidden->name +
+                        "] and finds none of its keys: put a comment on the first line, or save the file without a BOM！"));
+    }
+
+    // What the launcher (scripts/linuxcnc.in), check_config.tcl and task (initraj.cc) need.
+    void launcherKeys() {
+        const std::optional<std::string_view> version = m_ini.value("EMC", "VERSION");
+        if (!version || *version != "1.1") {
+            m_reportedKeys.insert("[EMC]VERSION");
+            add(Severity::Error, lineOf("EMC", "VERSION"),
+                joined(
+                    "[EMC]VERSION 不是 1.1，LinuxCNC 不启动机器，而是先要用 update_ini 改写这个文件：请在 [EMC] 段写 VERSION = 1.1。",
+                    "[EMC]VERSION is not 1.1, so LinuxCNC does not start the machine but first wants update_ini to rewrite this file: write VERSION = 1.1 in the [EMC] section！"));
         }
-        if (!m_ini.find("TASK", "TASK"))
-            error(placeOf("TASK"),
-                  "缺少 [TASK]TASK（通常是 milltask）：LinuxCNC 无法启动任务程序。"
-                  "[TASK]TASK is missing (milltask, usually): LinuxCNC cannot start its task program.");
-        if (!m_ini.find("TRAJ", "LINEAR_UNITS"))
-            error(placeOf("TRAJ"),
-                  "缺少 [TRAJ]LINEAR_UNITS（mm 或 inch）：LinuxCNC 无法设定单位，不启动。"
-                  "[TRAJ]LINEAR_UNITS (mm or inch) is missing: LinuxCNC cannot set its units and "
-                  "does not start.");
+        missingKey(
+            "TASK", "TASK",
+            joined(
+                "缺少 [TASK]TASK，LinuxCNC 报告“Can't execute TASK program”并退出：请在 [TASK] 段写 TASK = milltask。",
+                "[TASK]TASK is missing, so LinuxCNC reports \"Can't execute TASK program\" and stops: write TASK = milltask in the [TASK] section！"));
+        for (const std::string_view key : {"KINEMATICS", "JOINTS"})
+            missingKey(
+                "KINS", key,
+                joined(
+                    "缺少 " + reference("KINS", key) + "，check_config 报告“Missing [KINS]" +
+                        std::string(key) + "=”，LinuxCNC 不启动：请在 [KINS] 段写上它（见示例 INI）。",
+                    reference("KINS", key) + " is missing, so check_config reports \"Missing [KINS]" +
+                        std::string(key) +
+                        "=\" and LinuxCNC does not start: write it in the [KINS] section (see the example INI)！"));
+        missingKey(
+            "TRAJ", "ANGULAR_UNITS",
+            joined(
+                "缺少 [TRAJ]ANGULAR_UNITS，task 报告“emcTrajSetUnits failed”，LinuxCNC 不启动：请在 [TRAJ] 段写 ANGULAR_UNITS = degree。",
+                "[TRAJ]ANGULAR_UNITS is missing, so task reports \"emcTrajSetUnits failed\" and LinuxCNC does not start: write ANGULAR_UNITS = degree in the [TRAJ] section！"));
     }
 
-    void checkHalFileNames() {
-        for (const HalFileNames::Missing& missing : m_names.missing)
-            error(
-                missing.iniLine,
-                "[HAL]HALFILE 写的“" + missing.name +
-                    "”在 INI 的文件夹里找不到（CANNOT FIND FILE FOR）：LinuxCNC 不启动。导出的文件没有扩展名。"
-                    "[HAL]HALFILE names \"" +
-                    missing.name +
-                    "\", which is not in the INI's folder (CANNOT FIND FILE FOR): LinuxCNC does "
-                    "not start. The exported file has no extension.");
-        if (!m_names.namesThisFile && m_names.missing.empty()) {
-            const std::vector<IniValue> files = m_ini.findAll("HAL", "HALFILE");
-            error(files.empty() ? placeOf("HAL") : files.front().line,
-                  "[HAL]HALFILE 没有写这个 HAL 文件“" + m_hal.fileName +
-                      "”：LinuxCNC 用这个 INI 启动时不会载入它。"
-                      "[HAL]HALFILE does not name this HAL file \"" +
-                      m_hal.fileName + "\": LinuxCNC started with this INI does not load it.");
+    void missingKey(std::string_view section, std::string_view key, std::string text) {
+        if (m_ini.value(section, key))
+            return;
+        m_reportedKeys.insert(reference(section, key));
+        add(Severity::Error, lineOf(section, key), std::move(text));
+    }
+
+    // A [JOINT_n] the HAL file reads from is needed; without the section task takes defaults
+    // (1 unit/s), and so does an [AXIS_L] (iniaxis.cc).
+    void sections() {
+        for (std::size_t j = 0; j < m_hal.joints; ++j) {
+            const std::string section = jointSection(j);
+            if (m_ini.hasSection(section))
+                continue;
+            m_missingSections.insert(section);
+            const bool read = std::any_of(m_hal.iniReferences.begin(), m_hal.iniReferences.end(),
+                                          [&](const IniReference& r) { return r.section == section; });
+            if (read)
+                add(Severity::Error, 0,
+                    joined(
+                        "缺少 [" + section +
+                            "] 段，HAL 文件读它的 SCALE 等键时 halcmd 报告“Ini variable ... not found”，LinuxCNC 不启动：请为每个轴写一个 [JOINT_n] 段（见示例 INI）。",
+                        "The [" + section +
+                            "] section is missing, so halcmd reports \"Ini variable ... not found\" where the HAL file reads its SCALE and other keys, and LinuxCNC does not start: write one [JOINT_n] section for each axis (see the example INI)！"));
+            else
+                add(Severity::Warning, 0,
+                    joined(
+                        "缺少 [" + section +
+                            "] 段，LinuxCNC 给这个关节默认值（每秒 1 个单位）：请为每个轴写一个 [JOINT_n] 段。",
+                        "The [" + section +
+                            "] section is missing, so LinuxCNC gives the joint its defaults (1 unit per second): write one [JOINT_n] section for each axis！"));
+        }
+        std::set<char> letters;
+        for (const JointOfFile& joint : m_hal.jointFacts) {
+            const std::string section = axisSection(joint.axisLetter);
+            if (!letters.insert(joint.axisLetter).second || m_ini.hasSection(section))
+                continue;
+            add(Severity::Warning, 0,
+                joined(
+                    "缺少 [" + section + "] 段，LinuxCNC 给 " + joint.axisLetter +
+                        " 轴默认值：最大速度每秒 1 个单位，没有行程限位：请写上这一段（见示例 INI）。",
+                    "The [" + section + "] section is missing, so LinuxCNC gives axis " + joint.axisLetter +
+                        " its defaults: at most 1 unit per second and no travel limits: write that section (see the example INI)！"));
         }
     }
 
-    // Every [SECTION]KEY the HAL file reads: halcmd -i stops on one it does not find, and hands the
-    // value on as words, so a '#' or a second number in it gives halcmd more words than it takes.
-    void checkReferences() {
-        for (const IniReference& reference : m_hal.iniReferences) {
-            if (!m_ini.sectionLine(reference.section)) {
-                if (m_missingSections.insert(reference.section).second)
-                    error(m_ini.endLine(), "缺少 [" + reference.section + "] 节：HAL 文件第 " +
-                                               std::to_string(reference.halLine) + " 行要读 " +
-                                               quoted(reference.section, reference.key) +
-                                               "，LinuxCNC 报 Ini variable not found 并停止。"
-                                               "The section [" +
-                                               reference.section + "] is missing: line " +
-                                               std::to_string(reference.halLine) + " of the HAL file reads " +
-                                               quoted(reference.section, reference.key) +
-                                               ", and LinuxCNC stops with \"Ini variable not found\".");
+    // halcmd replaces [SECTION]KEY by IniFile::Find's value (replace_vars): a key it cannot find
+    // stops the file; the value's words become words of the command.
+    void references() {
+        std::set<std::string> seen;
+        for (const IniReference& r : m_hal.iniReferences) {
+            const std::string name = reference(r.section, r.key);
+            if (!seen.insert(name).second || reported(r.section, r.key))
+                continue;
+            const IniEntry* entry = m_ini.find(r.section, r.key);
+            if (entry == nullptr) {
+                add(Severity::Error, m_ini.sectionLine(r.section),
+                    joined("HAL 文件第 " + std::to_string(r.halLine) + " 行读取 " + name +
+                               "，INI 中没有它，halcmd 报告“Ini variable '" + name +
+                               "' not found”，LinuxCNC 不启动：请在 [" + r.section + "] 段写上 " + r.key +
+                               "。",
+                           "Line " + std::to_string(r.halLine) + " of the HAL file reads " + name +
+                               ", which the INI lacks, so halcmd reports \"Ini variable '" + name +
+                               "' not found\" and LinuxCNC does not start: write " + r.key + " in the [" +
+                               r.section + "] section！"));
                 continue;
             }
-            const std::optional<IniValue> value = m_ini.find(reference.section, reference.key);
-            if (!value) {
-                const std::optional<int> keyLine = m_ini.keyLine(reference.section, reference.key);
-                error(keyLine.value_or(placeOf(reference.section)),
-                      std::string(keyLine ? "这个键没有值：" : "缺少 ") +
-                          quoted(reference.section, reference.key) + "（HAL 文件第 " +
-                          std::to_string(reference.halLine) +
-                          " 行要读它）：LinuxCNC 报 Ini variable not found 并停止。" +
-                          (keyLine ? "The key has no value: " : "") +
-                          quoted(reference.section, reference.key) + (keyLine ? "" : " is missing") +
-                          " (line " + std::to_string(reference.halLine) +
-                          " of the HAL file reads it): LinuxCNC stops with \"Ini variable not found\".");
+            if (!entry->hasValue) {
+                add(Severity::Error, entry->line,
+                    joined(
+                        name + " 没有值，LinuxCNC 当它不存在，halcmd 报告“Ini variable '" + name +
+                            "' not found”：请在等号后写上值。",
+                        name +
+                            " has no value, which LinuxCNC takes as no key, so halcmd reports \"Ini variable '" +
+                            name + "' not found\": write the value after the equals sign！"));
                 continue;
             }
-            checkValueForm(reference, *value);
-        }
-    }
-
-    void checkValueForm(const IniReference& reference, const IniValue& value) {
-        const std::string name = quoted(reference.section, reference.key);
-        const std::string& text = value.value;
-        if (text.find('#') != std::string::npos) {
-            error(value.line,
-                  name +
-                      " 的值里有“#”：INI 行中间的 # 不是注释，halcmd 会把它和后面的字也当作参数，载入失败"
-                      "（例如 setp requires 2 arguments）。把注释写在单独一行。" +
-                      "The value of " + name +
-                      " holds a '#': inside an INI line it starts no comment, and halcmd takes it and "
-                      "the words after it as arguments and stops (setp requires 2 arguments, ...). Put "
-                      "the comment on a line of its own.");
-            return;
-        }
-        const ValueKind kind = kindOf(reference.key);
-        if (kind == ValueKind::Words)
-            return;
-        const bool reads =
-            kind == ValueKind::Float ? wholeFloat(text).has_value() : wholeInteger(text).has_value();
-        if (reads)
-            return;
-        std::string why;
-        if (holdsFullWidthDigit(text))
-            why = "里有全角数字或标点：请用半角数字。holds full-width digits or marks: type ASCII digits.";
-        else if (text.find(',') != std::string::npos)
-            why =
-                "用了逗号作小数点：LinuxCNC 只认小数点“.”。uses a decimal comma: LinuxCNC reads only a decimal "
-                "point.";
-        else if (kind == ValueKind::Integer)
-            why = "不是整数。is no whole number.";
-        else
-            why = "不是数。is no number.";
-        error(value.line, name + " 的值“" + text + "”" + why.substr(0, why.find("。") + 3) +
-                              "LinuxCNC 载入 HAL 文件时在这里停止。" + "The value \"" + text + "\" of " +
-                              name + " " + why.substr(why.find("。") + 3) +
-                              " LinuxCNC stops loading the HAL file there.");
-    }
-
-    // [HAL]HALCMD lines run after the HAL files; one that names a step generator the file does not
-    // make stops the launcher ("INI file HAL command ... failed").
-    void checkHalCommands() {
-        for (const IniValue& command : m_ini.findAll("HAL", "HALCMD")) {
-            const std::string_view text = command.value;
-            const std::size_t at = text.find("stepgen.");
-            if (at == std::string_view::npos)
+            const std::string& value = entry->value;
+            if (value.find('#') != std::string::npos) {
+                add(Severity::Error, entry->line,
+                    joined(
+                        name +
+                            " 的值里有 #，LinuxCNC 只把行首的 # 当注释，halcmd 会把 #  和后面的文字当作命令的参数而报错（如“setp requires 2 arguments”）：请把注释写在单独的一行。",
+                        "The value of " + name +
+                            " holds a #, and LinuxCNC takes # as a comment only at a line's start, so halcmd gets it and the words after it as more arguments and fails (such as \"setp requires 2 arguments\"): put the comment on a line of its own！"));
                 continue;
-            std::size_t end = at + 8;
-            while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
-                ++end;
-            if (end == at + 8 || end >= text.size() || text[end] != '.')
+            }
+            if (std::find(kNumericKeys.begin(), kNumericKeys.end(), r.key) == kNumericKeys.end() ||
+                readNumber(value))
                 continue;
-            const std::string channel(text.substr(at + 8, end - at - 8));
-            if (std::stoul(channel) >= m_hal.joints)
-                error(command.line,
-                      "这条 HALCMD 用到 stepgen." + channel + "，但 HAL 文件只有 " +
-                          std::to_string(m_hal.joints) +
-                          " 个步进发生器：启动器在这里停止（INI file HAL command failed）。删去多出关节的行。"
-                          "This HALCMD line names stepgen." +
-                          channel + ", but the HAL file makes only " + std::to_string(m_hal.joints) +
-                          " step generators: the launcher stops here (INI file HAL command failed). "
-                          "Delete the lines of the joints the machine does not have.");
+            if (holdsFullWidthDigit(value))
+                add(Severity::Error, entry->line,
+                    joined(
+                        name + " 的值“" + value +
+                            "”含有全角数字或符号，halcmd 不把它当作数字，LinuxCNC 不启动：请用半角（ASCII）数字重写。",
+                        "The value \"" + value + "\" of " + name +
+                            " holds full-width digits or signs, which halcmd reads as no number, so LinuxCNC does not start: type it again in ASCII digits！"));
+            else if (value.find(',') != std::string::npos)
+                add(Severity::Error, entry->line,
+                    joined(
+                        name + " 的值“" + value +
+                            "”用逗号作小数点，halcmd 不把它当作数字，LinuxCNC 不启动：请用小数点“.”。",
+                        "The value \"" + value + "\" of " + name +
+                            " has a decimal comma, which halcmd reads as no number, so LinuxCNC does not start: write a decimal point \".\"！"));
+            else
+                add(Severity::Error, entry->line,
+                    joined(
+                        name + " 的值“" + value + "”不是数字，halcmd 报错，LinuxCNC 不启动：请写一个数字。",
+                        "The value \"" + value + "\" of " + name +
+                            " is no number, so halcmd fails and LinuxCNC does not start: write a number！"));
+            m_reportedKeys.insert(name);
         }
     }
 
-    void checkSections() {
-        for (std::size_t joint = 0; joint < m_hal.joints; ++joint) {
-            const std::string section = axisSection(joint);
-            if (!m_ini.sectionLine(section))
-                error(m_ini.endLine(),
-                      "缺少 [" + section + "] 节：HAL 文件有 " + std::string(axisOf(joint)) + " 轴（第 " +
-                          std::to_string(joint) +
-                          " 关节），LinuxCNC 的配置检查不通过（check_config validation failed）。"
-                          "The section [" +
-                          section + "] is missing: the HAL file has the axis " + std::string(axisOf(joint)) +
-                          " (joint " + std::to_string(joint) +
-                          "), and LinuxCNC's check of the configuration fails (check_config "
-                          "validation failed).");
-        }
-    }
-
-    void checkPeriods() {
-        const std::optional<IniValue> base = m_ini.find("EMCMOT", "BASE_PERIOD");
-        const std::optional<IniValue> servo = m_ini.find("EMCMOT", "SERVO_PERIOD");
-        // -1: missing or no whole number, which the references' check says.
-        const long long baseNs = base ? wholeInteger(base->value).value_or(-1) : -1;
-        const long long servoNs = servo ? wholeInteger(servo->value).value_or(-1) : -1;
-        if (base && baseNs == 0) {
-            error(base->line,
-                  "BASE_PERIOD 为 0：LinuxCNC 不建立 base-thread（thread 'base-thread' not found），HAL "
-                  "文件载入失败。BASE_PERIOD is 0: LinuxCNC makes no base thread (thread 'base-thread' "
-                  "not found), and the HAL file does not load.");
-        } else if (base && baseNs > 0 && servoNs > 0 && baseNs >= servoNs) {
-            const std::string b = number(static_cast<double>(baseNs));
-            const std::string v = number(static_cast<double>(servoNs));
-            error(base->line, "BASE_PERIOD（" + b + " ns）不小于 SERVO_PERIOD（" + v +
-                                  " ns）：运动控制拒绝启动（bad servo period）。BASE_PERIOD (" + b +
-                                  " ns) is not below SERVO_PERIOD (" + v +
-                                  " ns): motion refuses to start (bad servo "
-                                  "period).");
-        }
-        if (baseNs > 0)
-            m_basePeriodNs = static_cast<double>(baseNs);
-    }
-
-    void checkJointCount() {
-        const std::optional<IniValue> joints = m_ini.find("KINS", "JOINTS");
-        const std::optional<long long> count = joints ? wholeInteger(joints->value) : std::nullopt;
-        if (!count || m_hal.joints == 0)
+    // motmod makes joint.N pins for N below num_joints=[KINS]JOINTS.
+    void jointCount() {
+        const std::optional<std::string_view> value = m_ini.value("KINS", "JOINTS");
+        const std::optional<long> joints = value ? readLeadingInteger(*value) : std::nullopt;
+        if (!joints || reported("KINS", "JOINTS"))
             return;
+        const std::string ini = std::to_string(*joints);
         const std::string file = std::to_string(m_hal.joints);
-        if (*count < static_cast<long long>(m_hal.joints))
-            error(joints->line, "[KINS]JOINTS = " + joints->value + " 小于 HAL 文件的 " + file +
-                                    " 个关节：第 " + std::to_string(*count) +
-                                    " 关节的引脚不存在，LinuxCNC 载入失败。"
-                                    "[KINS]JOINTS = " +
-                                    joints->value + " is less than the HAL file's " + file +
-                                    " joints: the pins of joint " + std::to_string(*count) +
-                                    " do not exist, and LinuxCNC does not load the file.");
-        else if (*count > static_cast<long long>(m_hal.joints))
-            warning(joints->line,
-                    "[KINS]JOINTS = " + joints->value + " 大于 HAL 文件的 " + file +
-                        " 个关节：多出的关节没有步进发生器，永远不动，回零和运动会等它。"
-                        "[KINS]JOINTS = " +
-                        joints->value + " is more than the HAL file's " + file +
-                        " joints: the extra joints have no step generator and never move, and homing "
-                        "and moves wait for them.");
+        const int line = lineOf("KINS", "JOINTS");
+        if (*joints < static_cast<long>(m_hal.joints))
+            add(Severity::Error, line,
+                joined(
+                    "[KINS]JOINTS = " + ini + "，但 HAL 文件有 " + file + " 个关节，motmod 不创建 joint." +
+                        ini + " 的引脚，halcmd 报告引脚不存在，LinuxCNC 不启动：请写 JOINTS = " + file + "。",
+                    "[KINS]JOINTS = " + ini + ", but the HAL file has " + file +
+                        " joints, so motmod makes no pins of joint " + ini +
+                        ", halcmd reports a pin that does not exist and LinuxCNC does not start: write JOINTS = " +
+                        file + "！"));
+        else if (*joints > static_cast<long>(m_hal.joints))
+            add(Severity::Warning, line,
+                joined(
+                    "[KINS]JOINTS = " + ini + "，但 HAL 文件只有 " + file +
+                        " 个关节，多出的关节没有步进发生器，永远不动，回零时会等待它：请写 JOINTS = " + file +
+                        "。",
+                    "[KINS]JOINTS = " + ini + ", but the HAL file has only " + file +
+                        " joints, so the extra joints have no step generator and never move, and homing waits for them: write JOINTS = " +
+                        file + "！"));
     }
 
-    // The top step rate of the file's stepgen timing (stepgen.c update_freq: steplen and stepspace rounded
-    // up to whole base periods, one step per their sum). Without hal_gpio.reset a stepspace of 0 leaves
-    // the pulse high into the next period, and two periods make a step.
-    double topRate(const JointOfFile& joint) const {
-        const double length = joint.steplenNs.value_or(1.0);
-        const double space = joint.stepspaceNs.value_or(1.0);
-        double periods = std::ceil(length / m_basePeriodNs) + std::ceil(space / m_basePeriodNs);
-        if (space <= 0 && !m_hal.gpioResetInBaseThread)
-            periods = std::max(periods, 2.0);
-        return periods > 0 ? 1e9 / (periods * m_basePeriodNs) : 0;
+    // trivkins gives joint n the n-th letter of coordinates= (all of XYZABCUVW without it);
+    // task's axis mask comes from [TRAJ]COORDINATES (XYZ without it, initraj.cc).
+    void coordinates() {
+        const std::optional<std::string_view> kinematics = m_ini.value("KINS", "KINEMATICS");
+        std::string kinsLetters;
+        bool trivkins = false;
+        if (kinematics && !reported("KINS", "KINEMATICS")) {
+            const std::string_view text = *kinematics;
+            trivkins = text.substr(0, text.find_first_of(" \t")) == "trivkins";
+            const std::size_t at = text.find("coordinates=");
+            if (at != std::string_view::npos) {
+                const std::string_view rest = text.substr(at + 12);
+                kinsLetters = upperLetters(rest.substr(0, rest.find_first_of(" \t")));
+            } else if (trivkins) {
+                kinsLetters = "XYZABCUVW";
+            }
+        }
+        const std::optional<std::string_view> traj = m_ini.value("TRAJ", "COORDINATES");
+        const std::string trajLetters = traj ? upperLetters(*traj) : "XYZ";
+        for (const JointOfFile& joint : m_hal.jointFacts) {
+            const std::string letter(1, joint.axisLetter);
+            const std::string j = std::to_string(joint.joint);
+            if (!kinsLetters.empty() && kinsLetters.find(joint.axisLetter) == std::string::npos)
+                add(Severity::Warning, lineOf("KINS", "KINEMATICS"),
+                    joined("[KINS]KINEMATICS 的 coordinates= 没有 " + letter + "，HAL 文件的 " + letter +
+                               " 轴永远不动：请写 coordinates= 加上所有轴的字母（如 XYZ）。",
+                           "coordinates= of [KINS]KINEMATICS lacks " + letter + ", so the HAL file's axis " +
+                               letter +
+                               " never moves: write coordinates= with every axis letter (such as XYZ)！"));
+            else if (trivkins && joint.joint < kinsLetters.size() &&
+                     kinsLetters[joint.joint] != joint.axisLetter)
+                add(Severity::Warning, lineOf("KINS", "KINEMATICS"),
+                    joined("trivkins 按 coordinates= 的字母顺序分配关节，关节 " + j + " 是 " +
+                               kinsLetters[joint.joint] + " 轴，但 HAL 文件把它接到 " + letter +
+                               " 轴的电机：请按 X、Y、Z、A、B、C 的顺序写字母。",
+                           "trivkins gives the joints the letters of coordinates= in order, so joint " + j +
+                               " is axis " + kinsLetters[joint.joint] +
+                               ", but the HAL file wires it to the motor of axis " + letter +
+                               ": write the letters in the order X, Y, Z, A, B, C！"));
+            if (trajLetters.find(joint.axisLetter) == std::string::npos)
+                add(Severity::Warning, lineOf("TRAJ", "COORDINATES"),
+                    joined("[TRAJ]COORDINATES 没有 " + letter + "，LinuxCNC 不接受 " + letter +
+                               " 轴的移动：请在 COORDINATES 中写上所有轴的字母。",
+                           "[TRAJ]COORDINATES lacks " + letter + ", so LinuxCNC refuses moves of axis " +
+                               letter + ": write every axis letter in COORDINATES！"));
+        }
     }
 
+    // init_threads of src/emc/motion/motion.c: BASE_PERIOD 0 becomes the servo period, a servo
+    // period below the base period fails, and the base thread exists only when the servo period
+    // rounds to at least twice the base period.
+    void periods() {
+        const std::optional<double> base = numberOf("EMCMOT", "BASE_PERIOD");
+        const std::optional<double> servo = numberOf("EMCMOT", "SERVO_PERIOD");
+        if (!base || !servo || reported("EMCMOT", "BASE_PERIOD") || reported("EMCMOT", "SERVO_PERIOD"))
+            return;
+        if (*base > 0 && *servo / *base + 0.5 >= 2)
+            return;
+        add(Severity::Error, lineOf("EMCMOT", "BASE_PERIOD"),
+            joined(
+                "BASE_PERIOD = " + number(*base) + " 不是正数或大于 SERVO_PERIOD 的三分之二（" +
+                    number(*servo) +
+                    "），motmod 不创建 base-thread（或报告“bad servo period”），HAL 文件的 addf ... base-thread 失败，LinuxCNC 不启动：请写 rpi5-halconf 给出的 BASE_PERIOD（如 25000）。",
+                "BASE_PERIOD = " + number(*base) +
+                    " is not positive or more than two thirds of SERVO_PERIOD (" + number(*servo) +
+                    "), so motmod makes no base-thread (or reports \"bad servo period\"), the HAL file's addf ... base-thread fails and LinuxCNC does not start: write the BASE_PERIOD rpi5-halconf gives (such as 25000)！"));
+        m_reportedKeys.insert("[EMCMOT]BASE_PERIOD");
+    }
+
+    // FindLinearUnits of emcIniFile.cc: a number of units per mm, or mm, metric, in, inch,
+    // imperial in any letter case; anything else or nothing leaves 0, which emcTrajSetUnits
+    // refuses.
+    void units(std::string_view formUnit) {
+        const std::optional<std::string_view> value = m_ini.value("TRAJ", "LINEAR_UNITS");
+        // Units per mm: 1 for mm, 1 / 25.4 for inch; another number is a unit this check does not
+        // compare.
+        std::optional<double> perMm;
+        if (value) {
+            double read = 0;
+            if (std::sscanf(std::string(*value).c_str(), "%lf", &read) == 1)
+                perMm = read;
+            else if (sameLetters(*value, "mm") || sameLetters(*value, "metric"))
+                perMm = 1.0;
+            else if (sameLetters(*value, "in") || sameLetters(*value, "inch") ||
+                     sameLetters(*value, "imperial"))
+                perMm = 1 / 25.4;
+        }
+        const int line = lineOf("TRAJ", "LINEAR_UNITS");
+        if (!perMm || !(*perMm > 0)) {
+            add(Severity::Error, line,
+                joined(
+                    "[TRAJ]LINEAR_UNITS 缺少或不是 mm、inch 之一，task 报告“emcTrajSetUnits failed”，LinuxCNC 不启动：请写 LINEAR_UNITS = mm 或 inch。",
+                    "[TRAJ]LINEAR_UNITS is missing or none of mm and inch, so task reports \"emcTrajSetUnits failed\" and LinuxCNC does not start: write LINEAR_UNITS = mm or inch！"));
+            return;
+        }
+        const bool formMillimetres = formUnit == "毫米";
+        const bool millimetres = std::fabs(*perMm - 1.0) < 1e-6;
+        const bool inches = std::fabs(*perMm * 25.4 - 1.0) < 1e-3;
+        if ((!formMillimetres && formUnit != "英寸") || (!millimetres && !inches) ||
+            millimetres == formMillimetres)
+            return;
+        const std::string_view ini = millimetres ? "mm" : "inch";
+        const std::string_view form = formMillimetres ? "mm" : "inch";
+        add(Severity::Warning, line,
+            joined(
+                "[TRAJ]LINEAR_UNITS 是 " + std::string(ini) + "，表单的单位是 " + std::string(formUnit) +
+                    "，SCALE、速度和限位按不同的单位计算，机器的移动距离会错：请写 LINEAR_UNITS = " +
+                    std::string(form) + "。",
+                "[TRAJ]LINEAR_UNITS is " + std::string(ini) + " but the form's unit is " + std::string(form) +
+                    ", so SCALE, velocities and limits count in another unit and the machine moves the wrong distances: write LINEAR_UNITS = " +
+                    std::string(form) + "！"));
+    }
+
+    // The launcher's HALFILE loop: the value's first word, looked up in the INI's folder first;
+    // a name it cannot find stops it with "CANNOT FIND FILE FOR".
+    void halFiles() {
+        const std::vector<const IniEntry*> files = m_ini.findAll("HAL", "HALFILE");
+        for (const IniEntry* entry : files) {
+            if (!entry->hasValue)
+                break; // inivar's search ends there, and so does the launcher's loop
+            std::string_view name =
+                std::string_view(entry->value).substr(0, entry->value.find_first_of(" \t"));
+            if (name.starts_with("./"))
+                name.remove_prefix(2);
+            else if (name.starts_with('/') || name.starts_with("~/"))
+                name = name.substr(name.rfind('/') + 1);
+            if (name == m_hal.fileName)
+                return;
+        }
+        const int line = files.empty() ? m_ini.sectionLine("HAL") : files.front()->line;
+        add(Severity::Error, line,
+            joined(
+                "[HAL]HALFILE 没有指向 HAL 文件“" + m_hal.fileName +
+                    "”，LinuxCNC 不加载它（找不到所指的文件时报告“CANNOT FIND FILE FOR”并退出）：请在 [HAL] 段写 HALFILE = " +
+                    m_hal.fileName + "。",
+                "No [HAL]HALFILE names the HAL file \"" + m_hal.fileName +
+                    "\", so LinuxCNC does not load it (and stops with \"CANNOT FIND FILE FOR\" when it cannot find the file named): write HALFILE = " +
+                    m_hal.fileName + " in the [HAL] section！"));
+    }
+
+    // halui makes its pins only when [HAL]HALUI starts it, and halui.home-all only with
+    // [JOINT_0]HOME_SEQUENCE (halui.cc); a HALCMD that fails stops the launcher.
+    void halui() {
+        const bool started = m_ini.value("HAL", "HALUI").has_value();
+        const bool homeAll = m_ini.value("JOINT_0", "HOME_SEQUENCE").has_value();
+        bool feedsHomeAll = false;
+        for (const IniEntry* entry : m_ini.findAll("HAL", "HALCMD")) {
+            if (!entry->hasValue)
+                break;
+            if (entry->value.find("halui.") == std::string::npos)
+                continue;
+            const bool namesHomeAll = entry->value.find("halui.home-all") != std::string::npos;
+            feedsHomeAll = feedsHomeAll || namesHomeAll;
+            if (!started)
+                add(Severity::Error, entry->line,
+                    joined(
+                        "这条 HALCMD 用到 halui 的引脚，但 [HAL] 段没有 HALUI = halui，halui 不启动，halcmd 报告引脚不存在，LinuxCNC 退出：请在 [HAL] 段写 HALUI = halui。",
+                        "This HALCMD uses a pin of halui, but the [HAL] section has no HALUI = halui, so halui does not start, halcmd reports a pin that does not exist and LinuxCNC stops: write HALUI = halui in the [HAL] section！"));
+            else if (namesHomeAll && !homeAll)
+                add(Severity::Error, entry->line,
+                    joined(
+                        "[JOINT_0] 没有 HOME_SEQUENCE，halui 不创建 halui.home-all，这条 HALCMD 失败，LinuxCNC 退出：请在每个 [JOINT_n] 段写 HOME_SEQUENCE。",
+                        "[JOINT_0] has no HOME_SEQUENCE, so halui makes no halui.home-all, this HALCMD fails and LinuxCNC stops: write HOME_SEQUENCE in every [JOINT_n] section！"));
+        }
+        if (m_hal.allHomeInput && !feedsHomeAll)
+            add(Severity::Warning, m_ini.sectionLine("HAL"),
+                joined(
+                    "HAL 文件有“全部回零”输入，但没有 HALCMD 把它接到 halui.home-all，按下它什么也不做：请在 [HAL] 段加入 HALUI = halui 和 HALCMD = net all-home => halui.home-all。",
+                    "The HAL file has an all-home input, but no HALCMD joins it to halui.home-all, so pressing it does nothing: add HALUI = halui and HALCMD = net all-home => halui.home-all to the [HAL] section！"));
+    }
+
+    // stepgen's update_freq: steplen (at least 1 ns) and stepspace round up to whole base
+    // periods, and the top rate is 1 / (steplen + stepspace). Without hal_gpio.reset in the base
+    // thread the line needs a low base period between pulses.
+    void stepRate(std::size_t j) {
+        const std::string section = jointSection(j);
+        const std::optional<double> base = numberOf("EMCMOT", "BASE_PERIOD");
+        const std::optional<double> scale = numberOf(section, "SCALE");
+        if (!base || *base <= 0 || !scale || reported(section, "SCALE") || reported("EMCMOT", "BASE_PERIOD"))
+            return;
+        if (*scale == 0) {
+            add(Severity::Warning, lineOf(section, "SCALE"),
+                joined(
+                    "[" + section +
+                        "]SCALE 是 0，stepgen 改用每单位 1 步，轴几乎不动：请写每毫米（或每英寸、每度）的步数。",
+                    "[" + section +
+                        "]SCALE is 0, so stepgen takes 1 step per unit instead and the axis hardly moves: write the steps per mm (or per inch, per degree)！"));
+            return;
+        }
+        const JointOfFile* facts = j < m_hal.jointFacts.size() ? &m_hal.jointFacts[j] : nullptr;
+        const auto periodsOf = [&](std::optional<double> ns, double byDefault) {
+            const double value = std::max(ns.value_or(byDefault), 0.0);
+            return std::ceil(value / *base);
+        };
+        const double length = std::max(periodsOf(facts ? facts->steplenNs : std::nullopt, 1), 1.0);
+        double space = periodsOf(facts ? facts->stepspaceNs : std::nullopt, 1);
+        if (!m_hal.gpioResetInBaseThread)
+            space = std::max(space, 1.0);
+        const double topRate = 1e9 / ((length + space) * *base);
+
+        double velocity = numberOf(section, "MAX_VELOCITY").value_or(kDefaultMaxVelocity);
+        int line = lineOf(section, "MAX_VELOCITY");
+        if (facts != nullptr) {
+            const std::string axis = axisSection(facts->axisLetter);
+            const double axisVelocity = numberOf(axis, "MAX_VELOCITY").value_or(kDefaultMaxVelocity);
+            if (axisVelocity > velocity && m_ini.find(axis, "MAX_VELOCITY") != nullptr) {
+                velocity = axisVelocity;
+                line = lineOf(axis, "MAX_VELOCITY");
+            }
+        }
+        const double rate = velocity * std::fabs(*scale);
+        m_needsOverHalfTheTopRate = m_needsOverHalfTheTopRate || rate > topRate / 2;
+        if (rate <= kCloseToTopRate * topRate)
+            return;
+        const std::string numbers =
+            number(velocity) + " × " + number(std::fabs(*scale)) + " = " + number(rate);
+        const std::string percent = number(100 * rate / topRate) + " %";
+        if (rate > topRate)
+            add(Severity::Warning, line,
+                joined(
+                    "关节 " + std::to_string(j) + " 需要每秒 " + numbers + " 步，是 BASE_PERIOD = " +
+                        number(*base) + " 时最高步频 " + number(topRate) + " 的 " + percent +
+                        "，stepgen 跟不上，快速移动时出现跟随误差（最大到 FERROR）：请降低 MAX_VELOCITY 或 SCALE，或减小 BASE_PERIOD。",
+                    "Joint " + std::to_string(j) + " needs " + numbers + " steps per second, " + percent +
+                        " of the top rate " + number(topRate) + " at BASE_PERIOD = " + number(*base) +
+                        ", so stepgen falls behind and fast moves lag up to FERROR: lower MAX_VELOCITY or SCALE, or shorten BASE_PERIOD！"));
+        else
+            add(Severity::Warning, line,
+                joined("关节 " + std::to_string(j) + " 需要每秒 " + numbers +
+                           " 步，已达 BASE_PERIOD = " + number(*base) + " 时最高步频 " + number(topRate) +
+                           " 的 " + percent + "，抖动稍大就会丢步或出现跟随误差：请留出 5 % 以上的余量。",
+                       "Joint " + std::to_string(j) + " needs " + numbers + " steps per second, " + percent +
+                           " of the top rate " + number(topRate) + " at BASE_PERIOD = " + number(*base) +
+                           ", so a little more jitter makes it lag: leave a margin of 5 % or more！"));
+    }
+
+    // stepgen.c: update_freq rounds steplen and stepspace to whole periods of make_pulses' thread,
+    // and until make_pulses has run once it takes 50 us for that period. When the servo thread runs
+    // first (about 1 start in 10 here, more on a loaded machine), a steplen of 1 ns becomes 50,000 ns
+    // and stays two base periods long, which halves the top rate until LinuxCNC restarts. Setting the
+    // timing again once the threads run makes stepgen round it afresh: the example INI does so with
+    // HALCMD lines after a "start" and a short wait.
     bool setsStepTimingAfterStart() const {
         bool started = false;
-        for (const IniValue& command : m_ini.findAll("HAL", "HALCMD")) {
-            if (command.value == "start")
+        for (const IniEntry* command : m_ini.findAll("HAL", "HALCMD")) {
+            const std::string_view text = command->value;
+            if (text == "start")
                 started = true;
-            else if (started && command.value.starts_with("setp stepgen.") &&
-                     command.value.find(".steplen") != std::string::npos)
+            else if (started && text.starts_with("setp stepgen.") &&
+                     text.find(".steplen") != std::string_view::npos)
                 return true;
         }
         return false;
     }
 
-    void checkStepRates() {
-        if (m_basePeriodNs <= 0)
+    void stepgenStartUp() {
+        if (!m_needsOverHalfTheTopRate || setsStepTimingAfterStart())
             return;
-        bool nearHalf = false;
-        for (std::size_t n = 0; n < m_hal.joints && n < m_hal.jointFacts.size(); ++n) {
-            const std::string joint = jointSection(n);
-            const std::optional<IniValue> scale = m_ini.find(joint, "SCALE");
-            const std::optional<double> steps = scale ? wholeFloat(scale->value) : std::nullopt;
-            if (!steps || *steps == 0)
-                continue;
-            std::optional<IniValue> fastest;
-            double velocity = 0;
-            for (const std::string& section : {joint, axisSection(n)}) {
-                const std::optional<IniValue> limit = m_ini.find(section, "MAX_VELOCITY");
-                const std::optional<double> value = limit ? leadingFloat(limit->value) : std::nullopt;
-                if (value && std::fabs(*value) > velocity) {
-                    velocity = std::fabs(*value);
-                    fastest = limit;
-                }
-            }
-            if (!fastest)
-                continue;
-            const double need = velocity * std::fabs(*steps);
-            const double top = topRate(m_hal.jointFacts[n]);
-            if (top <= 0)
-                continue;
-            const std::string at =
-                "MAX_VELOCITY " + number(velocity) + " × |SCALE| " + number(std::fabs(*steps));
-            const std::string base = number(m_basePeriodNs);
-            if (need > top) {
-                warning(
-                    fastest->line,
-                    "第 " + std::to_string(n) + " 关节需要每秒 " + number(need) + " 步（" + at +
-                        "），但 BASE_PERIOD = " + base + " 时 HAL 文件每秒最多给 " + number(top) +
-                        " 步：快速移动时关节跟不上，出现跟随误差（following error），或在 FERROR 以内悄悄落后。"
-                        "请减小 MAX_VELOCITY 或 SCALE，或在延迟允许时减小 BASE_PERIOD。"
-                        "Joint " +
-                        std::to_string(n) + " needs " + number(need) + " steps per second (" + at +
-                        "), but at BASE_PERIOD = " + base + " the HAL file gives at most " + number(top) +
-                        ": on fast moves the joint falls behind with a following error, or lags silently "
-                        "within FERROR. Lower MAX_VELOCITY or SCALE, or BASE_PERIOD if the latency allows.");
-            } else if (need > 0.95 * top) {
-                warning(
-                    fastest->line,
-                    "第 " + std::to_string(n) + " 关节需要每秒 " + number(need) + " 步（" + at +
-                        "），已超过 BASE_PERIOD = " + base + " 时最高步速 " + number(top) +
-                        " 的 95%：没有余量，延迟稍大就会丢步或跟随误差。"
-                        "Joint " +
-                        std::to_string(n) + " needs " + number(need) + " steps per second (" + at +
-                        "), over 95 % of the top rate of " + number(top) + " at BASE_PERIOD = " + base +
-                        ": no margin is left, and a little more latency gives lost steps or a following error.");
-            }
-            nearHalf = nearHalf || need > top / 2;
-        }
-        if (nearHalf && !setsStepTimingAfterStart())
-            warning(
-                placeOf("HAL"),
-                "LinuxCNC 的 stepgen 启动时有一个竞争：伺服线程先于基本线程运行时，脉冲长度按 50 µs 取整，直到重启前最高步速减半"
-                "（这里约每 10 次启动 1 次）；本机的步速超过了那一半。在 [HAL] 的 HALFILE 行后加上 HALCMD = start、"
-                "HALCMD = loadusr -w sleep 0.05，再把每个关节的 setp stepgen.N.steplen、stepspace、dirhold、dirsetup "
-                "各写一行 HALCMD（见示例 INI 和 docs/pi5.md）。"
+        add(Severity::Warning, m_ini.sectionLine("HAL"),
+            joined(
+                "LinuxCNC 的 stepgen 启动时有竞争：伺服线程先于基本线程运行时，脉冲长度按 50 µs 取整，直到重启前最高步频减半"
+                "（约每 10 次启动 1 次），而这台机床需要的步频超过了一半：在 [HAL] 的 HALFILE 行后加上 HALCMD = start、"
+                "HALCMD = loadusr -w sleep 0.05，再把 HAL 文件里每个关节的 setp stepgen.N.steplen、stepspace、dirhold、"
+                "dirsetup 各写成一行 HALCMD（见示例 INI 和 docs/pi5.md）。",
                 "LinuxCNC's stepgen has a start-up race: when the servo thread runs before the base thread, the "
-                "pulse length is rounded to 50 us and the top step rate stays halved until a restart (about 1 "
-                "start in 10 here), and this machine needs more than that half. After the HALFILE lines of [HAL] "
-                "add HALCMD = start, HALCMD = loadusr -w sleep 0.05 and, for every joint, the file's setp "
+                "step length is rounded to 50 us and the top step rate stays halved until a restart (about 1 start "
+                "in 10), and this machine needs more than half of it: after the HALFILE lines of [HAL] add "
+                "HALCMD = start, HALCMD = loadusr -w sleep 0.05 and, for every joint, the HAL file's setp "
                 "stepgen.N.steplen, stepspace, dirhold and dirsetup lines as HALCMD lines (see the example INI "
-                "and docs/pi5.md).");
+                "and docs/pi5.md)！"));
     }
 
-    void checkCoordinates() {
-        const auto lacks = [&](std::string_view letters, std::size_t joint) {
-            const char letter = axisOf(joint)[0];
-            return letters.find(letter) == std::string_view::npos &&
-                   letters.find(static_cast<char>(std::tolower(letter))) == std::string_view::npos;
-        };
-        if (const std::optional<IniValue> kinematics = m_ini.find("KINS", "KINEMATICS")) {
-            const std::size_t at = kinematics->value.find("coordinates=");
-            if (at != std::string::npos) {
-                const std::string letters =
-                    kinematics->value.substr(at + 12, kinematics->value.find(' ', at) - at - 12);
-                for (std::size_t n = 0; n < m_hal.joints; ++n)
-                    if (lacks(letters, n))
-                        warning(kinematics->line,
-                                "运动学的 coordinates=" + letters + " 里没有 " + std::string(axisOf(n)) +
-                                    "：第 " + std::to_string(n) +
-                                    " 关节不对应任何轴，永远不动。The kinematics' coordinates=" + letters +
-                                    " lack " + std::string(axisOf(n)) + ": joint " + std::to_string(n) +
-                                    " belongs to no axis and never moves.");
-            }
-        }
-        if (const std::optional<IniValue> coordinates = m_ini.find("TRAJ", "COORDINATES")) {
-            for (std::size_t n = 0; n < m_hal.joints; ++n)
-                if (lacks(coordinates->value, n))
-                    warning(coordinates->line,
-                            "[TRAJ]COORDINATES = " + coordinates->value + " 里没有 " +
-                                std::string(axisOf(n)) +
-                                "：这个轴的移动全部失败。[TRAJ]COORDINATES = " + coordinates->value +
-                                " lacks " + std::string(axisOf(n)) + ": every move of that axis fails.");
-        }
-    }
-
-    void checkHoming() {
-        std::set<long long> sequences;
-        for (std::size_t n = 0; n < m_hal.joints; ++n) {
-            const std::string joint = jointSection(n);
-            if (!m_ini.sectionLine(joint))
+    // [HAL]HALCMD lines run after the HAL files; one that names a step generator the file does not make
+    // stops the launcher ("INI file HAL command ... failed").
+    void halCommands() {
+        for (const IniEntry* command : m_ini.findAll("HAL", "HALCMD")) {
+            const std::string_view text = command->value;
+            const std::size_t at = text.find("stepgen.");
+            if (at == std::string_view::npos)
                 continue;
-            const std::optional<IniValue> sequence = m_ini.find(joint, "HOME_SEQUENCE");
-            if (!sequence)
-                warning(placeOf(joint), "[" + joint +
-                                            "] 没有 HOME_SEQUENCE：“全部回零”跳过这个关节，它永远不回零。"
-                                            "[" +
-                                            joint +
-                                            "] has no HOME_SEQUENCE: home all skips this joint, and it "
-                                            "never homes.");
-            else if (const std::optional<double> value = leadingFloat(sequence->value))
-                sequences.insert(std::llabs(static_cast<long long>(*value)));
-            const JointOfFile* facts = n < m_hal.jointFacts.size() ? &m_hal.jointFacts[n] : nullptr;
-            const std::optional<IniValue> search = m_ini.find(joint, "HOME_SEARCH_VEL");
-            const std::optional<double> searchVel = search ? leadingFloat(search->value) : std::nullopt;
-            if (facts && !facts->homeSwitch && searchVel && *searchVel != 0)
-                warning(
-                    search->line,
-                    "第 " + std::to_string(n) +
-                        " 关节没有接原点开关，HOME_SEARCH_VEL 却不为 0：回零时它一直找开关，直到撞上限位或行程尽头。"
-                        "没有开关时设 HOME_SEARCH_VEL = 0、HOME_LATCH_VEL = 0。"
-                        "Joint " +
-                        std::to_string(n) +
-                        " has no home switch, yet HOME_SEARCH_VEL is not 0: homing searches for a "
-                        "switch until a limit or the end of the travel stops it. Without a switch "
-                        "set HOME_SEARCH_VEL = 0 and HOME_LATCH_VEL = 0.");
-            const std::optional<IniValue> ignore = m_ini.find(joint, "HOME_IGNORE_LIMITS");
-            if (facts && facts->homeSharesLimit && !(ignore && isYes(ignore->value)))
-                warning(
-                    ignore ? ignore->line : placeOf(joint),
-                    "第 " + std::to_string(n) + " 关节的原点开关也是限位开关：[" + joint +
-                        "] 需要 HOME_IGNORE_LIMITS = YES，否则回零一碰到开关就报限位错误。"
-                        "The home switch of joint " +
-                        std::to_string(n) + " is also its limit switch: [" + joint +
-                        "] needs HOME_IGNORE_LIMITS = YES, or homing stops with a limit error as soon as it "
-                        "reaches the switch.");
-        }
-        long long expected = 0;
-        for (long long sequence : sequences) {
-            if (sequence != expected) {
-                warning(
-                    placeOf(jointSection(0)),
-                    "HOME_SEQUENCE 从 0 起应连续，这里缺少 " + std::to_string(expected) +
-                        "：“全部回零”在缺口处停下，后面的关节不回零。HOME_SEQUENCE should run from 0 without a gap, "
-                        "and " +
-                        std::to_string(expected) +
-                        " is missing: home all stops at the gap, and the joints after it do not home.");
-                break;
-            }
-            ++expected;
-        }
-        if (m_hal.allHomeInput) {
-            const std::optional<IniValue> halui = m_ini.find("HAL", "HALUI");
-            bool joined = false;
-            for (const IniValue& command : m_ini.findAll("HAL", "HALCMD"))
-                joined = joined || (command.value.find("halui.home-all") != std::string::npos &&
-                                    command.value.find("all-home") != std::string::npos);
-            if (!halui || halui->value != "halui" || !joined)
-                warning(
-                    placeOf("HAL"),
-                    "HAL 文件第 " + std::to_string(m_hal.allHomeLine) +
-                        " 行的“全部回零”输入没有接到 halui：请在 [HAL] 加上 HALUI = halui 和 "
-                        "HALCMD = net all-home => halui.home-all，否则这个输入不起作用。"
-                        "The all-home input of line " +
-                        std::to_string(m_hal.allHomeLine) +
-                        " of the HAL file reaches no halui: add HALUI = halui and HALCMD = net all-home => "
-                        "halui.home-all to [HAL], or the input does nothing.");
-            if (!m_ini.find(jointSection(0), "HOME_SEQUENCE"))
-                warning(placeOf(jointSection(0)),
-                        "“全部回零”需要 [JOINT_0]HOME_SEQUENCE：没有它，halui.home-all 不回零任何关节。"
-                        "Home all needs [JOINT_0]HOME_SEQUENCE: without it halui.home-all "
-                        "homes no joint.");
+            std::size_t end = at + 8;
+            while (end < text.size() && end < at + 12 && text[end] >= '0' && text[end] <= '9')
+                ++end;
+            if (end == at + 8 || end >= text.size() || text[end] != '.')
+                continue;
+            const std::string channel(text.substr(at + 8, end - at - 8));
+            if (std::stoul(channel) < m_hal.joints)
+                continue;
+            const std::string count = std::to_string(m_hal.joints);
+            add(Severity::Error, command->line,
+                joined(
+                    "这条 HALCMD 用到 stepgen." + channel + "，但 HAL 文件只有 " + count +
+                        " 个步进发生器：启动器在这里停止（INI file HAL command failed）：删去机床没有的关节的行。",
+                    "This HALCMD line names stepgen." + channel + ", but the HAL file makes only " + count +
+                        " step generators: the launcher stops here (INI file HAL command failed): delete the "
+                        "lines of the joints the machine does not have！"));
         }
     }
 
-    void checkUnits() {
-        const std::optional<IniValue> units = m_ini.find("TRAJ", "LINEAR_UNITS");
-        if (!units || m_unit.empty())
+    // The HAL file sets stepgen.N.maxaccel from STEPGEN_MAXACCEL; below what motion commands
+    // (MAX_ACCELERATION), stepgen falls behind and overshoots.
+    void jointLimits(std::size_t j) {
+        const std::string section = jointSection(j);
+        const std::optional<double> stepgen = numberOf(section, "STEPGEN_MAXACCEL");
+        if (!stepgen || reported(section, "STEPGEN_MAXACCEL"))
             return;
-        std::string lower;
-        for (char c : units->value)
-            lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        const bool inch = lower == "inch" || lower == "imperial" || lower == "in";
-        const bool mm = lower == "mm" || lower == "metric";
-        const bool formInch = m_unit == "英寸";
-        const bool formMm = m_unit == "毫米";
-        if ((formMm && inch) || (formInch && mm))
-            warning(units->line, "[TRAJ]LINEAR_UNITS = " + units->value + " 与表单的单位“" +
-                                     std::string(m_unit) +
-                                     "”不同：每个移动都差 25.4 倍。[TRAJ]LINEAR_UNITS = " + units->value +
-                                     " differs from the form's unit (" + (formMm ? "mm" : "inch") +
-                                     "): every move is off by a factor of 25.4.");
+        const double motion = numberOf(section, "MAX_ACCELERATION").value_or(kDefaultMaxAcceleration);
+        if (*stepgen >= motion)
+            return;
+        add(Severity::Warning, lineOf(section, "STEPGEN_MAXACCEL"),
+            joined(
+                "[" + section + "]STEPGEN_MAXACCEL 小于 MAX_ACCELERATION（" + number(*stepgen) + " < " +
+                    number(motion) +
+                    "），stepgen 跟不上运动控制器，会过冲和出现跟随误差：请写比 MAX_ACCELERATION 大约 25 % 的值。",
+                "[" + section + "]STEPGEN_MAXACCEL is below MAX_ACCELERATION (" + number(*stepgen) + " < " +
+                    number(motion) +
+                    "), so stepgen cannot follow motion and overshoots with a following error: write about 25 % more than MAX_ACCELERATION！"));
     }
 
-    void checkJointValues() {
-        for (std::size_t n = 0; n < m_hal.joints; ++n) {
-            const std::string joint = jointSection(n);
-            const std::optional<IniValue> scale = m_ini.find(joint, "SCALE");
-            if (scale && wholeFloat(scale->value) == 0.0)
-                warning(scale->line, "[" + joint +
-                                         "]SCALE = 0：stepgen 改用 1，关节每单位只走一步，几乎不动。"
-                                         "[" +
-                                         joint +
-                                         "]SCALE = 0: stepgen takes 1 instead, and the joint makes one "
-                                         "step per unit: it hardly moves.");
-            const std::optional<IniValue> stepgen = m_ini.find(joint, "STEPGEN_MAXACCEL");
-            const std::optional<IniValue> motion = m_ini.find(joint, "MAX_ACCELERATION");
-            const double stepgenAccel = stepgen ? wholeFloat(stepgen->value).value_or(0) : 0;
-            const double motionAccel = motion ? leadingFloat(motion->value).value_or(0) : 0;
-            if (stepgenAccel > 0 && stepgenAccel < motionAccel)
-                warning(stepgen->line,
-                        "[" + joint +
-                            "]STEPGEN_MAXACCEL 小于 MAX_ACCELERATION：步进发生器跟不上运动控制的加速，"
-                            "关节会过冲或出现跟随误差。请设为 MAX_ACCELERATION 的 1.25 倍左右。"
-                            "[" +
-                            joint +
-                            "]STEPGEN_MAXACCEL is below MAX_ACCELERATION: the step generator "
-                            "cannot follow motion's acceleration, and the joint overshoots or shows a "
-                            "following error. Set it about 25 % above MAX_ACCELERATION.");
+    // loadJoint's homing keys and homing.c's use of them.
+    void homing(std::size_t j) {
+        const std::string section = jointSection(j);
+        if (m_missingSections.contains(section))
+            return;
+        const JointOfFile* facts = j < m_hal.jointFacts.size() ? &m_hal.jointFacts[j] : nullptr;
+        if (!m_ini.value(section, "HOME_SEQUENCE"))
+            add(Severity::Warning, lineOf(section, "HOME_SEQUENCE"),
+                joined(
+                    "[" + section +
+                        "] 没有 HOME_SEQUENCE，“全部回零”跳过这个关节：请写 HOME_SEQUENCE = 0（同时回零的关节写同一个数）。",
+                    "[" + section +
+                        "] has no HOME_SEQUENCE, so home all leaves this joint out: write HOME_SEQUENCE = 0 (the same number for joints that home together)！"));
+        const std::optional<double> search = numberOf(section, "HOME_SEARCH_VEL");
+        if (facts != nullptr && !facts->homeSwitch && search && *search != 0)
+            add(Severity::Warning, lineOf(section, "HOME_SEARCH_VEL"),
+                joined(
+                    "关节 " + std::to_string(j) +
+                        " 没有接回零开关，但 HOME_SEARCH_VEL 不是 0，回零时它一直移动寻找开关，直到碰到限位或被停止：请写 HOME_SEARCH_VEL = 0.0 和 HOME_LATCH_VEL = 0.0，在原地回零。",
+                    "Joint " + std::to_string(j) +
+                        " has no home switch wired, but HOME_SEARCH_VEL is not 0, so homing moves it in search of a switch until a limit or a stop: write HOME_SEARCH_VEL = 0.0 and HOME_LATCH_VEL = 0.0 to home where it stands！"));
+        if (facts != nullptr && facts->homeSharesLimit) {
+            const std::optional<std::string_view> ignore = m_ini.value(section, "HOME_IGNORE_LIMITS");
+            const std::optional<long> number = ignore ? readLeadingInteger(*ignore) : std::nullopt;
+            const bool yes = ignore && ((number && *number != 0) || sameLetters(*ignore, "YES") ||
+                                        sameLetters(*ignore, "TRUE"));
+            if (!yes)
+                add(Severity::Warning, lineOf(section, "HOME_IGNORE_LIMITS"),
+                    joined(
+                        "关节 " + std::to_string(j) +
+                            " 的回零开关也是限位开关，但没有 HOME_IGNORE_LIMITS = YES，回零碰到开关时 LinuxCNC 当作超限而停止：请在 [" +
+                            section + "] 段写 HOME_IGNORE_LIMITS = YES。",
+                        "The home switch of joint " + std::to_string(j) +
+                            " is also its limit switch, but HOME_IGNORE_LIMITS = YES is missing, so LinuxCNC stops on a limit when homing reaches the switch: write HOME_IGNORE_LIMITS = YES in the [" +
+                            section + "] section！"));
         }
     }
 
-public:
-    bool m_firstLineHidesSection = false;
+    // do_homing_sequence of homing.c: home all runs sequence 0, 1, 2, ... and ends at the first
+    // number no joint has; joints above it are left out.
+    void homeSequence() {
+        std::vector<std::pair<long, std::size_t>> sequences;
+        for (std::size_t j = 0; j < m_hal.joints; ++j)
+            if (const std::optional<std::string_view> value = m_ini.value(jointSection(j), "HOME_SEQUENCE"))
+                if (const std::optional<long> sequence = readLeadingInteger(*value))
+                    if (std::labs(*sequence) <= kLastHomedSequence)
+                        sequences.emplace_back(std::labs(*sequence), j);
+        std::set<long> numbers;
+        for (const auto& [sequence, joint] : sequences)
+            numbers.insert(sequence);
+        long end = 1;
+        while (numbers.contains(end))
+            ++end;
+        for (const auto& [sequence, joint] : sequences) {
+            if (sequence <= end)
+                continue;
+            const std::string section = jointSection(joint);
+            add(Severity::Warning, lineOf(section, "HOME_SEQUENCE"),
+                joined("HOME_SEQUENCE 缺少 " + std::to_string(end) + "，“全部回零”到那里就结束，关节 " +
+                           std::to_string(joint) + "（HOME_SEQUENCE = " + std::to_string(sequence) +
+                           "）不回零：请从 0 起连续编号。",
+                       "HOME_SEQUENCE lacks " + std::to_string(end) + ", where home all ends, so joint " +
+                           std::to_string(joint) + " (HOME_SEQUENCE = " + std::to_string(sequence) +
+                           ") is not homed: number the sequence from 0 without a gap！"));
+        }
+    }
 
-private:
+    void includes() {
+        for (const int line : m_ini.includeLines())
+            add(Severity::Note, line,
+                joined(
+                    "LinuxCNC 启动时把 #INCLUDE 换成所指文件的内容，这个检查没有读那个文件。",
+                    "LinuxCNC replaces #INCLUDE by the file it names when it starts; this check has not read that file."));
+    }
+
+    bool m_needsOverHalfTheTopRate = false;
     const IniFile& m_ini;
     const MachineOfFile& m_hal;
-    const HalFileNames& m_names;
-    std::string_view m_unit;
-    double m_basePeriodNs = 0;
+    std::vector<FileFinding> m_findings;
     std::set<std::string> m_missingSections;
-    std::vector<FileFinding> m_errors;
-    std::vector<FileFinding> m_warnings;
+    std::set<std::string, std::less<>> m_reportedKeys;
 };
 
 } // namespace
 
-LaunchContext launchContextOf(const IniFile& ini) {
-    LaunchContext context;
-    const std::optional<IniValue> halui = ini.find("HAL", "HALUI");
-    context.haluiLoaded = halui && halui->value == "halui";
-    if (const std::optional<IniValue> joints = ini.find("KINS", "JOINTS"))
-        if (const std::optional<long long> count = wholeInteger(joints->value); count && *count > 0)
-            context.kinsJoints = static_cast<std::size_t>(*count);
-    return context;
+std::vector<FileFinding> checkIni(const IniFile& ini, const MachineOfFile& hal, std::string_view formUnit) {
+    return Check(ini, hal).run(formUnit);
 }
 
-std::vector<FileFinding> checkIni(const IniFile& ini, const MachineOfFile& hal, const HalFileNames& names,
-                                  std::string_view formUnit) {
-    IniCheck check(ini, hal, names, formUnit);
-    return check.run();
+LaunchContext launchContextOf(const IniFile& ini) {
+    LaunchContext context;
+    const std::optional<std::string_view> halui = ini.value("HAL", "HALUI");
+    context.haluiLoaded = halui && *halui == "halui";
+    if (const std::optional<std::string_view> joints = ini.value("KINS", "JOINTS"))
+        if (const std::optional<long> count = readLeadingInteger(*joints); count && *count > 0)
+            context.kinsJoints = static_cast<std::size_t>(*count);
+    return context;
 }
 
 } // namespace halconf

@@ -1,174 +1,225 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+#include "example_ini_path.h"
 #include "verify/ini_check.h"
 
 #include "generate/hal_generator.h"
-#include "support/test_support.h"
+#include "verify/hal_file_check.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 
 namespace halconf {
 namespace {
 
-// The machine the example INI describes: a three-axis mill with a home switch on each axis.
-const MachineOfFile& exampleMachine() {
-    static const MachineOfFile machine = [] {
-        MachineConfig config;
-        config.axisCount = "3";
-        config.outputs[0] = {"X轴脉冲", "", "GPIO17", false};
-        config.outputs[1] = {"X轴方向", "", "GPIO27", false};
-        config.outputs[2] = {"Y轴脉冲", "", "GPIO22", false};
-        config.outputs[3] = {"Y轴方向", "", "GPIO23", false};
-        config.outputs[4] = {"Z轴脉冲", "", "GPIO24", false};
-        config.outputs[5] = {"Z轴方向", "", "GPIO25", false};
-        config.inputs[0] = {"X轴原点", "", "GPIO5", false};
-        config.inputs[1] = {"Y轴原点", "", "GPIO6", false};
-        config.inputs[2] = {"Z轴原点", "", "GPIO13", false};
-        const std::optional<std::string> text = HalGenerator::textOf(config);
-        EXPECT_TRUE(text);
-        HalFileCheck check = checkHalFile(text.value_or(""), "my-mill");
-        for (const FileFinding& finding : check.findings)
-            ADD_FAILURE() << "the example machine's HAL file: " << finding.text;
-        return check.machine;
-    }();
-    return machine;
-}
-
 std::string exampleIni() {
-    return test::readGolden("../../examples/mill-3axis-mm.ini");
+    std::ifstream in(reinterpret_cast<const char*>(HALCONF_EXAMPLE_INI), std::ios::binary);
+    EXPECT_TRUE(in) << "cannot read the example INI";
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The example with `from` replaced by `to` at its first place after the line `section` ("" for the
-// file's start).
-std::string edited(std::string text, std::string_view section, std::string_view from, std::string_view to) {
-    const std::size_t start = section.empty() ? 0 : text.find(std::string(section) + "\n");
-    EXPECT_NE(start, std::string::npos) << section;
-    const std::size_t at = text.find(from, start);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos)
-        text.replace(at, from.size(), to);
-    return text;
+// The facts of a generated three-axis file with a home switch on each axis, named as the
+// example INI's HALFILE.
+MachineOfFile threeAxisFile() {
+    MachineOfFile hal;
+    hal.fileName = "my-mill";
+    hal.joints = 3;
+    hal.gpioResetInBaseThread = true;
+    const char letters[] = {'X', 'Y', 'Z'};
+    hal.iniReferences = {{"KINS", "KINEMATICS", 1},
+                         {"EMCMOT", "EMCMOT", 2},
+                         {"EMCMOT", "BASE_PERIOD", 2},
+                         {"EMCMOT", "SERVO_PERIOD", 2},
+                         {"KINS", "JOINTS", 2}};
+    for (std::size_t j = 0; j < 3; ++j) {
+        JointOfFile joint;
+        joint.joint = j;
+        joint.axisLetter = letters[j];
+        joint.homeSwitch = true;
+        joint.steplenNs = 1;
+        joint.stepspaceNs = 0;
+        hal.jointFacts.push_back(joint);
+        const std::string section = "JOINT_" + std::to_string(j);
+        hal.iniReferences.push_back({section, "SCALE", 40 + 13 * static_cast<int>(j)});
+        hal.iniReferences.push_back({section, "STEPGEN_MAXACCEL", 45 + 13 * static_cast<int>(j)});
+    }
+    return hal;
 }
 
-int lineOf(const std::string& text, std::string_view what) {
-    const std::size_t at = text.find(what);
-    return at == std::string::npos ? 0
-                                   : 1 + static_cast<int>(std::count(text.begin(), text.begin() + at, '\n'));
+// The line of the first (or last) line that starts with the text.
+std::size_t lineStart(std::string_view text, std::string_view start, bool last) {
+    const std::string needle = "\n" + std::string(start);
+    const std::size_t at = last ? text.rfind(needle) : text.find(needle);
+    return at == std::string_view::npos ? at : at + 1;
 }
 
-std::vector<FileFinding> checked(const std::string& text, std::string_view unit = "毫米",
-                                 HalFileNames names = {true, {}}) {
-    std::variant<IniFile, IniRefusal> ini = IniFile::read(text);
-    EXPECT_TRUE(std::holds_alternative<IniFile>(ini));
-    if (!std::holds_alternative<IniFile>(ini))
-        return {};
-    return checkIni(std::get<IniFile>(ini), exampleMachine(), names, unit);
+int lineOf(std::string_view text, std::string_view needle, bool last = false) {
+    const std::size_t at = lineStart(text, needle, last);
+    EXPECT_NE(at, std::string_view::npos) << needle;
+    return 1 +
+           static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
 }
 
-TEST(IniCheck, TheExampleIniFitsTheExampleMachine) {
-    for (const FileFinding& finding : checked(exampleIni()))
-        ADD_FAILURE() << finding.line << ": " << finding.text;
-}
-
-struct IniEdit {
-    const char* what;
-    const char* section;
-    const char* from;
-    const char* to;
-    std::optional<Severity> severity; // nothing: no finding at all
-    const char* lineHolding;          // the finding stands at the line holding this text, after the edit
-    const char* says;                 // a piece of its English text
-};
-
-// Each change of the example INI once, with what LinuxCNC does with it.
-TEST(IniCheck, ChangesOfTheExampleIni) {
-    const IniEdit edits[] = {
-        {"a missing SCALE", "[JOINT_0]", "SCALE = 1000.0\n", "", Severity::Error, "[JOINT_0]", "not found"},
-        {"a '#' after SCALE", "[JOINT_1]", "SCALE = 1000.0", "SCALE = 1000.0 # steps", Severity::Error,
-         "SCALE = 1000.0 # steps", "holds a '#'"},
-        {"a decimal comma", "[JOINT_2]", "SCALE = 1000.0", "SCALE = 1000,0", Severity::Error, "1000,0",
-         "decimal comma"},
-        {"full-width digits", "[JOINT_0]", "SCALE = 1000.0", "SCALE = １０００", Severity::Error, "１０００",
-         "full-width"},
-        {"fewer joints than the file", "[KINS]", "JOINTS = 3", "JOINTS = 2", Severity::Error, "JOINTS = 2",
-         "less than"},
-        {"more joints than the file", "[KINS]", "JOINTS = 3", "JOINTS = 4", Severity::Warning, "JOINTS = 4",
-         "more than"},
-        {"no [AXIS_Z]", "", "\n[AXIS_Z]\n", "\n[AXIS_Q]\n", Severity::Error, nullptr, "[AXIS_Z] is missing"},
-        {"BASE_PERIOD 0", "[EMCMOT]", "BASE_PERIOD = 25000", "BASE_PERIOD = 0", Severity::Error,
-         "BASE_PERIOD = 0", "is 0"},
-        {"BASE_PERIOD above SERVO_PERIOD", "[EMCMOT]", "BASE_PERIOD = 25000", "BASE_PERIOD = 2000000",
-         Severity::Error, "BASE_PERIOD = 2000000", "bad servo period"},
-        {"no VERSION", "[EMC]", "VERSION = 1.1\n", "", Severity::Error, "[EMC]", "VERSION = 1.1 is missing"},
-        {"a step rate above the top rate", "[JOINT_0]", "MAX_VELOCITY = 30.0", "MAX_VELOCITY = 45.0",
-         Severity::Warning, "MAX_VELOCITY = 45.0", "45,000 steps per second"},
-        {"a step rate within 5 % of it", "[JOINT_0]", "MAX_VELOCITY = 30.0", "MAX_VELOCITY = 39.0",
-         Severity::Warning, "MAX_VELOCITY = 39.0", "over 95 %"},
-        {"STEPGEN_MAXACCEL below MAX_ACCELERATION", "[JOINT_1]", "STEPGEN_MAXACCEL = 375.0",
-         "STEPGEN_MAXACCEL = 100.0", Severity::Warning, "STEPGEN_MAXACCEL = 100.0", "overshoots"},
-        {"SCALE 0", "[JOINT_2]", "SCALE = 1000.0", "SCALE = 0", Severity::Warning, "SCALE = 0",
-         "hardly moves"},
-        {"kinematics without Z", "[KINS]", "coordinates=XYZ", "coordinates=XY", Severity::Warning,
-         "KINEMATICS = trivkins coordinates=XY", "lack Z"},
-        {"a HALCMD line of a joint the file lacks", "[HAL]", "HALCMD = start",
-         "HALCMD = start\nHALCMD = setp stepgen.3.steplen 1", Severity::Error, "setp stepgen.3.steplen",
-         "names stepgen.3"},
-        {"a joint without HOME_SEQUENCE", "[JOINT_1]", "HOME_SEQUENCE = 0\n", "", Severity::Warning,
-         "[JOINT_1]", "never homes"},
-        {"inch on a mm machine", "[TRAJ]", "LINEAR_UNITS = mm", "LINEAR_UNITS = inch", Severity::Warning,
-         "LINEAR_UNITS = inch", "25.4"},
-        {"CR LF line ends", "", "\n", "\r\n", std::nullopt, nullptr, nullptr},
-        {"a negative SCALE", "[JOINT_0]", "SCALE = 1000.0", "SCALE = -1000.0", std::nullopt, nullptr,
-         nullptr},
-        {"no TOOL_TABLE", "[EMCIO]", "TOOL_TABLE = tool.tbl\n", "", std::nullopt, nullptr, nullptr},
+TEST(IniCheck, FindsWhatLinuxCncMakesOfTheIniAndTheHalFile) {
+    struct Case {
+        const char* what;
+        std::string_view from; // the example's text to change (its last occurrence with a leading '$')
+        std::string_view to;
+        std::function<void(MachineOfFile&)> file;
+        std::string_view unit;
+        std::optional<Severity> severity; // of the first finding; nothing: no finding
+        std::string_view at;              // text at the start of the finding's line; "": line 0
     };
-    for (const IniEdit& edit : edits) {
+    const auto none = [](MachineOfFile&) {};
+    const Case cases[] = {
+        {"the example as it stands", "", "", none, "毫米", std::nullopt, ""},
+        {"a negative SCALE", "SCALE = 1000.0", "SCALE = -1000.0", none, "", std::nullopt, ""},
+        {"no TOOL_TABLE", "TOOL_TABLE = tool.tbl\n", "", none, "", std::nullopt, ""},
+        {"halui for all home", "#HALUI = halui\n#HALCMD", "HALUI = halui\nHALCMD",
+         [](MachineOfFile& hal) { hal.allHomeInput = true; }, "", std::nullopt, ""},
+        {"step rate above the top", "MAX_VELOCITY = 30.0", "MAX_VELOCITY = 45.0", none, "", Severity::Warning,
+         "MAX_VELOCITY = 45.0"},
+        {"step rate close to the top", "$MAX_VELOCITY = 30.0", "MAX_VELOCITY = 39.0", none, "",
+         Severity::Warning, "MAX_VELOCITY = 39.0"},
+        {"without hal_gpio.reset half the rate", "", "",
+         [](MachineOfFile& hal) { hal.gpioResetInBaseThread = false; }, "", Severity::Warning,
+         "MAX_VELOCITY = 30.0\nMAX_ACCELERATION = 300.0\n# The step"},
+        {"fewer joints than the file", "JOINTS = 3", "JOINTS = 2", none, "", Severity::Error, "JOINTS = 2"},
+        {"more joints than the file", "JOINTS = 3", "JOINTS = 4", none, "", Severity::Warning, "JOINTS = 4"},
+        {"kinematics lacks Z", "KINEMATICS = trivkins coordinates=XYZ",
+         "KINEMATICS = trivkins coordinates=XY", none, "", Severity::Warning, "KINEMATICS"},
+        {"TRAJ lacks Z", "COORDINATES = XYZ", "COORDINATES = XY", none, "", Severity::Warning, "COORDINATES"},
+        {"no [JOINT_2]", "[JOINT_2]", "[JOINT_9]", none, "", Severity::Error, ""},
+        {"no [AXIS_Z]", "[AXIS_Z]", "[AXIS_9]", none, "", Severity::Warning, ""},
+        {"BASE_PERIOD above two thirds of the servo period", "BASE_PERIOD = 25000", "BASE_PERIOD = 700000",
+         none, "", Severity::Error, "BASE_PERIOD = 700000"},
+        {"BASE_PERIOD at two thirds", "BASE_PERIOD = 25000", "BASE_PERIOD = 600000", none, "",
+         Severity::Warning, "MAX_VELOCITY = 30.0\nMAX_ACCELERATION = 300.0\n# The step"},
+        {"BASE_PERIOD 0", "BASE_PERIOD = 25000", "BASE_PERIOD = 0", none, "", Severity::Error,
+         "BASE_PERIOD = 0"},
+        {"a key the file reads missing", "SERVO_PERIOD = 1000000\n", "", none, "", Severity::Error,
+         "[EMCMOT]"},
+        {"an empty key", "SCALE = 1000.0", "SCALE =", none, "", Severity::Error, "SCALE ="},
+        {"an inline #", "SCALE = 1000.0", "SCALE = 1000.0 # steps", none, "", Severity::Error,
+         "SCALE = 1000.0 #"},
+        {"a decimal comma", "SCALE = 1000.0", "SCALE = 1000,0", none, "", Severity::Error, "SCALE = 1000,0"},
+        {"full-width digits", "SCALE = 1000.0", "SCALE = \uFF11\uFF10\uFF10\uFF10", none, "", Severity::Error,
+         "SCALE = \uFF11"},
+        {"SCALE 0", "SCALE = 1000.0", "SCALE = 0", none, "", Severity::Warning, "SCALE = 0"},
+        {"STEPGEN_MAXACCEL below MAX_ACCELERATION", "STEPGEN_MAXACCEL = 375.0", "STEPGEN_MAXACCEL = 200.0",
+         none, "", Severity::Warning, "STEPGEN_MAXACCEL = 200.0"},
+        {"inch against a form in mm", "LINEAR_UNITS = mm", "LINEAR_UNITS = inch", none, "毫米",
+         Severity::Warning, "LINEAR_UNITS"},
+        {"no LINEAR_UNITS", "LINEAR_UNITS = mm\n", "", none, "", Severity::Error, "[TRAJ]"},
+        {"no VERSION", "VERSION = 1.1\n", "", none, "", Severity::Error, "[EMC]"},
+        {"HALFILE names another file", "HALFILE = my-mill", "HALFILE = old-mill", none, "", Severity::Error,
+         "HALFILE = old-mill"},
+        {"HALFILE names it among others", "HALFILE = my-mill", "HALFILE = extra.hal\nHALFILE = ./my-mill",
+         none, "", std::nullopt, ""},
+        {"no HOME_SEQUENCE", "HOME_SEQUENCE = 0", "", none, "", Severity::Warning, "[JOINT_0]"},
+        {"a gap in the home sequence", "$HOME_SEQUENCE = 0", "HOME_SEQUENCE = 2", none, "", Severity::Warning,
+         "HOME_SEQUENCE = 2"},
+        {"searching with no home switch", "", "",
+         [](MachineOfFile& hal) { hal.jointFacts[2].homeSwitch = false; }, "", Severity::Warning,
+         "$HOME_SEARCH_VEL"},
+        {"a home switch shared with a limit", "", "",
+         [](MachineOfFile& hal) { hal.jointFacts[0].homeSharesLimit = true; }, "", Severity::Warning,
+         "[JOINT_0]"},
+        {"all home without halui", "", "", [](MachineOfFile& hal) { hal.allHomeInput = true; }, "",
+         Severity::Warning, "[HAL]"},
+        {"a halui HALCMD without halui", "#HALCMD = net all-home", "HALCMD = net all-home", none, "",
+         Severity::Error, "HALCMD = net all-home"},
+        {"a HALCMD line of a joint the file lacks", "HALCMD = setp stepgen.2.steplen 1",
+         "HALCMD = setp stepgen.3.steplen 1", none, "", Severity::Error, "HALCMD = setp stepgen.3.steplen"},
+        {"no timing set again after start, at over half the top rate", "HALCMD = start\n", "", none, "",
+         Severity::Warning, "[HAL]"},
+        {"a lone CR", "DEBUG = 0", "DEBUG = 0\rx", none, "", Severity::Error, "DEBUG = 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         std::string text = exampleIni();
-        if (std::string_view(edit.what) == "CR LF line ends") {
-            std::string crlf;
-            for (char c : text)
-                crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-            text = crlf;
-        } else {
-            text = edited(text, edit.section, edit.from, edit.to);
+        if (!c.from.empty()) {
+            const bool last = c.from.starts_with('$');
+            const std::string_view from = last ? c.from.substr(1) : c.from;
+            const std::size_t at = lineStart(text, from, last);
+            ASSERT_NE(at, std::string::npos);
+            text.replace(at, from.size(), c.to);
         }
-        const std::vector<FileFinding> findings = checked(text);
-        if (!edit.severity) {
-            for (const FileFinding& finding : findings)
-                ADD_FAILURE() << edit.what << ": " << finding.text;
+        MachineOfFile hal = threeAxisFile();
+        c.file(hal);
+        const auto read = readIniFile(text);
+        ASSERT_TRUE(std::holds_alternative<IniFile>(read));
+        const std::vector<FileFinding> findings = checkIni(std::get<IniFile>(read), hal, c.unit);
+        if (!c.severity) {
+            EXPECT_TRUE(findings.empty()) << findings.front().text;
             continue;
         }
-        ASSERT_FALSE(findings.empty()) << edit.what;
-        EXPECT_EQ(findings.front().severity, *edit.severity) << edit.what << ": " << findings.front().text;
-        EXPECT_NE(findings.front().text.find(edit.says), std::string::npos)
-            << edit.what << ": " << findings.front().text;
-        if (edit.lineHolding) {
-            EXPECT_EQ(findings.front().line, lineOf(text, edit.lineHolding)) << edit.what;
-        }
+        ASSERT_FALSE(findings.empty());
+        EXPECT_EQ(findings.front().severity, *c.severity) << findings.front().text;
+        const bool last = c.at.starts_with('$');
+        const std::string_view at = last ? c.at.substr(1) : c.at;
+        const int line = at.empty() ? 0 : lineOf(text, at, last);
+        EXPECT_EQ(findings.front().line, line) << findings.front().text;
     }
 }
 
-TEST(IniCheck, AByteOrderMarkBeforeTheFirstSectionHidesIt) {
-    std::string text = exampleIni();
-    text.erase(0, text.find("[EMC]"));
-    const std::vector<FileFinding> findings = checked("\xEF\xBB\xBF" + text);
+TEST(IniCheck, NeitherLineEndsNorAByteOrderMarkAreFindings) {
+    std::string crlf;
+    for (const char c : exampleIni()) {
+        if (c == '\n')
+            crlf += '\r';
+        crlf += c;
+    }
+    for (const std::string& text : {crlf, "\xEF\xBB\xBF" + crlf}) {
+        const auto read = readIniFile(text);
+        ASSERT_TRUE(std::holds_alternative<IniFile>(read));
+        EXPECT_TRUE(checkIni(std::get<IniFile>(read), threeAxisFile(), "毫米").empty());
+    }
+    // A byte-order mark right before a header hides that section from LinuxCNC.
+    const auto read = readIniFile("\xEF\xBB\xBF[EMC]\nVERSION = 1.1\n" + exampleIni());
+    const std::vector<FileFinding> findings = checkIni(std::get<IniFile>(read), threeAxisFile());
     ASSERT_FALSE(findings.empty());
     EXPECT_EQ(findings.front().severity, Severity::Error);
-    EXPECT_NE(findings.front().text.find("VERSION = 1.1 is missing"), std::string::npos);
-    EXPECT_TRUE(checked("\xEF\xBB\xBF" + exampleIni()).empty()) << "a mark before a comment line is harmless";
+    EXPECT_EQ(findings.front().line, 1);
 }
 
-TEST(IniCheck, HalFileNamesThatLinuxCncCannotFind) {
-    const std::string text = exampleIni();
-    const std::vector<FileFinding> missing = checked(text, "毫米", {false, {{"my-mill.hal", 12}}});
-    ASSERT_EQ(missing.size(), 1u);
-    EXPECT_EQ(missing[0].line, 12);
-    EXPECT_NE(missing[0].text.find("CANNOT FIND FILE FOR"), std::string::npos);
-    const std::vector<FileFinding> other = checked(text, "毫米", {false, {}});
-    ASSERT_EQ(other.size(), 1u);
-    EXPECT_EQ(other[0].line, lineOf(text, "HALFILE = my-mill"));
+TEST(IniCheck, StepRateTextCarriesTheNumbers) {
+    std::string text = exampleIni();
+    text.replace(lineStart(text, "MAX_VELOCITY = 30.0", false), 19, "MAX_VELOCITY = 45.0");
+    const auto read = readIniFile(text);
+    const std::vector<FileFinding> findings = checkIni(std::get<IniFile>(read), threeAxisFile());
+    ASSERT_EQ(findings.size(), 1u);
+    for (const char* part : {"45 × 1000 = 45000", "40000", "112 %", "BASE_PERIOD = 25000"})
+        EXPECT_NE(findings.front().text.find(part), std::string::npos) << part << "\n"
+                                                                       << findings.front().text;
+}
+
+// The whole chain a user meets: a generated three-axis file with a home switch on each axis, walked
+// by the file check, beside the example INI, gives no finding on either side.
+TEST(IniCheck, TheExampleIniFitsAGeneratedFile) {
+    MachineConfig config;
+    config.axisCount = "3";
+    const char* functions[] = {"X轴脉冲", "X轴方向", "Y轴脉冲", "Y轴方向", "Z轴脉冲", "Z轴方向"};
+    const char* outputs[] = {"GPIO17", "GPIO27", "GPIO22", "GPIO23", "GPIO24", "GPIO25"};
+    for (std::size_t i = 0; i < 6; ++i)
+        config.outputs[i] = {functions[i], "", outputs[i], false};
+    config.inputs[0] = {"X轴原点", "", "GPIO5", false};
+    config.inputs[1] = {"Y轴原点", "", "GPIO6", false};
+    config.inputs[2] = {"Z轴原点", "", "GPIO13", false};
+    const std::optional<std::string> text = HalGenerator::textOf(config);
+    ASSERT_TRUE(text);
+    const auto read = readIniFile(exampleIni());
+    ASSERT_TRUE(std::holds_alternative<IniFile>(read));
+    const IniFile& ini = std::get<IniFile>(read);
+    const HalFileCheck hal = checkHalFile(*text, "my-mill", launchContextOf(ini));
+    for (const FileFinding& finding : hal.findings)
+        ADD_FAILURE() << "HAL line " << finding.line << ": " << finding.text;
+    for (const FileFinding& finding : checkIni(ini, hal.machine, "毫米"))
+        ADD_FAILURE() << "INI line " << finding.line << ": " << finding.text;
 }
 
 } // namespace

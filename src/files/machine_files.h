@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+// The files LinuxCNC reads for one machine: the HAL file and the INI that names it in
+// [HAL]HALFILE, found from either of them and checked together.
+
+#include "ini/ini_file.h"
+#include "verify/file_finding.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace halconf {
+
+// An INI as read from its folder.
+struct LoadedIni {
+    QString path;
+    IniFile ini;
+};
+
+// Why a file cannot be checked or opened, Chinese then English.
+struct MachineFilesFailure {
+    QString path;
+    std::string reason;
+};
+
+// Whether the path names an INI rather than a HAL file: its name ends in ".ini", in any letter case,
+// as LinuxCNC's own configurations are named.
+bool isIniPath(const QString& path);
+
+// Reads the INI at `path` (at most 1 MiB) by LinuxCNC's rules.
+std::variant<LoadedIni, MachineFilesFailure> loadIni(const QString& path);
+
+// The HAL files the INI's [HAL]HALFILE lines name, in their order, each relative to the INI's folder
+// unless absolute, with the INI line that names it. LinuxCNC also looks a bare name up in its own
+// library of HAL files; such a name is kept as the INI's folder would hold it.
+struct NamedHalFile {
+    QString path;
+    int iniLine = 0;
+};
+std::vector<NamedHalFile> halFilesOfIni(const LoadedIni& ini);
+
+// The INI in the HAL file's folder whose [HAL]HALFILE names that file, if there is one (the first by
+// name when there are several).
+std::optional<LoadedIni> iniBeside(const QString& halPath);
+
+// One file and what the check found in it.
+struct CheckedFile {
+    QString path;
+    std::vector<FileFinding> findings;
+};
+
+// Checks the file at `path` as LinuxCNC will read it: a HAL file with the INI beside it that names it,
+// or an INI with the HAL file of this program that its [HAL]HALFILE names. The INI comes first in the
+// list when there is one. A failure: the named file cannot be read.
+std::variant<std::vector<CheckedFile>, MachineFilesFailure> checkMachineFiles(const QString& path);
+
+} // namespace halconf
