@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "cli/check_command.h"
 
-#include "files/machine_files.h"
 #include "app/version.h"
+#include "files/machine_files.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -89,12 +89,14 @@ std::optional<CheckCommand> readCheckCommand(const QStringList& arguments) {
     // With --check every other word is a file; an option here is a mistyped one, not a file name.
     for (const QString& file : files) {
         if (file.startsWith(u'-') && arguments.indexOf(QStringLiteral("--")) < 0)
-            return CheckCommand{CheckCommand::Kind::UsageError, {},
-                                "rpi5-halconf --check：未知选项 “" + file.toStdString() + "”。Unknown option \"" +
-                                    file.toStdString() + "\"."};
+            return CheckCommand{CheckCommand::Kind::UsageError,
+                                {},
+                                "rpi5-halconf --check：未知选项 “" + file.toStdString() +
+                                    "”。Unknown option \"" + file.toStdString() + "\"."};
     }
     if (files.isEmpty())
-        return CheckCommand{CheckCommand::Kind::UsageError, {},
+        return CheckCommand{CheckCommand::Kind::UsageError,
+                            {},
                             "rpi5-halconf --check：请指定要检查的文件。Name the files to check."};
     return CheckCommand{CheckCommand::Kind::Check, files, {}};
 }

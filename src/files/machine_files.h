@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -33,15 +34,16 @@ struct MachineFilesFailure {
 // as LinuxCNC's own configurations are named.
 bool isIniPath(const QString& path);
 
-// Reads the INI at `path` (at most 1 MiB) by LinuxCNC's rules.
+// Reads the INI at `path` (at most 1 MiB and one byte of it) by LinuxCNC's rules.
 std::variant<LoadedIni, MachineFilesFailure> loadIni(const QString& path);
 
-// The HAL files the INI's [HAL]HALFILE lines name, in their order, each relative to the INI's folder
-// unless absolute, with the INI line that names it. LinuxCNC also looks a bare name up in its own
-// library of HAL files; such a name is kept as the INI's folder would hold it.
+// The HAL files the INI's [HAL]HALFILE lines name, in their order, as the launcher finds them: the
+// value's first word, absolute or in the INI's folder (the launcher runs there); a "LIB:" name or
+// one only LinuxCNC's own library holds is none of the user's, and is left out.
 struct NamedHalFile {
     QString path;
     int iniLine = 0;
+    bool exists = false;
 };
 std::vector<NamedHalFile> halFilesOfIni(const LoadedIni& ini);
 
@@ -54,6 +56,11 @@ struct CheckedFile {
     QString path;
     std::vector<FileFinding> findings;
 };
+
+// The findings of a HAL file's text and, when there is one, of the INI that starts it, as LinuxCNC
+// reads the pair: the INI's first. `formUnit` is the form's unit field when the window checks.
+std::vector<CheckedFile> checkHalWithIni(const QString& halPath, std::string_view halText,
+                                         const LoadedIni* ini, std::string_view formUnit = {});
 
 // Checks the file at `path` as LinuxCNC will read it: a HAL file with the INI beside it that names it,
 // or an INI with the HAL file of this program that its [HAL]HALFILE names. The INI comes first in the
