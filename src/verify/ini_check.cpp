@@ -256,12 +256,16 @@ private:
             const std::string section = axisSection(joint.axisLetter);
             if (!letters.insert(joint.axisLetter).second || m_ini.hasSection(section))
                 continue;
-            add(Severity::Warning, 0,
+            // The launcher's check_config.tcl compares each trivkins joint's limits with those of its
+            // axis, and stops on an axis without a section: "check_config validation failed".
+            add(Severity::Error, 0,
                 joined(
-                    "缺少 [" + section + "] 段，LinuxCNC 给 " + joint.axisLetter +
-                        " 轴默认值：最大速度每秒 1 个单位，没有行程限位：请写上这一段（见示例 INI）。",
-                    "The [" + section + "] section is missing, so LinuxCNC gives axis " + joint.axisLetter +
-                        " its defaults: at most 1 unit per second and no travel limits: write that section (see the example INI)！"));
+                    "缺少 [" + section + "] 段，HAL 文件有 " + joint.axisLetter +
+                        " 轴：启动器的配置检查不通过（check_config validation failed），LinuxCNC 不启动：请写上这一段（见示例 INI）。",
+                    "The [" + section + "] section is missing while the HAL file has axis " +
+                        joint.axisLetter +
+                        ": the launcher's check of the configuration fails (check_config validation failed) "
+                        "and LinuxCNC does not start: write that section (see the example INI)！"));
         }
     }
 

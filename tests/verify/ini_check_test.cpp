@@ -94,7 +94,7 @@ TEST(IniCheck, FindsWhatLinuxCncMakesOfTheIniAndTheHalFile) {
          "KINEMATICS = trivkins coordinates=XY", none, "", Severity::Warning, "KINEMATICS"},
         {"TRAJ lacks Z", "COORDINATES = XYZ", "COORDINATES = XY", none, "", Severity::Warning, "COORDINATES"},
         {"no [JOINT_2]", "[JOINT_2]", "[JOINT_9]", none, "", Severity::Error, ""},
-        {"no [AXIS_Z]", "[AXIS_Z]", "[AXIS_9]", none, "", Severity::Warning, ""},
+        {"no [AXIS_Z]", "[AXIS_Z]", "[AXIS_9]", none, "", Severity::Error, ""},
         {"BASE_PERIOD above two thirds of the servo period", "BASE_PERIOD = 25000", "BASE_PERIOD = 700000",
          none, "", Severity::Error, "BASE_PERIOD = 700000"},
         {"BASE_PERIOD at two thirds", "BASE_PERIOD = 25000", "BASE_PERIOD = 600000", none, "",
