@@ -3,8 +3,8 @@
 
 namespace halconf {
 
-static_assert(kOutputFunctionLabels.size() == 18, "one label per output function");
-static_assert(kInputFunctionLabels.size() == 17, "one label per input function");
+static_assert(kOutputFunctionLabels.size() == 25, "one label per output function");
+static_assert(kInputFunctionLabels.size() == 45, "one label per input function");
 static_assert(OutputFunction.front().empty(), "the output list opens with an empty entry");
 static_assert(HeaderPinChoice.size() == 28, "one entry per GPIO pin of the 40-pin header");
 
