@@ -30,6 +30,9 @@ enum class FindingKind {
     PinCarriesNoLine,        // a typed header pin that is power, ground or no pin of the header
     BasePeriodForJitter,     // the measured jitter: the base period it needs and the top step rate
     JitterNotRead,           // a jitter text that is no time
+    JointPinOnTwoSignals,    // two switch functions feed one pin of a joint
+    SharedHomeAndLimitsLine, // one line in the home row and the both-limits row of one axis
+    HomeIgnoreLimits,        // a home switch that is also a limit switch: the joint's INI key
 };
 
 // The field that the user changes to mend a finding, and that the window marks.

@@ -19,7 +19,7 @@ struct FindingText {
 };
 
 // What LinuxCNC does with each case (measured with its own loader) and what the user can do.
-constexpr std::array<FindingText, 16> kFindingTable{{
+constexpr std::array<FindingText, 19> kFindingTable{{
     {FindingKind::SharedGpioLine, FindingSeverity::RefusedByLinuxCnc, FindingField::Gpio,
      "{0} 用在了多行，LinuxCNC 不能两次打开同一条 GPIO 线：请换一个 GPIO。"
      "{0} is used in more than one row, and LinuxCNC cannot open one GPIO line twice: pick another GPIO！"},
@@ -68,6 +68,15 @@ constexpr std::array<FindingText, 16> kFindingTable{{
     {FindingKind::JitterNotRead, FindingSeverity::ForTheIni, FindingField::PeriodJitter,
      "周期抖动“{0}”不是一个时间：请填写 latency-test 测得的最大抖动（Max Jitter），单位纳秒（如 12000 或 12000ns）或微秒（如 12us 或 12µs），不超过 1 毫秒（1000us）。"
      "The period jitter \"{0}\" is no time: type the latency test's Max Jitter in nanoseconds (such as 12000 or 12000ns) or microseconds (such as 12us or 12µs), at most one millisecond (1000us)！"},
+    {FindingKind::JointPinOnTwoSignals, FindingSeverity::RefusedByLinuxCnc, FindingField::Function,
+     "“{0}”和“{1}”都接到 {2}，LinuxCNC 不能把一个引脚接到两个信号上：每个关节的开关引脚只用一个功能。"
+     "\"{0}\" and \"{1}\" both feed {2}, and LinuxCNC cannot join one pin to two signals: feed each switch pin of a joint from one function only！"},
+    {FindingKind::SharedHomeAndLimitsLine, FindingSeverity::RefusedByLinuxCnc, FindingField::Gpio,
+     "{0} 用在了多行，LinuxCNC 不能两次打开同一条 GPIO 线：一个开关同时是 {1} 轴的原点和两端限位时，请只用一行“{2}”。"
+     "{0} is used in more than one row, and LinuxCNC cannot open one GPIO line twice: for one switch that is both the home and the limits of axis {1}, use one row \"{2}\" instead！"},
+    {FindingKind::HomeIgnoreLimits, FindingSeverity::ForTheIni, FindingField::Function,
+     "请在 INI 的 {0} 段写 HOME_IGNORE_LIMITS = YES：原点开关也是限位开关，回零时不能把它当作限位。"
+     "HOME_IGNORE_LIMITS = YES in {1}: the home switch is also a limit switch, so homing must not take it for a limit！"},
 }};
 
 constexpr bool tableFollowsTheKinds() {
