@@ -14,6 +14,7 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <set>
 #include <span>
 
 namespace halconf {
@@ -115,6 +116,37 @@ void checkRows(const Group& group, std::optional<std::size_t> joints, std::vecto
     }
 }
 
+std::vector<RowRef> rowsOf(const Group& group, std::string_view label) {
+    std::vector<RowRef> rows;
+    for (std::size_t i = 0; i < group.rows.size(); ++i)
+        if (group.rows[i].function == label)
+            rows.push_back({group.group, static_cast<int>(i + 1)});
+    return rows;
+}
+
+// The axis whose home and both-limits functions are exactly the functions of `rows` (both of
+// them there), or nothing: one switch wired as home and limits of that axis.
+std::optional<std::size_t> homeAndLimitsAxisOf(std::span<const Group> groups,
+                                               const std::vector<RowRef>& rows) {
+    for (std::size_t a = 0; a < kAxisTable.size(); ++a) {
+        const Axis& axis = kAxisTable[a];
+        bool home = false;
+        bool limits = false;
+        bool other = false;
+        for (const RowRef& ref : rows) {
+            const Group& group = groups[ref.group == RowGroup::Output ? 0 : 1];
+            const std::string& function = group.rows[static_cast<std::size_t>(ref.row - 1)].function;
+            home = home || (ref.group == RowGroup::Input && function == axis.homeLabel);
+            limits = limits || (ref.group == RowGroup::Input && function == axis.bothLimitsLabel);
+            other = other || ref.group != RowGroup::Input ||
+                    (function != axis.homeLabel && function != axis.bothLimitsLabel);
+        }
+        if (home && limits && !other)
+            return a;
+    }
+    return std::nullopt;
+}
+
 // Every line name used in more than one place, with the rows that use it, in the order the
 // names first appear.
 void checkSharedLines(std::span<const Group> groups, std::vector<Finding>& findings) {
@@ -134,9 +166,79 @@ void checkSharedLines(std::span<const Group> groups, std::vector<Finding>& findi
     }
     for (std::string_view name : order) {
         const auto& [count, rows] = uses[name];
-        if (count > 1)
+        if (count <= 1)
+            continue;
+        if (const std::optional<std::size_t> axis = homeAndLimitsAxisOf(groups, rows))
+            findings.push_back(makeFinding(FindingKind::SharedHomeAndLimitsLine, rows, name,
+                                           kAxisTable[*axis].letter, kAxisTable[*axis].homeAndLimitsLabel));
+        else
             findings.push_back(makeFinding(FindingKind::SharedGpioLine, rows, name));
     }
+}
+
+// The pin's name: "joint.0.neg-lim-sw-in".
+std::string jointPinName(const Axis& axis, unsigned pin) {
+    for (const auto& [bit, name] : kJointSwitchPinNames)
+        if (bit == pin)
+            return "joint." + std::string(axis.joint) + std::string(name);
+    return {};
+}
+
+// Two switch nets that a joint block joins to one pin: halcmd refuses the second. Each pair of
+// functions once, at the first pin they share, as the joint blocks write them.
+void checkJointSwitchPins(const Group& inputs, std::optional<std::size_t> joints,
+                          std::vector<Finding>& findings) {
+    if (!joints)
+        return;
+    std::set<std::pair<std::string_view, std::string_view>> reported;
+    for (std::size_t j = 0; j < *joints; ++j) {
+        const JointSwitchNets nets = switchNetsOfJoint(inputs.rows, j);
+        const std::span<const JointSwitchNet> used = nets.used();
+        for (std::size_t a = 0; a < used.size(); ++a) {
+            for (std::size_t b = a + 1; b < used.size(); ++b) {
+                const unsigned shared = used[a].pins & used[b].pins;
+                if (shared == 0 || !reported.insert({used[a].label, used[b].label}).second)
+                    continue;
+                std::vector<RowRef> rows = rowsOf(inputs, used[a].label);
+                const std::vector<RowRef> second = rowsOf(inputs, used[b].label);
+                if (rows.empty() || second.empty())
+                    continue;
+                rows.insert(rows.end(), second.begin(), second.end());
+                std::sort(rows.begin(), rows.end(),
+                          [](const RowRef& x, const RowRef& y) { return x.row < y.row; });
+                const unsigned first = shared & (~shared + 1);
+                findings.push_back(makeFinding(FindingKind::JointPinOnTwoSignals, std::move(rows),
+                                               used[a].label, used[b].label,
+                                               jointPinName(kAxisTable[j], first)));
+            }
+        }
+    }
+}
+
+// A switch on the home pin and the limit pins: homing runs onto the limit switch, so the joint's
+// INI section must let it. One note per function, naming each section of a joint it feeds.
+void checkHomeIgnoreLimits(const Group& inputs, std::optional<std::size_t> joints,
+                           std::vector<Finding>& findings) {
+    if (!joints)
+        return;
+    auto note = [&](std::string_view label, std::size_t first, std::size_t last) {
+        std::vector<RowRef> rows = rowsOf(inputs, label);
+        if (rows.empty())
+            return;
+        std::string chinese;
+        std::string english;
+        for (std::size_t j = first; j < last; ++j) {
+            const std::string section = "[JOINT_" + std::string(kAxisTable[j].joint) + "]";
+            chinese += (j > first ? "、" : "") + section;
+            english += (j > first ? ", " : "") + section;
+        }
+        findings.push_back(makeFinding(FindingKind::HomeIgnoreLimits, std::move(rows), chinese, english));
+    };
+    for (std::size_t j = 0; j < *joints; ++j)
+        note(kAxisTable[j].homeAndLimitsLabel, j, j + 1);
+    for (const AllJointsSwitch& all : kAllJointsSwitches)
+        if ((all.pins & kHomeSwitchPin) != 0)
+            note(all.label, 0, *joints);
 }
 
 // Input functions are the one writer of their net; outputs may share a function.
@@ -206,6 +308,8 @@ std::vector<Finding> checkConfig(const MachineConfig& config) {
     checkSharedLines(groups, findings);
     checkRepeatedInputs(inputs, findings);
     checkAllHome(inputs, findings);
+    checkJointSwitchPins(inputs, joints, findings);
+    checkHomeIgnoreLimits(inputs, joints, findings);
     checkPeriodJitter(config.periodJitter, findings);
 
     std::stable_sort(findings.begin(), findings.end(),

@@ -31,6 +31,9 @@ enum class FindingKind {
     BasePeriodForJitter,     // the measured jitter: the base period it needs and the top step rate
     JitterNotRead,           // a jitter text that is no time
     JitterTooLarge,          // a jitter whose base period would not stay below the servo period
+    JointPinOnTwoSignals,    // two switch functions feed one pin of a joint
+    SharedHomeAndLimitsLine, // one line in the home row and the both-limits row of one axis
+    HomeIgnoreLimits,        // a home switch that is also a limit switch: the joint's INI key
 };
 
 // The field that the user changes to mend a finding, and that the window marks.

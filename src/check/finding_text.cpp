@@ -23,7 +23,7 @@ struct FindingText {
 };
 
 // What LinuxCNC does with each case (measured with its own loader) and what the user can do.
-constexpr std::array<FindingText, 17> kFindingTable{{
+constexpr std::array<FindingText, 20> kFindingTable{{
     {FindingKind::SharedGpioLine, FindingSeverity::RefusedByLinuxCnc, FindingField::Gpio,
      "{0} 用在了多行，LinuxCNC 不能两次打开同一条 GPIO 线：请换一个 GPIO。"
      "{0} is used in more than one row, and LinuxCNC cannot open one GPIO line twice: pick another GPIO！"},
@@ -75,6 +75,15 @@ constexpr std::array<FindingText, 17> kFindingTable{{
     {FindingKind::JitterTooLarge, FindingSeverity::ForTheIni, FindingField::PeriodJitter,
      "周期抖动“{0}”太大，这台机器不能用软件产生步进脉冲：BASE_PERIOD 必须小于 1 毫秒的 SERVO_PERIOD，抖动最多只能是 {1} 纳秒：请在实时内核上重新测量，或改用硬件产生步进脉冲。"
      "The period jitter \"{0}\" is too large for software stepping on this machine: BASE_PERIOD must stay below the 1 ms SERVO_PERIOD, so the jitter can be at most {1} ns: measure again on a real-time kernel, or make the step pulses in hardware！"},
+    {FindingKind::JointPinOnTwoSignals, FindingSeverity::RefusedByLinuxCnc, FindingField::Function,
+     "“{0}”和“{1}”都接到 {2}，LinuxCNC 不能把一个引脚接到两个信号上：每个关节的开关引脚只用一个功能。"
+     "\"{0}\" and \"{1}\" both feed {2}, and LinuxCNC cannot join one pin to two signals: feed each switch pin of a joint from one function only！"},
+    {FindingKind::SharedHomeAndLimitsLine, FindingSeverity::RefusedByLinuxCnc, FindingField::Gpio,
+     "{0} 用在了多行，LinuxCNC 不能两次打开同一条 GPIO 线：一个开关同时是 {1} 轴的原点和两端限位时，请只用一行“{2}”。"
+     "{0} is used in more than one row, and LinuxCNC cannot open one GPIO line twice: for one switch that is both the home and the limits of axis {1}, use one row \"{2}\" instead！"},
+    {FindingKind::HomeIgnoreLimits, FindingSeverity::ForTheIni, FindingField::Function,
+     "请在 INI 的 {0} 段写 HOME_IGNORE_LIMITS = YES：原点开关也是限位开关，回零时不能把它当作限位。"
+     "HOME_IGNORE_LIMITS = YES in {1}: the home switch is also a limit switch, so homing must not take it for a limit！"},
 }};
 
 constexpr bool tableFollowsTheKinds() {

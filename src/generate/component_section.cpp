@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "generate/hal_generator.h"
 #include "halfile/fragments.h"
+#include "halfile/function_use.h"
 #include "halfile/load_line.h"
 #include "halfile/step_timing.h"
 #include "machine/axis_table.h"
@@ -37,8 +38,8 @@ constexpr std::array<std::string_view, 3> kStepResetFragments{
 
 // The servo thread, the spindle and the coolant. The PWM scale and offset are fixed texts for
 // the spindle's speed range, not computed. spindle-at-speed has a reader and no writer: a HAL
-// net of its own is false by default.
-constexpr std::array<std::string_view, 20> kComponentFragmentsAfterWrite{
+// net of its own is false by default. The last line stays open for the signal sources.
+constexpr std::array<std::string_view, 19> kComponentFragmentsAfterWrite{
     "\r\n",
     "\r\naddf stepgen.capture-position servo-thread",
     "\r\naddf motion-command-handler servo-thread",
@@ -58,7 +59,6 @@ constexpr std::array<std::string_view, 20> kComponentFragmentsAfterWrite{
     "\r\nnet spindle-cmd-rps-abs <= spindle.0.speed-out-rps-abs",
     "\r\nnet spindle-at-speed    => spindle.0.at-speed",
     "\r\nnet coolant-flood <= iocontrol.0.coolant-flood",
-    "\r\n",
 };
 
 constexpr auto kComponentTextToWrite =
@@ -66,6 +66,19 @@ constexpr auto kComponentTextToWrite =
 constexpr auto kStepResetText = joinFragments<joinedSize(kStepResetFragments)>(kStepResetFragments);
 constexpr auto kComponentTextAfterWrite =
     joinFragments<joinedSize(kComponentFragmentsAfterWrite)>(kComponentFragmentsAfterWrite);
+
+// Spindle direction, mist and the digital outputs: motion and iocontrol drive the net of each
+// one that an output row uses ("net spindle-cw <= spindle.0.forward"), once however many rows use it.
+void appendSignalSources(std::span<const PinRow> outputs, HalBuffer& buffer) {
+    for (const SignalSource& source : kOutputSignalSources) {
+        if (!usesFunction(outputs, source.label))
+            continue;
+        buffer.append("\r\nnet ");
+        buffer.append(routeNetOf(OutputRouteTable, source.label));
+        buffer.append(" <= ");
+        buffer.append(source.pin);
+    }
+}
 
 } // namespace
 
@@ -83,6 +96,8 @@ void HalGenerator::appendComponentSection(const MachineConfig& config, HalBuffer
     if (hasStepResetLines(config.outputs))
         buffer.append(asText(kStepResetText));
     buffer.append(asText(kComponentTextAfterWrite));
+    appendSignalSources(config.outputs, buffer);
+    buffer.append("\r\n");
 }
 
 } // namespace halconf

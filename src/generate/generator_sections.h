@@ -15,8 +15,9 @@ struct GeneratorSections {
     static void appendComponentSection(const MachineConfig& config, HalBuffer& buffer) {
         HalGenerator::appendComponentSection(config, buffer);
     }
-    static void appendJointSection(std::string_view axisCount, HalBuffer& buffer) {
-        HalGenerator::appendJointSection(axisCount, buffer);
+    static void appendJointSection(std::string_view axisCount, std::span<const PinRow> inputs,
+                                   HalBuffer& buffer) {
+        HalGenerator::appendJointSection(axisCount, inputs, buffer);
     }
     static void appendEstopToolMpgSection(const MachineConfig& config, HalBuffer& buffer) {
         HalGenerator::appendEstopToolMpgSection(config, buffer);

@@ -32,7 +32,7 @@ GpioPinLists HalGenerator::writeText(const MachineConfig& config, HalBuffer& buf
     GpioPinLists lists = appendGpioPinLists(config, buffer);
     // The axis-keyed sections compare the untrimmed text: " 3" is no axis count.
     appendComponentSection(config, buffer);
-    appendJointSection(config.axisCount, buffer);
+    appendJointSection(config.axisCount, config.inputs, buffer);
     appendEstopToolMpgSection(config, buffer);
     appendOutputRouting(config, buffer);
     appendInputRouting(config, buffer);

@@ -52,7 +52,8 @@ private:
     static void appendHeader(HalBuffer& buffer);
     static GpioPinLists appendGpioPinLists(const MachineConfig& config, HalBuffer& buffer);
     static void appendComponentSection(const MachineConfig& config, HalBuffer& buffer);
-    static void appendJointSection(std::string_view axisCount, HalBuffer& buffer);
+    static void appendJointSection(std::string_view axisCount, std::span<const PinRow> inputs,
+                                   HalBuffer& buffer);
     static void appendEstopToolMpgSection(const MachineConfig& config, HalBuffer& buffer);
     static void appendOutputRouting(const MachineConfig& config, HalBuffer& buffer);
     static void appendInputRouting(const MachineConfig& config, HalBuffer& buffer);

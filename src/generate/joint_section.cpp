@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "generate/hal_generator.h"
+#include "halfile/function_use.h"
 #include "machine/axis_table.h"
 
 #include <array>
@@ -29,12 +30,28 @@ void appendJointBlock(const Axis& axis, HalBuffer& buffer) {
     line({"net ", l, "step <= stepgen.", j, ".step"});
     line({"net ", l, "dir <= stepgen.", j, ".dir"});
     line({"net ", l, "enable joint.", j, ".amp-enable-out => stepgen.", j, ".enable"});
-    // Only the axes with a home switch function have a net for the switch to join.
-    if (!axis.homeLabel.empty())
-        line({"net home-", l, " => joint.", j, ".home-sw-in"});
 }
 
-// A joint's block never depends on the axis count, so each is written once and reused.
+// The nets of the joint's home and limit switches, one line each: "net min-x =>
+// joint.0.neg-lim-sw-in". A net on several pins names them all in one line.
+void appendSwitchNets(const Axis& axis, const JointSwitchNets& nets, HalBuffer& buffer) {
+    for (const JointSwitchNet& net : nets.used()) {
+        buffer.append("net ");
+        buffer.append(net.net);
+        buffer.append(" =>");
+        for (const auto& [pin, name] : kJointSwitchPinNames) {
+            if ((net.pins & pin) == 0)
+                continue;
+            buffer.append(" joint.");
+            buffer.append(axis.joint);
+            buffer.append(name);
+        }
+        buffer.append("\r\n");
+    }
+}
+
+// The fixed part of a joint's block never depends on the axis count or the rows, so each is
+// written once and reused.
 const std::array<HalBuffer, kAxisTable.size()>& jointBlocks() {
     static const std::array<HalBuffer, kAxisTable.size()> blocks = [] {
         std::array<HalBuffer, kAxisTable.size()> built;
@@ -47,13 +64,15 @@ const std::array<HalBuffer, kAxisTable.size()>& jointBlocks() {
 
 } // namespace
 
-void HalGenerator::appendJointSection(std::string_view axisCount, HalBuffer& buffer) {
+void HalGenerator::appendJointSection(std::string_view axisCount, std::span<const PinRow> inputs,
+                                      HalBuffer& buffer) {
     const std::optional<std::size_t> joints = jointCountOf(axisCount);
     if (!joints)
         return;
     buffer.append("\r\n");
     for (std::size_t i = 0; i < *joints; ++i) {
         buffer.append(jointBlocks()[i].text());
+        appendSwitchNets(kAxisTable[i], switchNetsOfJoint(inputs, i), buffer);
         buffer.append("\r\n");
     }
 }

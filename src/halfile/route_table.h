@@ -39,6 +39,21 @@ template <std::size_t N> constexpr bool endsInGpioPinPrefix(const std::array<Rou
                        [](const Route& route) { return route.fragment.ends_with(kGpioPinPrefix); });
 }
 
+// The net a routing row drives or reads: the word after "net ".
+constexpr std::string_view routeNetName(std::string_view fragment) {
+    const std::string_view rest = fragment.substr(4);
+    return rest.substr(0, rest.find(' '));
+}
+
+// The net of the table's row for `label`, or an empty text.
+template <std::size_t N>
+constexpr std::string_view routeNetOf(const std::array<Route, N>& routes, std::string_view label) {
+    for (const Route& route : routes)
+        if (route.label == label)
+            return routeNetName(route.fragment);
+    return {};
+}
+
 namespace detail {
 template <GpioPinKind kind>
 inline constexpr auto kPinSuffixLine = joinFragments<gpioPinSuffix(kind).size() + 2>(
@@ -80,9 +95,10 @@ void appendRoutes(std::span<const PinRow> rows, RowGroup group, HalBuffer& buffe
 }
 
 // Each output row hangs hal_gpio.<name>-out (an IN pin of the driver, written to the line)
-// on a signal that an earlier section drives: stepgen, spindle, iocontrol, or the charge pump
-// of the output routing. Amplifier enable follows joint 0 alone.
-inline constexpr std::array<Route, 18> OutputRouteTable{{
+// on a signal that an earlier section drives: stepgen, spindle, iocontrol, motion's digital
+// outputs (M62 to M65), or the charge pump of the output routing. Amplifier enable follows
+// joint 0 alone.
+inline constexpr std::array<Route, 25> OutputRouteTable{{
     {"急停输出", "net estop-out   => hal_gpio."},
     {"X轴脉冲", "net xstep => hal_gpio."},
     {"X轴方向", "net xdir => hal_gpio."},
@@ -101,15 +117,23 @@ inline constexpr std::array<Route, 18> OutputRouteTable{{
     {"驱动器使能", "net xenable => hal_gpio."},
     {"电荷泵", "net charge-pump => hal_gpio."},
     {"冷却水", "net coolant-flood  <= hal_gpio."},
+    {"主轴正转", "net spindle-cw => hal_gpio."},
+    {"主轴反转", "net spindle-ccw => hal_gpio."},
+    {"喷雾冷却", "net coolant-mist => hal_gpio."},
+    {"数字输出0", "net dout-00 => hal_gpio."},
+    {"数字输出1", "net dout-01 => hal_gpio."},
+    {"数字输出2", "net dout-02 => hal_gpio."},
+    {"数字输出3", "net dout-03 => hal_gpio."},
 }};
 static_assert(coversEveryLabel(OutputRouteTable, kOutputFunctionLabels));
 
 // Each input makes hal_gpio.<name>-in the one writer of its net. The e-stop switch feeds
 // iocontrol's enable input, the probe motion's probe input, the two digital inputs M66 P0 and
-// P1, the home switches joints 0 to 3; the hand-wheel rows complete the encoder, mux4 and jog
+// P1; the home and limit switches feed the joints' switch inputs through the nets that the joint
+// blocks join (switchNetsOfJoint); the hand-wheel rows complete the encoder, mux4 and jog
 // wiring of the e-stop/tool/MPG section. "MPG-A" (phase A) already owns mpg-a, so the axis-A
 // select has a net name of its own. All home has no reader here: only halui can home all joints.
-inline constexpr std::array<Route, 17> InputRouteTable{{
+inline constexpr std::array<Route, 45> InputRouteTable{{
     {"急停信号", "net estop-ext       <= hal_gpio."},
     {"自动运行", "net din-00 motion.digital-in-00 <= hal_gpio."},
     {"对刀信号", "net probe-in motion.probe-input <= hal_gpio."},
@@ -127,6 +151,34 @@ inline constexpr std::array<Route, 17> InputRouteTable{{
     {"MPG-A轴", "net mpg-axis-a axis.a.jog-enable <= hal_gpio."},
     {"MPG-10X", "net scale1 mux4.0.sel0 <= hal_gpio."},
     {"MPG-100X", "net scale2 mux4.0.sel1 <= hal_gpio."},
+    {"B轴原点", "net home-b <= hal_gpio."},
+    {"C轴原点", "net home-c <= hal_gpio."},
+    {"X轴负限位", "net min-x <= hal_gpio."},
+    {"X轴正限位", "net max-x <= hal_gpio."},
+    {"X轴限位", "net both-x <= hal_gpio."},
+    {"X轴原点限位", "net both-home-x <= hal_gpio."},
+    {"Y轴负限位", "net min-y <= hal_gpio."},
+    {"Y轴正限位", "net max-y <= hal_gpio."},
+    {"Y轴限位", "net both-y <= hal_gpio."},
+    {"Y轴原点限位", "net both-home-y <= hal_gpio."},
+    {"Z轴负限位", "net min-z <= hal_gpio."},
+    {"Z轴正限位", "net max-z <= hal_gpio."},
+    {"Z轴限位", "net both-z <= hal_gpio."},
+    {"Z轴原点限位", "net both-home-z <= hal_gpio."},
+    {"A轴负限位", "net min-a <= hal_gpio."},
+    {"A轴正限位", "net max-a <= hal_gpio."},
+    {"A轴限位", "net both-a <= hal_gpio."},
+    {"A轴原点限位", "net both-home-a <= hal_gpio."},
+    {"B轴负限位", "net min-b <= hal_gpio."},
+    {"B轴正限位", "net max-b <= hal_gpio."},
+    {"B轴限位", "net both-b <= hal_gpio."},
+    {"B轴原点限位", "net both-home-b <= hal_gpio."},
+    {"C轴负限位", "net min-c <= hal_gpio."},
+    {"C轴正限位", "net max-c <= hal_gpio."},
+    {"C轴限位", "net both-c <= hal_gpio."},
+    {"C轴原点限位", "net both-home-c <= hal_gpio."},
+    {"全部限位", "net all-limit <= hal_gpio."},
+    {"全部原点限位", "net all-limit-home <= hal_gpio."},
 }};
 static_assert(coversEveryLabel(InputRouteTable, kInputFunctionLabels));
 

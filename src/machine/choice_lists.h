@@ -16,7 +16,8 @@ struct FunctionLabel {
     std::string_view english;
 };
 
-inline constexpr std::array<FunctionLabel, 18> kOutputFunctionLabels{{
+// clang-format off
+inline constexpr std::array<FunctionLabel, 25> kOutputFunctionLabels{{
     {"急停输出", "ESTOP Out"},
     {"X轴脉冲", "X Step"},
     {"X轴方向", "X Direction"},
@@ -35,9 +36,17 @@ inline constexpr std::array<FunctionLabel, 18> kOutputFunctionLabels{{
     {"冷却水", "Coolant flood"},
     {"驱动器使能", "Amplifier Enable"},
     {"电荷泵", "Charge Pump"},
+    {"主轴正转", "Spindle CW"},
+    {"主轴反转", "Spindle CCW"},
+    {"喷雾冷却", "Coolant mist"},
+    {"数字输出0", "Digital out 0"},
+    {"数字输出1", "Digital out 1"},
+    {"数字输出2", "Digital out 2"},
+    {"数字输出3", "Digital out 3"},
 }};
+// clang-format on
 
-inline constexpr std::array<FunctionLabel, 17> kInputFunctionLabels{{
+inline constexpr std::array<FunctionLabel, 45> kInputFunctionLabels{{
     {"急停信号", "ESTOP in"},
     {"自动运行", "Digital in 0"},
     {"对刀信号", "Probe in"},
@@ -55,6 +64,34 @@ inline constexpr std::array<FunctionLabel, 17> kInputFunctionLabels{{
     {"MPG-A轴", "MPG axis A"},
     {"MPG-10X", "MPG 10X"},
     {"MPG-100X", "MPG 100X"},
+    {"B轴原点", "Home B"},
+    {"C轴原点", "Home C"},
+    {"X轴负限位", "Minimum limit X"},
+    {"X轴正限位", "Maximum limit X"},
+    {"X轴限位", "Both limits X"},
+    {"X轴原点限位", "Home + both limits X"},
+    {"Y轴负限位", "Minimum limit Y"},
+    {"Y轴正限位", "Maximum limit Y"},
+    {"Y轴限位", "Both limits Y"},
+    {"Y轴原点限位", "Home + both limits Y"},
+    {"Z轴负限位", "Minimum limit Z"},
+    {"Z轴正限位", "Maximum limit Z"},
+    {"Z轴限位", "Both limits Z"},
+    {"Z轴原点限位", "Home + both limits Z"},
+    {"A轴负限位", "Minimum limit A"},
+    {"A轴正限位", "Maximum limit A"},
+    {"A轴限位", "Both limits A"},
+    {"A轴原点限位", "Home + both limits A"},
+    {"B轴负限位", "Minimum limit B"},
+    {"B轴正限位", "Maximum limit B"},
+    {"B轴限位", "Both limits B"},
+    {"B轴原点限位", "Home + both limits B"},
+    {"C轴负限位", "Minimum limit C"},
+    {"C轴正限位", "Maximum limit C"},
+    {"C轴限位", "Both limits C"},
+    {"C轴原点限位", "Home + both limits C"},
+    {"全部限位", "All limits"},
+    {"全部原点限位", "All limits + homes"},
 }};
 
 // Whether `label` is one of the list's labels, byte for byte.
@@ -85,9 +122,10 @@ constexpr std::array<std::string_view, N> labelsOnly(const std::array<FunctionLa
 
 // The entries of each drop-down list, in the order the list shows them. The output list
 // starts with an empty entry so that a row can be cleared by picking; the input list has none.
-inline constexpr std::array<std::string_view, 19> OutputFunction =
+inline constexpr std::array<std::string_view, kOutputFunctionLabels.size() + 1> OutputFunction =
     detail::withEmptyFirst(kOutputFunctionLabels);
-inline constexpr std::array<std::string_view, 17> InputFunction = detail::labelsOnly(kInputFunctionLabels);
+inline constexpr std::array<std::string_view, kInputFunctionLabels.size()> InputFunction =
+    detail::labelsOnly(kInputFunctionLabels);
 
 // Descending, with an empty entry first; the value stays a text and is never parsed.
 inline constexpr std::array<std::string_view, 6> AxisCountChoice{"", "6", "5", "4", "3", "2"};

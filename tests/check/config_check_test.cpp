@@ -85,6 +85,58 @@ TEST(CheckConfig, TheFullFormsAreClean) {
     EXPECT_EQ(describe(found[0].rows) + describe(found[1].rows), " I4 I5");
 }
 
+// Six axes with the switch and output functions: the HAT EEPROM lines of home X and Y, and the
+// INI key of the two joints whose home switch is also their limit switch, under the INI heading.
+TEST(CheckConfig, TheSwitchFormsSayOnlyWhatTheIniNeeds) {
+    EXPECT_TRUE(checkConfig(test::allLimitsSixAxesConfig()).empty());
+    const std::vector<Finding> found = checkConfig(test::switchesAndOutputsSixAxesConfig());
+    ASSERT_EQ(found.size(), 4u);
+    EXPECT_EQ(found[0].kind, FindingKind::HomeIgnoreLimits);
+    EXPECT_EQ(found[1].kind, FindingKind::HomeIgnoreLimits);
+    EXPECT_EQ(found[2].kind, FindingKind::HatEepromLine);
+    EXPECT_EQ(found[3].kind, FindingKind::HatEepromLine);
+    const std::string message = findingsMessage(found);
+    EXPECT_NE(
+        message.find("INI 设置：For the INI:\r\n"
+                     "输入第 6 行 Input row 6: 请在 INI 的 [JOINT_2] 段写 HOME_IGNORE_LIMITS = YES："
+                     "原点开关也是限位开关，回零时不能把它当作限位。"
+                     "HOME_IGNORE_LIMITS = YES in [JOINT_2]: the home switch is also a limit switch, so "
+                     "homing must not take it for a limit！\r\n\r\n"
+                     "输入第 7 行 Input row 7: 请在 INI 的 [JOINT_3] 段写"),
+        std::string::npos)
+        << message;
+    EXPECT_TRUE(message.ends_with("HOME_IGNORE_LIMITS = YES in [JOINT_3]: the home switch is also a limit "
+                                  "switch, so homing must not take it for a limit！"))
+        << message;
+}
+
+TEST(CheckConfig, NamesBothFunctionsOnOneJointPin) {
+    MachineConfig config;
+    config.axisCount = "4";
+    config.inputs[2] = {"A轴负限位", "", "GPIO5"};
+    config.inputs[0] = {"全部原点限位", "", "GPIO6"};
+    config.inputs[5] = {"全部限位", "", "GPIO12"};
+    const std::vector<Finding> found = checkConfig(config);
+    ASSERT_EQ(found.size(), 4u);
+    // One finding per pair of functions, at the first pin they share, named in the order the
+    // joint blocks write their nets; the findings in the order of their first rows.
+    EXPECT_EQ(
+        found[0].text,
+        "“全部限位”和“全部原点限位”都接到 joint.0.neg-lim-sw-in，LinuxCNC 不能把一个引脚接到两个信号上："
+        "每个关节的开关引脚只用一个功能。"
+        "\"全部限位\" and \"全部原点限位\" both feed joint.0.neg-lim-sw-in, and LinuxCNC cannot join one pin "
+        "to two signals: feed each switch pin of a joint from one function only！");
+    EXPECT_EQ(describe(found[0].rows), " I1 I6");
+    EXPECT_NE(found[1].text.find("\"A轴负限位\" and \"全部原点限位\" both feed joint.3.neg-lim-sw-in"),
+              std::string::npos);
+    EXPECT_EQ(describe(found[1].rows), " I1 I3");
+    EXPECT_EQ(found[2].kind, FindingKind::HomeIgnoreLimits);
+    EXPECT_NE(found[2].text.find("[JOINT_0], [JOINT_1], [JOINT_2], [JOINT_3]:"), std::string::npos);
+    EXPECT_NE(found[3].text.find("\"A轴负限位\" and \"全部限位\" both feed joint.3.neg-lim-sw-in"),
+              std::string::npos);
+    EXPECT_EQ(describe(found[3].rows), " I3 I6");
+}
+
 TEST(CheckConfig, GivesThePi5NameOfGpio0AndGpio1) {
     MachineConfig config;
     config.axisCount = "3";

@@ -62,24 +62,26 @@ TEST_P(GoldenTest, GeneratesTheExactBytes) {
     EXPECT_EQ(buffer.text(), readGolden(GetParam().file));
 }
 
-INSTANTIATE_TEST_SUITE_P(WholeConfigurations, GoldenTest,
-                         testing::Values(GoldenCase{"typical.hal", typicalConfig},
-                                         GoldenCase{"axis2_empty.hal",
-                                                    [] {
-                                                        MachineConfig c;
-                                                        c.axisCount = "2";
-                                                        return c;
-                                                    }},
-                                         GoldenCase{"axis6_full.hal", everyRowSetConfig},
-                                         GoldenCase{"mpg.hal", handWheel},
-                                         GoldenCase{"axis7.hal", [] { return withAxisCount("7"); }},
-                                         GoldenCase{"axis_space3.hal", [] { return withAxisCount(" 3"); }},
-                                         GoldenCase{"gaps.hal", gaps},
-                                         GoldenCase{"axis4_every_function.hal", everyFunctionFourAxesConfig}),
-                         [](const testing::TestParamInfo<GoldenCase>& info) {
-                             std::string name = info.param.file;
-                             return name.substr(0, name.find('.'));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    WholeConfigurations, GoldenTest,
+    testing::Values(GoldenCase{"typical.hal", typicalConfig},
+                    GoldenCase{"axis2_empty.hal",
+                               [] {
+                                   MachineConfig c;
+                                   c.axisCount = "2";
+                                   return c;
+                               }},
+                    GoldenCase{"axis6_full.hal", everyRowSetConfig}, GoldenCase{"mpg.hal", handWheel},
+                    GoldenCase{"axis7.hal", [] { return withAxisCount("7"); }},
+                    GoldenCase{"axis_space3.hal", [] { return withAxisCount(" 3"); }},
+                    GoldenCase{"gaps.hal", gaps},
+                    GoldenCase{"axis4_every_function.hal", everyFunctionFourAxesConfig},
+                    GoldenCase{"axis6_switches_outputs.hal", switchesAndOutputsSixAxesConfig},
+                    GoldenCase{"axis6_all_limits.hal", allLimitsSixAxesConfig}),
+    [](const testing::TestParamInfo<GoldenCase>& info) {
+        std::string name = info.param.file;
+        return name.substr(0, name.find('.'));
+    });
 
 TEST(Generate, RefusesABlankAxisCountAndTouchesNothing) {
     for (const char* blank : {"", " ", "   ", "\u3000", "\u3000 \u3000"}) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
+#include <vector>
 
 namespace halconf {
 namespace {
@@ -20,7 +22,7 @@ std::string componentSection(std::string_view axisCount) {
 
 std::string jointSection(std::string_view axisCount) {
     HalBuffer buffer;
-    GeneratorSections::appendJointSection(axisCount, buffer);
+    GeneratorSections::appendJointSection(axisCount, MachineConfig{}.inputs, buffer);
     return buffer.text();
 }
 
@@ -112,9 +114,127 @@ TEST(JointSection, AJointsBlockIsTheSameForEveryAxisCount) {
               std::string::npos);
 }
 
+// The switch nets a joint block joins: each function's net on the pins it feeds, only when a row
+// uses it; the home net of X to A without a row unless a home + limits function takes the pin.
+TEST(JointSection, JoinsTheSwitchNetsOfTheRows) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> functions;
+        std::string_view axisCount;
+        std::vector<std::string_view> lines; // of the switch nets, in order, over all blocks
+    };
+    const Case cases[] = {
+        {"no switch rows",
+         {},
+         "6",
+         {"net home-x => joint.0.home-sw-in", "net home-y => joint.1.home-sw-in",
+          "net home-z => joint.2.home-sw-in", "net home-a => joint.3.home-sw-in"}},
+        {"minimum and maximum X, home B",
+         {"X轴正限位", "B轴原点", "X轴负限位"},
+         "5",
+         {"net home-x => joint.0.home-sw-in", "net min-x => joint.0.neg-lim-sw-in",
+          "net max-x => joint.0.pos-lim-sw-in", "net home-y => joint.1.home-sw-in",
+          "net home-z => joint.2.home-sw-in", "net home-a => joint.3.home-sw-in",
+          "net home-b => joint.4.home-sw-in"}},
+        {"both limits Y, home + limits X",
+         {"Y轴限位", "X轴原点限位"},
+         "2",
+         {"net both-home-x => joint.0.home-sw-in joint.0.neg-lim-sw-in joint.0.pos-lim-sw-in",
+          "net home-y => joint.1.home-sw-in", "net both-y => joint.1.neg-lim-sw-in joint.1.pos-lim-sw-in"}},
+        {"home X beside home + limits X: both nets on the home pin",
+         {"X轴原点", "X轴原点限位"},
+         "2",
+         {"net home-x => joint.0.home-sw-in",
+          "net both-home-x => joint.0.home-sw-in joint.0.neg-lim-sw-in joint.0.pos-lim-sw-in",
+          "net home-y => joint.1.home-sw-in"}},
+        {"all limits over the joints written",
+         {"全部限位"},
+         "2",
+         {"net home-x => joint.0.home-sw-in", "net all-limit => joint.0.neg-lim-sw-in joint.0.pos-lim-sw-in",
+          "net home-y => joint.1.home-sw-in",
+          "net all-limit => joint.1.neg-lim-sw-in joint.1.pos-lim-sw-in"}},
+        {"all limits + homes take every home pin",
+         {"全部原点限位", "C轴原点"},
+         "3",
+         {"net all-limit-home => joint.0.home-sw-in joint.0.neg-lim-sw-in joint.0.pos-lim-sw-in",
+          "net all-limit-home => joint.1.home-sw-in joint.1.neg-lim-sw-in joint.1.pos-lim-sw-in",
+          "net all-limit-home => joint.2.home-sw-in joint.2.neg-lim-sw-in joint.2.pos-lim-sw-in"}},
+        {"a function of an axis the count lacks joins nothing",
+         {"C轴限位", "A轴原点限位"},
+         "3",
+         {"net home-x => joint.0.home-sw-in", "net home-y => joint.1.home-sw-in",
+          "net home-z => joint.2.home-sw-in"}},
+        {"a label with a blank is no function",
+         {"X轴原点限位 "},
+         "2",
+         {"net home-x => joint.0.home-sw-in", "net home-y => joint.1.home-sw-in"}},
+    };
+    for (const Case& c : cases) {
+        MachineConfig config;
+        for (std::size_t i = 0; i < c.functions.size(); ++i)
+            config.inputs[i] = {c.functions[i], "", "GPIO" + std::to_string(5 + i)};
+        HalBuffer buffer;
+        GeneratorSections::appendJointSection(c.axisCount, config.inputs, buffer);
+        std::vector<std::string_view> lines;
+        std::string_view text = buffer.text();
+        for (std::size_t end = text.find("\r\n"); end != std::string_view::npos; end = text.find("\r\n")) {
+            const std::string_view line = text.substr(0, end);
+            if (line.find("-sw-in") != std::string_view::npos)
+                lines.push_back(line);
+            text.remove_prefix(end + 2);
+        }
+        EXPECT_EQ(lines, c.lines) << c.what;
+        // Each block still ends with one empty line.
+        EXPECT_EQ(countOf(buffer.text(), "\r\n\r\n"), static_cast<std::size_t>(c.axisCount[0] - '0'))
+            << c.what;
+    }
+}
+
 TEST(JointSection, WritesNothingForAnyOtherText) {
     for (std::string_view axisCount : {"", "7", "1", " 3", "3 ", "03", "\uFF13", "three"})
         EXPECT_EQ(jointSection(axisCount), "") << '"' << axisCount << '"';
+}
+
+// Spindle direction, mist and the digital outputs have a writer only when a row uses them: one
+// line each after the coolant net, in a fixed order, however many rows use it.
+TEST(ComponentSection, DrivesTheSignalsOfTheOutputRowsOnce) {
+    MachineConfig config;
+    config.axisCount = "3";
+    const std::pair<std::string_view, std::string_view> rows[] = {{"数字输出3", "GPIO2"},
+                                                                  {"主轴反转", "GPIO3"},
+                                                                  {"数字输出3", "GPIO4"},
+                                                                  {"喷雾冷却", ""},
+                                                                  {"主轴正转 ", "GPIO5"}};
+    for (std::size_t i = 0; i < std::size(rows); ++i)
+        config.outputs[i] = {std::string(rows[i].first), "", std::string(rows[i].second)};
+    HalBuffer buffer;
+    GeneratorSections::appendComponentSection(config, buffer);
+    EXPECT_TRUE(buffer.text().ends_with("\r\nnet coolant-flood <= iocontrol.0.coolant-flood"
+                                        "\r\nnet spindle-ccw <= spindle.0.reverse"
+                                        "\r\nnet coolant-mist <= iocontrol.0.coolant-mist"
+                                        "\r\nnet dout-03 <= motion.digital-out-03\r\n"));
+    EXPECT_EQ(countOf(buffer.text(), "spindle.0.forward"), 0u);
+
+    const std::pair<std::string_view, std::string_view> sources[] = {
+        {"主轴正转", "net spindle-cw <= spindle.0.forward"},
+        {"主轴反转", "net spindle-ccw <= spindle.0.reverse"},
+        {"喷雾冷却", "net coolant-mist <= iocontrol.0.coolant-mist"},
+        {"数字输出0", "net dout-00 <= motion.digital-out-00"},
+        {"数字输出1", "net dout-01 <= motion.digital-out-01"},
+        {"数字输出2", "net dout-02 <= motion.digital-out-02"},
+        {"数字输出3", "net dout-03 <= motion.digital-out-03"},
+    };
+    for (const auto& [label, line] : sources) {
+        MachineConfig one;
+        one.axisCount = "3";
+        one.outputs[17] = {std::string(label), "", "GPIO9"};
+        EXPECT_EQ(countOf(HalGenerator::textOf(one).value(), std::string(line) + "\r\n"), 1u) << label;
+        EXPECT_EQ(componentSection("3") + std::string(line) + "\r\n", [&] {
+            HalBuffer b;
+            GeneratorSections::appendComponentSection(one, b);
+            return b.text();
+        }()) << label;
+    }
 }
 
 TEST(EstopToolMpgSection, IsFixedTextWithItsBlanksAndEmptyLines) {
@@ -187,6 +307,13 @@ TEST(OutputRouting, EveryLabelHasItsNet) {
         {"冷却水", "net coolant-flood  <= "},
         {"驱动器使能", "net xenable => "},
         {"电荷泵", "net charge-pump => "},
+        {"主轴正转", "net spindle-cw => "},
+        {"主轴反转", "net spindle-ccw => "},
+        {"喷雾冷却", "net coolant-mist => "},
+        {"数字输出0", "net dout-00 => "},
+        {"数字输出1", "net dout-01 => "},
+        {"数字输出2", "net dout-02 => "},
+        {"数字输出3", "net dout-03 => "},
     };
     for (const auto& [label, net] : nets) {
         MachineConfig config;
@@ -237,11 +364,27 @@ TEST(InputRouting, EveryLabelHasItsNet) {
         {"MPG-A轴", "net mpg-axis-a axis.a.jog-enable <= "},
         {"MPG-10X", "net scale1 mux4.0.sel0 <= "},
         {"MPG-100X", "net scale2 mux4.0.sel1 <= "},
+        {"B轴原点", "net home-b <= "},
+        {"C轴原点", "net home-c <= "},
+        {"全部限位", "net all-limit <= "},
+        {"全部原点限位", "net all-limit-home <= "},
     };
-    for (const auto& [label, net] : nets) {
+    auto expectNet = [](std::string_view label, std::string_view net) {
         MachineConfig config;
         config.inputs[15] = {std::string(label), "", "GPIO21"};
         EXPECT_EQ(inputRouting(config), std::string(net) + "hal_gpio.GPIO21-in\r\n") << label;
+    };
+    for (const auto& [label, net] : nets)
+        expectNet(label, net);
+    // The limit switches of every axis: min-x, max-x, both-x, both-home-x.
+    const std::pair<std::string_view, std::string_view> limits[] = {
+        {"轴负限位", "min-"}, {"轴正限位", "max-"}, {"轴限位", "both-"}, {"轴原点限位", "both-home-"}};
+    for (const char letter : std::string_view("XYZABC")) {
+        for (const auto& [suffix, net] : limits) {
+            const char lower = static_cast<char>(letter - 'A' + 'a');
+            expectNet(std::string(1, letter) + std::string(suffix),
+                      "net " + std::string(net) + lower + " <= ");
+        }
     }
 }
 

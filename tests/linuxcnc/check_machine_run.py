@@ -4,11 +4,12 @@
 
 For each form of the table below the check generates the HAL file, writes an INI of its own
 (trivkins, one joint per axis, a step rate above half the base thread's rate, home switches where
-the form has them) and starts `linuxcnc` with it, as an unprivileged user, in namespaces of its own
-(see lcnc_session.py) with the stand-in hal_gpio in place of the driver. The INI's display is
-machine_display.py, which drives the machine through LinuxCNC's Python modules (`linuxcnc.command`,
-`linuxcnc.stat`, `hal`), drives the stand-in's input lines, watches its output lines, and writes
-what it saw to results.json; the launcher stops the machine when it exits.
+the form has them, HOME_IGNORE_LIMITS where a home switch is also a limit switch) and starts
+`linuxcnc` with it, as an unprivileged user, in namespaces of its own (see lcnc_session.py) with
+the stand-in hal_gpio in place of the driver. The INI's display is machine_display.py, which
+drives the machine through LinuxCNC's Python modules (`linuxcnc.command`, `linuxcnc.stat`, `hal`),
+drives the stand-in's input lines, watches its output lines, and writes what it saw to
+results.json; the launcher stops the machine when it exits.
 
 What each form must do comes from this file's tables, written from what each function label means
 on a machine, not from the generator's route tables.
@@ -62,7 +63,8 @@ OUTPUT_ROLES = {
     "Z轴脉冲": "step-z", "Z轴方向": "dir-z", "A轴脉冲": "step-a", "A轴方向": "dir-a",
     "B轴脉冲": "step-b", "B轴方向": "dir-b", "C轴脉冲": "step-c", "C轴方向": "dir-c",
     "主轴启动": "spindle-on", "主轴PWM": "spindle-pwm", "冷却水": "coolant", "驱动器使能": "amp-enable",
-    "电荷泵": "charge-pump",
+    "电荷泵": "charge-pump", "主轴正转": "spindle-cw", "主轴反转": "spindle-ccw", "喷雾冷却": "mist",
+    "数字输出0": "dout-0", "数字输出1": "dout-1", "数字输出2": "dout-2", "数字输出3": "dout-3",
 }
 INPUT_ROLES = {
     "急停信号": "estop-in", "自动运行": "din-0", "对刀信号": "probe",
@@ -70,7 +72,14 @@ INPUT_ROLES = {
     "暂停": "din-1", "MPG-A": "mpg-a", "MPG-B": "mpg-b",
     "MPG-X轴": "select-x", "MPG-Y轴": "select-y", "MPG-Z轴": "select-z", "MPG-A轴": "select-a",
     "MPG-10X": "mpg-10x", "MPG-100X": "mpg-100x",
+    "B轴原点": "home-b", "C轴原点": "home-c", "全部限位": "all-limit", "全部原点限位": "all-limit-home",
 }
+# The switches of every axis: a minimum and a maximum limit, one switch at both ends, and one
+# switch that is the home and both limits.
+for _letter in LETTERS:
+    INPUT_ROLES.update({_letter + "轴负限位": "min-" + _letter.lower(), _letter + "轴正限位": "max-" + _letter.lower(),
+                        _letter + "轴限位": "both-" + _letter.lower(),
+                        _letter + "轴原点限位": "home-limits-" + _letter.lower()})
 
 
 def row(pin, label, invert=False):
@@ -115,6 +124,26 @@ FORMS = [
                     row(15, "主轴启动"), row(16, "驱动器使能", True)],
         "inputs": [row(29, "X轴原点", True), row(31, "对刀信号", True), row(36, "急停信号", True),
                    row(37, "自动运行", True), row(38, "Y轴原点")],
+    },
+    {
+        # A mill with a limit switch at each end of X beside its home switch, one switch that is
+        # home and both limits on Y, one switch at both ends of Z; spindle direction, mist and two
+        # digital outputs (the inverted ones driving low-active relays).
+        "name": "switches-and-outputs", "axes": 3,
+        "outputs": [row(11, "X轴脉冲"), row(12, "X轴方向"), row(13, "Y轴脉冲"), row(15, "Y轴方向"),
+                    row(16, "Z轴脉冲"), row(18, "Z轴方向"), row(22, "主轴正转"), row(32, "主轴反转", True),
+                    row(33, "喷雾冷却"), row(7, "数字输出0"), row(8, "数字输出3", True), row(40, "驱动器使能")],
+        "inputs": [row(29, "X轴原点"), row(31, "X轴负限位"), row(35, "X轴正限位", True),
+                   row(36, "Y轴原点限位"), row(37, "Z轴限位", True)],
+    },
+    {
+        # The limit switches of all four axes in series on one input, the homes on their own;
+        # the other two digital outputs.
+        "name": "all-limits", "axes": 4,
+        "outputs": [row(11, "X轴脉冲"), row(13, "Y轴脉冲"), row(16, "Z轴脉冲"), row(18, "A轴脉冲"),
+                    row(22, "数字输出1"), row(32, "数字输出2")],
+        "inputs": [row(29, "全部限位", True), row(31, "X轴原点"), row(35, "Y轴原点"), row(36, "Z轴原点"),
+                   row(37, "A轴原点")],
     },
     {"name": "no-rows", "axes": 3, "outputs": [], "inputs": []},
 ]
@@ -229,13 +258,15 @@ class Ini:
     def section(self, name):
         return dict(self.sections[self.index(name)][1])
 
-    def set(self, name, key, value):
+    def set(self, name, key, value, add=False):
         entries = self.sections[self.index(name)][1]
         for entry in entries:
             if entry[0] == key:
                 entry[1] = value
                 return
-        raise CheckFailed("the example INI has no [%s]%s" % (name, key))
+        if not add:
+            raise CheckFailed("the example INI has no [%s]%s" % (name, key))
+        entries.append([key, value])
 
     def text(self):
         return "".join("[%s]\n%s\n" % (name, "".join("%s = %s\n" % (k, v) for k, v in entries))
@@ -268,11 +299,16 @@ def write_ini(case_dir, plan, display, example_path):
                      ["JOINT_%d" % joint, [[k, "ANGULAR" if k == "TYPE" else v] for k, v in example["JOINT_2"]]]]
     others = [s for s in ini.sections if not s[0].startswith(("AXIS_", "JOINT_"))]
     ini.sections = others[:first] + axes + others[first:]
-    homed_by_switch = {letter for letter in letters if "home-" + letter.lower() in plan["inputs"]}
+    homed_by_switch = {letter for letter in letters if "home-" + letter.lower() in plan["inputs"]
+                       or "home-limits-" + letter.lower() in plan["inputs"]}
     for joint, letter in enumerate(letters):
         if letter not in homed_by_switch:
             for key in ("HOME_SEARCH_VEL", "HOME_LATCH_VEL", "HOME_OFFSET"):
                 ini.set("JOINT_%d" % joint, key, "0.0")
+        # A home switch that is also the limit switch: homing runs onto it, as the form check's
+        # INI note says.
+        if "home-limits-" + letter.lower() in plan["inputs"]:
+            ini.set("JOINT_%d" % joint, "HOME_IGNORE_LIMITS", "YES", add=True)
     with open(os.path.join(case_dir, "machine.ini"), "w", encoding="utf-8") as f:
         f.write(ini.text())
     # The example's tool table goes beside the INI, as a user copies it.

@@ -284,10 +284,17 @@ class Display:
         self.check_outputs_follow("with the machine on", {"estop-out": True, "amp-enable": True})
         self.check_charge_pump("with the machine on", True)
 
+    def home_role(self, letter):
+        """The input that is the joint's home switch: its own, or one that is also its limits."""
+        for role in ("home-" + letter.lower(), "home-limits-" + letter.lower()):
+            if role in self.inputs:
+                return role
+        return None
+
     def check_homing(self):
         letters = self.plan["letters"]
         switch_at = self.plan["home_switch_at"]
-        switched = [j for j, letter in enumerate(letters) if "home-" + letter.lower() in self.inputs]
+        switched = [j for j, letter in enumerate(letters) if self.home_role(letter)]
         tripped_at = {}
 
         def switches():
@@ -298,7 +305,7 @@ class Display:
                 pressed = place <= switch_at
                 if pressed and joint not in tripped_at:
                     tripped_at[joint] = place
-                self.set_input("home-" + letters[joint].lower(), pressed)
+                self.set_input(self.home_role(letters[joint]), pressed)
 
         self.set_mode(linuxcnc.MODE_MANUAL)
         started = time.monotonic()
@@ -318,8 +325,11 @@ class Display:
             place = self.settle(joint) / self.scale
             homed = bool(s.homed[joint])
             if joint in switched:
-                row = self.inputs["home-" + letter.lower()]
-                label = "home %s switch%s ends the search" % (letter, " (inverted row)" if row["invert"] else "")
+                role = self.home_role(letter)
+                row = self.inputs[role]
+                shared = " (home + limits switch, HOME_IGNORE_LIMITS)" if role.startswith("home-limits-") else ""
+                label = "home %s switch%s%s ends the search" % (letter, shared,
+                                                                " (inverted row)" if row["invert"] else "")
                 # Homing latches on the switch at HOME_SWITCH_AT and goes on to 0.
                 ok = homed and joint in tripped_at and abs(place) < SIM_TOLERANCE
                 detail = "" if ok else ("not homed after %.1f s, at %.3f" % (seconds, place) if not homed
@@ -331,7 +341,7 @@ class Display:
                 self.record("home %s without a switch" % letter, homed and abs(place) < 1e-9,
                             "" if homed else "not homed", homed_at=round(s.joint_actual_position[joint], 4) + 0.0)
         for joint in switched:
-            self.set_input("home-" + letters[joint].lower(), False)
+            self.set_input(self.home_role(letters[joint]), False)
 
     def check_moves(self):
         half_rate = 1e9 / (2 * self.plan["base_period"])
@@ -432,6 +442,117 @@ class Display:
                 level = self.settled_level("coolant", value)
                 self.record("coolant %s%s" % (code, inverted), level == self.expected_level("coolant", value),
                             line=int(level))
+
+    def limit_roles(self, joint):
+        """The inputs that feed the joint's limit pins, with the pins each one sets."""
+        letter = self.plan["letters"][joint].lower()
+        roles = {"min-" + letter: ("neg",), "max-" + letter: ("pos",), "both-" + letter: ("neg", "pos"),
+                 "home-limits-" + letter: ("neg", "pos"), "all-limit": ("neg", "pos")}
+        return [(role, pins) for role, pins in roles.items() if role in self.inputs]
+
+    def check_limits(self):
+        """Each limit input, set while its joint moves, stops the joint with motion's limit
+        error and the machine off; released, the machine comes on again and the joint moves
+        back. A shared input sets the limit pins of every joint it feeds."""
+        letters = self.plan["letters"]
+        tested = set()
+        for joint, letter in enumerate(letters):
+            for role, pins in self.limit_roles(joint):
+                if role in tested:
+                    continue
+                tested.add(role)
+                self.check_one_limit(joint, role, pins)
+
+    def check_one_limit(self, joint, role, pins):
+        letter = self.plan["letters"][joint]
+        inverted = " (inverted row)" if self.inputs[role]["invert"] else ""
+        target = -40 if pins == ("neg",) else 40
+        trip_after = 5.0
+        self.set_mode(linuxcnc.MODE_MDI)
+        self.messages.clear()
+        start = self.counts(joint) / self.scale
+        self.command.mdi("G0 %s%d" % (letter, target))
+        tripped_at = [None]
+
+        def switch():
+            place = self.counts(joint) / self.scale
+            if tripped_at[0] is None and abs(place - start) >= trip_after:
+                tripped_at[0] = place
+                self.set_input(role, True)
+
+        problems, figures = [], {}
+        try:
+            self.wait_for(lambda s: tripped_at[0] is not None and s.task_state != linuxcnc.STATE_ON, MOVE_TIMEOUT,
+                          during=switch, what="the machine off on the %s input" % role)
+        except Timeout as error:
+            problems.append(str(error))
+        stopped = self.settle(joint) / self.scale
+        self.drain_errors()
+        pin_values = {}
+        for j in range(len(self.plan["letters"])):
+            for pin in ("neg", "pos"):
+                pin_values["%d.%s" % (j, pin)] = int(hal.get_value("joint.%d.%s-lim-sw-in" % (j, pin)))
+        fed = [("%d.%s" % (joint, pin)) for pin in pins]
+        if role == "all-limit":
+            fed = ["%d.%s" % (j, pin) for j in range(len(self.plan["letters"])) for pin in pins]
+        wrong = sorted(name for name, value in pin_values.items() if value != (name in fed))
+        if wrong:
+            problems.append("limit pins %s are not as the input says" % ", ".join(wrong))
+        error = "joint %d on limit switch error" % joint
+        if not any(error in message for message in self.messages):
+            problems.append("no \"%s\" (messages: %s)" % (error, "; ".join(self.messages) or "none"))
+        if tripped_at[0] is not None:
+            figures = {"switch_at": round(tripped_at[0], 3), "stopped_at": round(stopped, 3),
+                       "run_on": round(abs(stopped - tripped_at[0]), 3)}
+            if abs(stopped - target) < 1.0:
+                problems.append("the move ran to its end")
+        self.record("%s limit input stops %s%s" % (role, letter, inverted), not problems, "; ".join(problems),
+                    **figures)
+        # Released, the machine comes on again and the joint goes back.
+        self.set_input_seen(role, False)
+        self.command.abort()
+        self.command.wait_complete(STATE_TIMEOUT)
+        self.set_state(linuxcnc.STATE_ON)
+        self.mdi("G0 %s%.3f" % (letter, start))
+
+    def check_spindle_direction_and_mist(self):
+        """M3, M4 and M5 on the CW and CCW lines; M7 and M9 on the mist line."""
+        if "spindle-cw" in self.outputs or "spindle-ccw" in self.outputs:
+            for code, cw, ccw in (("M3 S1000", True, False), ("M4 S1000", False, True), ("M5", False, False)):
+                self.mdi(code)
+                figures, problems = {}, []
+                for role, value in (("spindle-cw", cw), ("spindle-ccw", ccw)):
+                    if role in self.outputs:
+                        level = self.settled_level(role, value)
+                        figures[role.replace("-", "_") + "_line"] = int(level)
+                        if level != self.expected_level(role, value):
+                            problems.append("the %s line is %d" % (role, level))
+                inverted = " (CCW row inverted)" if self.outputs.get("spindle-ccw", {}).get("invert") else ""
+                self.record("spindle %s on the CW/CCW lines%s" % (code.split()[0], inverted), not problems,
+                            "; ".join(problems), **figures)
+        if "mist" in self.outputs:
+            inverted = " (inverted row)" if self.outputs["mist"]["invert"] else ""
+            for code, value in (("M7", True), ("M9", False)):
+                self.mdi(code)
+                level = self.settled_level("mist", value)
+                self.record("mist %s%s" % (code, inverted), level == self.expected_level("mist", value),
+                            line=int(level))
+
+    def check_digital_outputs(self):
+        """M64 Pn sets digital output n at once and M65 Pn clears it; the other outputs stay."""
+        rows = [n for n in range(4) if "dout-%d" % n in self.outputs]
+        for number in rows:
+            role = "dout-%d" % number
+            inverted = " (inverted row)" if self.outputs[role]["invert"] else ""
+            for code, value in (("M64", True), ("M65", False)):
+                self.mdi("%s P%d" % (code, number))
+                level = self.settled_level(role, value)
+                others = {other: int(self.level("dout-%d" % other)) for other in rows if other != number}
+                others_ok = all(self.level("dout-%d" % other) == self.expected_level("dout-%d" % other, False)
+                                for other in others)
+                ok = level == self.expected_level(role, value) and others_ok
+                self.record("%s P%d on digital output %d%s" % (code, number, number, inverted), ok,
+                            "" if ok else "line %d, other lines %s" % (level, others), line=int(level))
 
     def read_digital_input(self, number):
         self.mdi("M66 P%d L0" % number)
@@ -585,7 +706,8 @@ class Display:
 
     def run(self):
         steps = [self.start_machine, self.check_homing, self.check_moves, self.check_spindle_and_coolant,
-                 self.check_digital_inputs, self.check_probe, self.check_hand_wheel, self.check_inverted_lines,
+                 self.check_spindle_direction_and_mist, self.check_digital_outputs, self.check_digital_inputs,
+                 self.check_probe, self.check_hand_wheel, self.check_limits, self.check_inverted_lines,
                  self.check_estop_in]
         for step in steps:
             try:

@@ -32,6 +32,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -52,7 +53,7 @@ struct OutputWiring {
     std::string_view otherReader = "";
 };
 
-constexpr std::array<OutputWiring, 18> OutputWiringTable{{
+constexpr std::array<OutputWiring, 25> OutputWiringTable{{
     {"急停输出", "estop-out", "iocontrol.0.user-enable-out"},
     {"X轴脉冲", "xstep", "step", 0},
     {"X轴方向", "xdir", "dir", 0},
@@ -71,6 +72,13 @@ constexpr std::array<OutputWiring, 18> OutputWiringTable{{
     {"冷却水", "coolant-flood", "iocontrol.0.coolant-flood"},
     {"驱动器使能", "xenable", "joint.0.amp-enable-out", -1, "stepgen.0.enable"},
     {"电荷泵", "charge-pump", "charge-pump.out"},
+    {"主轴正转", "spindle-cw", "spindle.0.forward"},
+    {"主轴反转", "spindle-ccw", "spindle.0.reverse"},
+    {"喷雾冷却", "coolant-mist", "iocontrol.0.coolant-mist"},
+    {"数字输出0", "dout-00", "motion.digital-out-00"},
+    {"数字输出1", "dout-01", "motion.digital-out-01"},
+    {"数字输出2", "dout-02", "motion.digital-out-02"},
+    {"数字输出3", "dout-03", "motion.digital-out-03"},
 }};
 
 std::string writerPin(const OutputWiring& wiring, int axes) {
@@ -91,7 +99,7 @@ struct InputWiring {
     int readerNeedsAxes = 0;      // the reader exists from this axis count on
 };
 
-constexpr std::array<InputWiring, 17> InputWiringTable{{
+constexpr std::array<InputWiring, 19> InputWiringTable{{
     {"急停信号", "estop-ext", "iocontrol.0.emc-enable-in"},
     {"自动运行", "din-00", "motion.digital-in-00"},
     {"对刀信号", "probe-in", "motion.probe-input"},
@@ -109,7 +117,67 @@ constexpr std::array<InputWiring, 17> InputWiringTable{{
     {"MPG-A轴", "?", "axis.a.jog-enable"},
     {"MPG-10X", "scale1", "mux4.0.sel0"},
     {"MPG-100X", "scale2", "mux4.0.sel1"},
+    {"B轴原点", "home-b", "joint.4.home-sw-in", 5},
+    {"C轴原点", "home-c", "joint.5.home-sw-in", 6},
 }};
+
+// The limit switches of one axis, and the switches of all joints: the net and the pins of each
+// joint it feeds ("neg-lim-sw-in" of joint.N), on the joints the axis count has.
+struct SwitchWiring {
+    std::string_view suffix; // after the axis letter: "轴负限位"
+    std::string_view net;    // the net's name before the axis letter: "min-"
+    std::vector<std::string_view> pins;
+};
+
+const std::array<SwitchWiring, 4>& axisSwitchWiring() {
+    static const std::array<SwitchWiring, 4> table{{
+        {"轴负限位", "min-", {"neg-lim-sw-in"}},
+        {"轴正限位", "max-", {"pos-lim-sw-in"}},
+        {"轴限位", "both-", {"neg-lim-sw-in", "pos-lim-sw-in"}},
+        {"轴原点限位", "both-home-", {"home-sw-in", "neg-lim-sw-in", "pos-lim-sw-in"}},
+    }};
+    return table;
+}
+
+const std::array<SwitchWiring, 2>& allJointsSwitchWiring() {
+    static const std::array<SwitchWiring, 2> table{{
+        {"全部限位", "all-limit", {"neg-lim-sw-in", "pos-lim-sw-in"}},
+        {"全部原点限位", "all-limit-home", {"home-sw-in", "neg-lim-sw-in", "pos-lim-sw-in"}},
+    }};
+    return table;
+}
+
+constexpr std::string_view kAxisLetters = "XYZABC";
+
+// The net and readers of a switch label, or nothing for any other label.
+std::optional<std::pair<std::string, std::vector<std::string>>> switchNet(const std::string& label,
+                                                                          int axes) {
+    auto pinsOf = [](int joint, const std::vector<std::string_view>& pins,
+                     std::vector<std::string>& readers) {
+        for (std::string_view pin : pins)
+            readers.push_back("joint." + std::to_string(joint) + "." + std::string(pin));
+    };
+    for (const SwitchWiring& all : allJointsSwitchWiring()) {
+        if (label != all.suffix)
+            continue;
+        std::vector<std::string> readers;
+        for (int joint = 0; joint < axes; ++joint)
+            pinsOf(joint, all.pins, readers);
+        return std::pair{std::string(all.net), readers};
+    }
+    for (std::size_t axis = 0; axis < kAxisLetters.size(); ++axis) {
+        for (const SwitchWiring& wiring : axisSwitchWiring()) {
+            if (label != std::string(1, kAxisLetters[axis]) + std::string(wiring.suffix))
+                continue;
+            std::vector<std::string> readers;
+            if (static_cast<int>(axis) < axes)
+                pinsOf(static_cast<int>(axis), wiring.pins, readers);
+            const char lower = static_cast<char>(kAxisLetters[axis] - 'A' + 'a');
+            return std::pair{std::string(wiring.net) + lower, readers};
+        }
+    }
+    return std::nullopt;
+}
 
 // The wiring of a row's label, or nothing for an empty function. A label that the table lacks
 // is a fault of this file: a silently skipped row would check nothing.
@@ -215,14 +283,18 @@ std::string expectations(const Case& c, const halconf::MachineConfig& cfg) {
         out += joinPins("net " + std::string(wiring->net) + " " + writerPin(*wiring, axes), readers) + "\n";
     }
     for (const halconf::InputRow& row : cfg.inputs) {
+        // An inverted row reads the driver's inverted pin.
+        const std::string pin = "hal_gpio." + row.gpio + (row.invert ? "-in-not" : "-in");
+        if (const auto switchWiring = switchNet(row.function, axes)) {
+            out += joinPins("net " + switchWiring->first + " " + pin, switchWiring->second) + "\n";
+            continue;
+        }
         const InputWiring* wiring = wiringOf(InputWiringTable, row.function);
         if (wiring == nullptr)
             continue;
         std::vector<std::string> readers;
         if (!wiring->reader.empty() && axes >= wiring->readerNeedsAxes)
             readers.emplace_back(wiring->reader);
-        // An inverted row reads the driver's inverted pin.
-        const std::string pin = "hal_gpio." + row.gpio + (row.invert ? "-in-not" : "-in");
         out += joinPins("net " + std::string(wiring->net) + " " + pin, readers) + "\n";
     }
     return out;
@@ -237,13 +309,13 @@ std::vector<int> allGpioPins() {
     return pins;
 }
 
-// Every output label and the first ten input labels, each on a line of its own: 28 rows on
-// the 28 lines of the header.
+// The first 18 output labels (as many as the group has rows) and the first ten input labels,
+// each on a line of its own: 28 rows on the 28 lines of the header.
 Case everyOutputLabel(const std::string& axisCount) {
     const std::vector<int> pins = allGpioPins();
     Case c{"axes-" + axisCount, axisCount, {}, {}};
     std::size_t next = 0;
-    for (std::size_t i = 0; i < kOutputFunctionLabels.size(); ++i)
+    for (std::size_t i = 0; i < halconf::kOutputRowCount; ++i)
         c.outputs.push_back({static_cast<int>(i + 1), kOutputFunctionLabels[i].label, pins[next++]});
     for (std::size_t i = 0; i < 10; ++i)
         c.inputs.push_back({static_cast<int>(i + 1), kInputFunctionLabels[i].label, pins[next++]});
@@ -255,10 +327,62 @@ std::vector<Case> matrix() {
     for (const char* axes : {"2", "3", "4", "5", "6"})
         cases.push_back(everyOutputLabel(axes));
 
+    // The input labels from the eleventh on, before the switch labels.
     Case rest{"other-input-labels", "3", {}, {}};
-    for (std::size_t i = 10; i < kInputFunctionLabels.size(); ++i)
+    for (std::size_t i = 10; i < 17; ++i)
         rest.inputs.push_back({static_cast<int>(i - 9), kInputFunctionLabels[i].label, allGpioPins()[i]});
     cases.push_back(rest);
+
+    // The output labels after the first 18: spindle direction, mist, the digital outputs.
+    Case outputs{"other-output-labels", "3", {}, {}};
+    for (std::size_t i = halconf::kOutputRowCount; i < kOutputFunctionLabels.size(); ++i)
+        outputs.outputs.push_back({static_cast<int>(i - halconf::kOutputRowCount + 1),
+                                   kOutputFunctionLabels[i].label, allGpioPins()[i]});
+    cases.push_back(outputs);
+
+    // Every switch label of six axes, in forms where no two feed one joint pin: minimum and
+    // maximum on X, Y, Z and both on A, B, C with homes B and C; the other way round; home +
+    // limits on all six; all limits beside the homes; all limits + homes, beside the limits of
+    // an axis the machine lacks.
+    cases.push_back({"switches-min-max-xyz",
+                     "6",
+                     {{1, "X轴脉冲", 11}},
+                     {{1, "X轴负限位", 3},
+                      {2, "X轴正限位", 5, {}, true},
+                      {3, "Y轴负限位", 7},
+                      {4, "Y轴正限位", 8},
+                      {5, "Z轴负限位", 10},
+                      {6, "Z轴正限位", 12},
+                      {7, "A轴限位", 13},
+                      {8, "B轴限位", 15, {}, true},
+                      {9, "C轴限位", 16},
+                      {10, "B轴原点", 18},
+                      {11, "C轴原点", 19}}});
+    cases.push_back({"switches-min-max-abc",
+                     "6",
+                     {},
+                     {{1, "A轴负限位", 3},
+                      {2, "A轴正限位", 5},
+                      {3, "B轴负限位", 7},
+                      {4, "B轴正限位", 8},
+                      {5, "C轴负限位", 10},
+                      {6, "C轴正限位", 12},
+                      {7, "X轴限位", 13},
+                      {8, "Y轴限位", 15},
+                      {9, "Z轴限位", 16},
+                      {10, "X轴原点", 18}}});
+    cases.push_back({"switches-home-and-limits",
+                     "6",
+                     {},
+                     {{1, "X轴原点限位", 3},
+                      {2, "Y轴原点限位", 5},
+                      {3, "Z轴原点限位", 7, {}, true},
+                      {4, "A轴原点限位", 8},
+                      {5, "B轴原点限位", 10},
+                      {6, "C轴原点限位", 12}}});
+    cases.push_back(
+        {"switches-all-limits", "5", {}, {{1, "全部限位", 3}, {2, "X轴原点", 5}, {3, "B轴原点", 7}}});
+    cases.push_back({"switches-all-limits-homes", "3", {}, {{1, "全部原点限位", 3}, {2, "C轴限位", 5}}});
 
     // The user's typical first machine: X step on header pin 11, X home on pin 29.
     cases.push_back({"typical", "3", {{1, "X轴脉冲", 11}}, {{1, "X轴原点", 29}}});

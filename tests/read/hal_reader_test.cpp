@@ -59,8 +59,9 @@ void expectRoundTrip(const std::string& text, const std::string& what) {
 }
 
 TEST(ReadHalFile, ReadsEveryGoldenFileBackToItsBytes) {
-    for (const char* file : {"typical.hal", "axis2_empty.hal", "axis6_full.hal", "mpg.hal", "axis7.hal",
-                             "axis_space3.hal", "gaps.hal", "axis4_every_function.hal"})
+    for (const char* file :
+         {"typical.hal", "axis2_empty.hal", "axis6_full.hal", "mpg.hal", "axis7.hal", "axis_space3.hal",
+          "gaps.hal", "axis4_every_function.hal", "axis6_switches_outputs.hal", "axis6_all_limits.hal"})
         expectRoundTrip(readGolden(file), file);
 }
 

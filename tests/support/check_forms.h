@@ -268,6 +268,93 @@ inline const std::vector<CheckForm>& checkForms() {
              return withRows("3", {}, {{"全部回零", "", "GPIO5"}});
          },
          {{FindingKind::AllHomeNeedsHalui, noEffect, {inputRow(1)}, "HALUI = halui"}}},
+        // Home and limit switches: two functions on one joint pin, one switch in two rows, the
+        // joint's INI key, an axis the machine lacks; the new outputs alone say nothing.
+        {"both-limits-with-minimum",
+         [] {
+             return withRows("3", {}, {{"X轴限位", "", "GPIO5"}, {"X轴负限位", "", "GPIO6"}});
+         },
+         {{FindingKind::JointPinOnTwoSignals,
+           refused,
+           {inputRow(1), inputRow(2)},
+           "\"X轴负限位\" and \"X轴限位\" both feed joint.0.neg-lim-sw-in"}},
+         "Pin 'joint.0.neg-lim-sw-in' was already linked to signal 'min-x'"},
+        {"all-limits-with-axis-limit",
+         [] {
+             return withRows("3", {}, {{"全部限位", "", "GPIO5"}, {"Y轴正限位", "", "GPIO6"}});
+         },
+         {{FindingKind::JointPinOnTwoSignals,
+           refused,
+           {inputRow(1), inputRow(2)},
+           "“Y轴正限位”和“全部限位”都接到 joint.1.pos-lim-sw-in"}},
+         "Pin 'joint.1.pos-lim-sw-in' was already linked to signal 'max-y'"},
+        {"home-with-home-and-limits",
+         [] {
+             return withRows("3", {}, {{"X轴原点限位", "", "GPIO5"}, {"X轴原点", "", "GPIO6"}});
+         },
+         {{FindingKind::JointPinOnTwoSignals,
+           refused,
+           {inputRow(1), inputRow(2)},
+           "\"X轴原点\" and \"X轴原点限位\" both feed joint.0.home-sw-in"},
+          {FindingKind::HomeIgnoreLimits, forIni, {inputRow(1)}, "HOME_IGNORE_LIMITS = YES in [JOINT_0]:"}},
+         "Pin 'joint.0.home-sw-in' was already linked to signal 'home-x'"},
+        {"all-limits-homes-with-home",
+         [] {
+             return withRows("3", {}, {{"Z轴原点", "", "GPIO5"}, {"全部原点限位", "", "GPIO6"}});
+         },
+         {{FindingKind::JointPinOnTwoSignals,
+           refused,
+           {inputRow(1), inputRow(2)},
+           "\"Z轴原点\" and \"全部原点限位\" both feed joint.2.home-sw-in"},
+          {FindingKind::HomeIgnoreLimits,
+           forIni,
+           {inputRow(2)},
+           "请在 INI 的 [JOINT_0]、[JOINT_1]、[JOINT_2] 段写 HOME_IGNORE_LIMITS = YES"}},
+         "Pin 'joint.2.home-sw-in' was already linked to signal 'home-z'"},
+        {"home-and-limits-one-gpio",
+         [] {
+             return withRows("3", {}, {{"Y轴原点", "", "GPIO5"}, {"Y轴限位", "", "GPIO5"}});
+         },
+         {{FindingKind::SharedHomeAndLimitsLine,
+           refused,
+           {inputRow(1), inputRow(2)},
+           "both the home and the limits of axis Y, use one row \"Y轴原点限位\" instead"}},
+         "Failed to register input pin collection"},
+        {"home-and-limits-ini",
+         [] {
+             return withRows("3", {{"Z轴脉冲", "", "GPIO17"}}, {{"Z轴原点限位", "", "GPIO5", true}});
+         },
+         {{FindingKind::HomeIgnoreLimits, forIni, {inputRow(1)}, "HOME_IGNORE_LIMITS = YES in [JOINT_2]:"}}},
+        {"all-limits-homes-ini",
+         [] {
+             return withRows("2", {}, {{"全部原点限位", "", "GPIO5"}});
+         },
+         {{FindingKind::HomeIgnoreLimits,
+           forIni,
+           {inputRow(1)},
+           "in [JOINT_0], [JOINT_1]: the home switch"}}},
+        {"switch-of-an-axis-the-machine-lacks",
+         [] {
+             return withRows(
+                 "3", {},
+                 {{"B轴原点", "", "GPIO5"}, {"C轴负限位", "", "GPIO6"}, {"A轴原点限位", "", "GPIO13"}});
+         },
+         {{FindingKind::AxisNotConfigured, noEffect, {inputRow(1)}, "\"B轴原点\" needs axis B"},
+          {FindingKind::AxisNotConfigured, noEffect, {inputRow(2)}, "“C轴负限位”需要 C 轴"},
+          {FindingKind::AxisNotConfigured, noEffect, {inputRow(3)}, "\"A轴原点限位\" needs axis A"}}},
+        {"spindle-direction-mist-digital-outputs",
+         [] {
+             return withRows(
+                 "3",
+                 {{"主轴正转", "", "GPIO17"},
+                  {"主轴反转", "", "GPIO27"},
+                  {"喷雾冷却", "", "GPIO22"},
+                  {"数字输出0", "", "GPIO23"},
+                  {"数字输出3", "", "GPIO24"},
+                  {"数字输出3", "", "GPIO25"}},
+                 {{"X轴负限位", "", "GPIO5"}, {"X轴正限位", "", "GPIO6"}, {"X轴原点", "", "GPIO13"}});
+         },
+         {}},
     };
     return table;
 }

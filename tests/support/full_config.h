@@ -55,4 +55,47 @@ inline MachineConfig everyFunctionFourAxesConfig() {
     return config;
 }
 
+// Six axes with the switch, spindle direction, mist and digital output functions: home B and C,
+// minimum and maximum limits on X and B, both limits on Y and C, home + both limits on Z and A,
+// homes of X and Y beside their limits; steps of every axis and directions of X, Y and Z; spindle
+// CW and CCW (CCW inverted), mist, digital outputs 0 to 3; all 28 header lines once. No two
+// functions feed one joint pin.
+inline MachineConfig switchesAndOutputsSixAxesConfig() {
+    MachineConfig config;
+    config.axisCount = "6";
+    const PinRow outputs[] = {
+        {"X轴脉冲", "3", "GPIO2"},    {"X轴方向", "5", "GPIO3"},          {"Y轴脉冲", "7", "GPIO4"},
+        {"Y轴方向", "8", "GPIO14"},   {"Z轴脉冲", "10", "GPIO15"},        {"Z轴方向", "11", "GPIO17"},
+        {"A轴脉冲", "12", "GPIO18"},  {"B轴脉冲", "13", "GPIO27"},        {"C轴脉冲", "15", "GPIO22"},
+        {"主轴正转", "16", "GPIO23"}, {"主轴反转", "18", "GPIO24", true}, {"喷雾冷却", "19", "GPIO10"},
+        {"数字输出0", "21", "GPIO9"}, {"数字输出1", "22", "GPIO25"},      {"数字输出2", "23", "GPIO11"},
+        {"数字输出3", "24", "GPIO8"},
+    };
+    const PinRow inputs[] = {
+        {"B轴原点", "26", "GPIO7"},      {"C轴原点", "29", "GPIO5"},
+        {"X轴负限位", "31", "GPIO6"},    {"X轴正限位", "32", "GPIO12", true},
+        {"Y轴限位", "33", "GPIO13"},     {"Z轴原点限位", "35", "GPIO19", true},
+        {"A轴原点限位", "36", "GPIO16"}, {"B轴负限位", "37", "GPIO26"},
+        {"B轴正限位", "38", "GPIO20"},   {"C轴限位", "40", "GPIO21"},
+        {"X轴原点", "27", "ID_SDA"},     {"Y轴原点", "28", "ID_SCL"},
+    };
+    std::copy(std::begin(outputs), std::end(outputs), config.outputs.begin());
+    std::copy(std::begin(inputs), std::end(inputs), config.inputs.begin());
+    return config;
+}
+
+// Six axes whose limit switches are wired in series to one input, with a home switch per axis.
+inline MachineConfig allLimitsSixAxesConfig() {
+    MachineConfig config;
+    config.axisCount = "6";
+    const PinRow inputs[] = {
+        {"全部限位", "29", "GPIO5", true}, {"X轴原点", "31", "GPIO6"},  {"Y轴原点", "32", "GPIO12"},
+        {"Z轴原点", "33", "GPIO13"},       {"A轴原点", "35", "GPIO19"}, {"B轴原点", "36", "GPIO16"},
+        {"C轴原点", "37", "GPIO26"},
+    };
+    config.outputs[0] = {"X轴脉冲", "11", "GPIO17"};
+    std::copy(std::begin(inputs), std::end(inputs), config.inputs.begin());
+    return config;
+}
+
 } // namespace halconf::test

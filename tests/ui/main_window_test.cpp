@@ -157,7 +157,6 @@ private slots:
     void generateAtStartIsRefusedAndLeavesTheBox();
     void layoutFitsTheFixedWindow();
     void pictureAndLabelResources();
-    void legendHoldsEveryLabel_data();
     void legendHoldsEveryLabel();
     void pickFillsOnlyThatRowsGpio_data();
     void pickFillsOnlyThatRowsGpio();
@@ -432,82 +431,26 @@ void checkLegendCovers(const std::vector<LegendPair>& pairs, std::span<const Fun
     QCOMPARE(members, labels.size());
 }
 
-// Lists of labels longer than the program's own, made the way new functions are named: the
-// legend for them checked without changing the label tables.
-struct ExtendedLists {
-    std::deque<std::string> texts;
-    std::vector<FunctionLabel> outputs;
-    std::vector<FunctionLabel> inputs;
-
-    void add(std::vector<FunctionLabel>& list, std::string label, std::string english) {
-        texts.push_back(std::move(label));
-        const std::string_view l = texts.back();
-        texts.push_back(std::move(english));
-        list.push_back({l, texts.back()});
-    }
-};
-
-// Today's tables, then with spindle direction, mist, four digital outputs, homes B and C, four
-// limit inputs per axis and two for all axes.
-ExtendedLists extendedLists(bool extend) {
-    ExtendedLists lists;
-    lists.outputs.assign(kOutputFunctionLabels.begin(), kOutputFunctionLabels.end());
-    lists.inputs.assign(kInputFunctionLabels.begin(), kInputFunctionLabels.end());
-    if (!extend)
-        return lists;
-    lists.add(lists.outputs, "主轴正转", "Spindle CW");
-    lists.add(lists.outputs, "主轴反转", "Spindle CCW");
-    lists.add(lists.outputs, "喷雾冷却", "Coolant mist");
-    for (const char digit : {'0', '1', '2', '3'})
-        lists.add(lists.outputs, std::string("数字输出") + digit, std::string("Digital out ") + digit);
-    lists.add(lists.inputs, "B轴原点", "Home B");
-    lists.add(lists.inputs, "C轴原点", "Home C");
-    for (const std::string axis : {"X", "Y", "Z", "A", "B", "C"}) {
-        lists.add(lists.inputs, axis + "轴负限位", "Minimum limit " + axis);
-        lists.add(lists.inputs, axis + "轴正限位", "Maximum limit " + axis);
-        lists.add(lists.inputs, axis + "轴限位", "Both limits " + axis);
-        lists.add(lists.inputs, axis + "轴原点限位", "Home + both limits " + axis);
-    }
-    lists.add(lists.inputs, "全部限位", "All limits");
-    lists.add(lists.inputs, "全部原点限位", "All limits + homes");
-    return lists;
-}
-
-void MainWindowTest::legendHoldsEveryLabel_data() {
-    QTest::addColumn<bool>("extend");
-    QTest::addColumn<int>("outputLines");
-    QTest::addColumn<int>("inputLines");
-    QTest::newRow("the program's tables") << false << 8 << 10;
-    QTest::newRow("25 outputs, 45 inputs") << true << 12 << 16;
-}
-
-// The legend of lists of any length: each label in one line, labels that differ in an axis letter
+// The legend of the program's lists: each label in one line, labels that differ in an axis letter
 // or a digit in one line, and every line's texts in full inside their cells; the picture is the
 // box's size while its rows fit, and otherwise as wide as leaves room for the scroll bar.
 void MainWindowTest::legendHoldsEveryLabel() {
-    QFETCH(bool, extend);
-    QFETCH(int, outputLines);
-    QFETCH(int, inputLines);
-    const ExtendedLists lists = extendedLists(extend);
-    const std::vector<LegendPair> outputs = legendPairs(lists.outputs);
-    const std::vector<LegendPair> inputs = legendPairs(lists.inputs);
-    checkLegendCovers(outputs, lists.outputs);
-    checkLegendCovers(inputs, lists.inputs);
-    QCOMPARE(static_cast<int>(outputs.size()), outputLines);
-    QCOMPARE(static_cast<int>(inputs.size()), inputLines);
-    if (extend) {
-        auto line = [](const std::vector<LegendPair>& pairs, const QString& label) {
-            const auto found = std::find_if(pairs.begin(), pairs.end(),
-                                            [&](const LegendPair& p) { return p.label == label; });
-            return found == pairs.end() ? QString() : found->english;
-        };
-        QCOMPARE(line(inputs, QStringLiteral("X–\u2060C轴负限位")),
-                 QStringLiteral("Minimum limit X–\u2060C"));
-        QCOMPARE(line(inputs, QStringLiteral("X–\u2060C轴原点")), QStringLiteral("Home X–\u2060C"));
-        QCOMPARE(line(inputs, QStringLiteral("MPG-A/\u2060B")), QStringLiteral("MPG phase A/\u2060B"));
-        QCOMPARE(line(outputs, QStringLiteral("数字输出0–\u20603")), QStringLiteral("Digital out 0–\u20603"));
-        QCOMPARE(line(outputs, QStringLiteral("主轴反转")), QStringLiteral("Spindle CCW"));
-    }
+    const std::vector<LegendPair> outputs = legendPairs(kOutputFunctionLabels);
+    const std::vector<LegendPair> inputs = legendPairs(kInputFunctionLabels);
+    checkLegendCovers(outputs, kOutputFunctionLabels);
+    checkLegendCovers(inputs, kInputFunctionLabels);
+    QCOMPARE(static_cast<int>(outputs.size()), 12);
+    QCOMPARE(static_cast<int>(inputs.size()), 16);
+    auto line = [](const std::vector<LegendPair>& pairs, const QString& label) {
+        const auto found =
+            std::find_if(pairs.begin(), pairs.end(), [&](const LegendPair& p) { return p.label == label; });
+        return found == pairs.end() ? QString() : found->english;
+    };
+    QCOMPARE(line(inputs, QStringLiteral("X–\u2060C轴负限位")), QStringLiteral("Minimum limit X–\u2060C"));
+    QCOMPARE(line(inputs, QStringLiteral("X–\u2060C轴原点")), QStringLiteral("Home X–\u2060C"));
+    QCOMPARE(line(inputs, QStringLiteral("MPG-A/\u2060B")), QStringLiteral("MPG phase A/\u2060B"));
+    QCOMPARE(line(outputs, QStringLiteral("数字输出0–\u20603")), QStringLiteral("Digital out 0–\u20603"));
+    QCOMPARE(line(outputs, QStringLiteral("主轴反转")), QStringLiteral("Spindle CCW"));
 
     const LegendLayout legend = layOutLegend(outputs, inputs);
     const QSize box = layout::kPinLegendPicture;
@@ -535,9 +478,7 @@ void MainWindowTest::legendHoldsEveryLabel() {
     checkCells(inputs, 2);
     // Kept to look at.
     QVERIFY(QDir().mkpath(QStringLiteral(HALCONF_ARTIFACT_DIR)));
-    QVERIFY(drawPinLegend(2, outputs, inputs)
-                .save(QStringLiteral(HALCONF_ARTIFACT_DIR "/legend_%1.png")
-                          .arg(extend ? QStringLiteral("extended") : QStringLiteral("tables"))));
+    QVERIFY(drawPinLegend(2, outputs, inputs).save(QStringLiteral(HALCONF_ARTIFACT_DIR "/legend.png")));
 }
 
 void MainWindowTest::pictureAndLabelResources() {
@@ -548,17 +489,20 @@ void MainWindowTest::pictureAndLabelResources() {
     QCOMPARE(outputs.front().english, QStringLiteral("ESTOP Out"));
     QCOMPARE(outputs[1].label, QStringLiteral("X–\u2060C轴脉冲"));
     QCOMPARE(outputs[1].english, QStringLiteral("X–\u2060C Step"));
-    QCOMPARE(outputs.back().english, QStringLiteral("Charge Pump"));
-    QCOMPARE(inputs.back().label, QStringLiteral("MPG-100X"));
-    QCOMPARE(inputs.back().english, QStringLiteral("MPG 100X"));
+    QCOMPARE(outputs.back().english, QStringLiteral("Digital out 0–\u20603"));
+    QCOMPARE(inputs.back().label, QStringLiteral("全部原点限位"));
+    QCOMPARE(inputs.back().english, QStringLiteral("All limits + homes"));
     checkLegendCovers(outputs, kOutputFunctionLabels);
     checkLegendCovers(inputs, kInputFunctionLabels);
     for (const LegendPair& pair : outputs)
         for (std::string_view member : pair.members)
             QVERIFY(choice(QStringLiteral("outputs.1.function"))->findText(q(member), Qt::MatchExactly) > 0);
 
+    // The lists' legend is taller than its box: it scrolls inside the box's rectangle, as wide as
+    // leaves room for the scroll bar.
     const QSize legend = find<QLabel>(QStringLiteral("pinLegend"))->pixmap().deviceIndependentSize().toSize();
-    QCOMPARE(legend, layout::kPinLegendPicture);
+    QVERIFY(legend.height() > layout::kPinLegendPicture.height());
+    QVERIFY(legend.width() + 16 <= layout::kTopLevel.pinLegend.width());
     QCOMPARE(find<QLabel>(QStringLiteral("piLogo"))->pixmap().deviceIndependentSize().toSize(),
              layout::kPiLogoPicture);
     QCOMPARE(find<QLabel>(QStringLiteral("linuxCncLogo"))->pixmap().deviceIndependentSize().toSize(),
