@@ -286,6 +286,14 @@ def write_ini(case_dir, plan, display, example_path):
     ini.set("KINS", "KINEMATICS", "trivkins coordinates=" + letters)
     ini.set("KINS", "JOINTS", str(plan["axes"]))
     ini.set("TRAJ", "COORDINATES", letters)
+    # The example sets each joint's step timing again once the threads run (stepgen's start-up
+    # race): one group of lines a joint, as its note says for another axis count.
+    hal = ini.sections[ini.index("HAL")][1]
+    timing = [entry for entry in hal if entry[0] == "HALCMD" and entry[1].startswith("setp stepgen.0.")]
+    at = next(i for i, entry in enumerate(hal) if entry[0] == "HALCMD" and entry[1].startswith("setp stepgen."))
+    hal[:] = [entry for entry in hal if not (entry[0] == "HALCMD" and entry[1].startswith("setp stepgen."))]
+    hal[at:at] = [["HALCMD", value.replace("stepgen.0.", "stepgen.%d." % joint)]
+                  for joint in range(plan["axes"]) for _, value in timing]
     # The example's axis and joint sections for X, Y, Z; further axes are copies of Z and its
     # joint, rotary. They stand where the example's stand.
     first = ini.index("AXIS_X")
