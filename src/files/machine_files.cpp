@@ -2,6 +2,7 @@
 #include "files/machine_files.h"
 
 #include "files/hal_file.h"
+#include "machine/text_utils.h"
 #include "verify/hal_file_check.h"
 #include "verify/ini_check.h"
 
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -83,6 +85,41 @@ std::vector<NamedHalFile> halFilesOfIni(const LoadedIni& ini) {
     return files;
 }
 
+std::optional<QString> halFileOfThisProgram(const LoadedIni& ini) {
+    for (const NamedHalFile& file : halFilesOfIni(ini))
+        if (file.exists && isHalFileOfThisProgram(file.path))
+            return file.path;
+    return std::nullopt;
+}
+
+void appendCheckedFilesSections(std::string& message, const std::vector<CheckedFile>& files) {
+    constexpr std::array<std::pair<Severity, std::string_view>, 3> kHeadings{{
+        {Severity::Error, kFileErrorsHeading},
+        {Severity::Warning, kFileWarningsHeading},
+        {Severity::Note, kFileNotesHeading},
+    }};
+    for (const auto& [severity, heading] : kHeadings) {
+        std::string paragraphs;
+        for (const CheckedFile& file : files) {
+            const std::string name = QFileInfo(file.path).fileName().toStdString();
+            for (const FileFinding& finding : file.findings) {
+                if (finding.severity != severity)
+                    continue;
+                if (!paragraphs.empty())
+                    paragraphs += "\r\n\r\n";
+                paragraphs += name;
+                if (finding.line > 0) {
+                    const std::string number = std::to_string(finding.line);
+                    paragraphs += " 第 " + number + " 行 line " + number;
+                }
+                paragraphs += ": " + finding.text;
+            }
+        }
+        if (!paragraphs.empty())
+            appendMessageSection(message, heading, paragraphs);
+    }
+}
+
 std::optional<LoadedIni> iniBeside(const QString& halPath) {
     const QDir folder = QFileInfo(halPath).absoluteDir();
     const QStringList names = folder.entryList({QStringLiteral("*.ini"), QStringLiteral("*.INI")},
@@ -120,20 +157,10 @@ std::variant<std::vector<CheckedFile>, MachineFilesFailure> checkMachineFiles(co
             return std::move(*failure);
         ini = std::get<LoadedIni>(std::move(loaded));
         // The HAL file of this program among those it names; the first one there is, when none is.
-        std::optional<QString> chosen;
-        std::optional<QString> firstThere;
-        for (const NamedHalFile& file : halFilesOfIni(*ini)) {
-            if (!file.exists)
-                continue;
-            if (!firstThere)
-                firstThere = file.path;
-            if (isHalFileOfThisProgram(file.path)) {
+        std::optional<QString> chosen = halFileOfThisProgram(*ini);
+        for (const NamedHalFile& file : halFilesOfIni(*ini))
+            if (!chosen && file.exists)
                 chosen = file.path;
-                break;
-            }
-        }
-        if (!chosen)
-            chosen = firstThere;
         if (!chosen) {
             // Nothing to check the INI against: what LinuxCNC says of the INI alone stands on its own.
             MachineOfFile none;

@@ -47,6 +47,9 @@ struct NamedHalFile {
 };
 std::vector<NamedHalFile> halFilesOfIni(const LoadedIni& ini);
 
+// The HAL file of this program among those the INI names (the first the reader takes), if any.
+std::optional<QString> halFileOfThisProgram(const LoadedIni& ini);
+
 // The INI in the HAL file's folder whose [HAL]HALFILE names that file, if there is one (the first by
 // name when there are several).
 std::optional<LoadedIni> iniBeside(const QString& halPath);
@@ -61,6 +64,20 @@ struct CheckedFile {
 // reads the pair: the INI's first. `formUnit` is the form's unit field when the window checks.
 std::vector<CheckedFile> checkHalWithIni(const QString& halPath, std::string_view halText,
                                          const LoadedIni* ini, std::string_view formUnit = {});
+
+// Heads the findings of the files LinuxCNC reads, by what LinuxCNC does.
+inline constexpr std::string_view kFileErrorsHeading =
+    "LinuxCNC 会拒绝载入这些文件或不启动机床：LinuxCNC will refuse to load these files or to start the machine:";
+inline constexpr std::string_view kFileWarningsHeading =
+    "LinuxCNC 能启动，但机床会出错或某项不起作用：LinuxCNC starts, but the machine misbehaves or something does "
+    "nothing:";
+inline constexpr std::string_view kFileNotesHeading = "没有检查：Not checked:";
+// Before the path of the INI that was read beside the HAL file.
+inline constexpr std::string_view kIniReadHeading = "已一并检查 INI：Checked with the INI:";
+
+// Appends the findings to `message` as sections by severity (see appendMessageSection), one
+// paragraph each, "my-mill 第 121 行 line 121: text"; nothing when there are none.
+void appendCheckedFilesSections(std::string& message, const std::vector<CheckedFile>& files);
 
 // Checks the file at `path` as LinuxCNC will read it: a HAL file with the INI beside it that names it,
 // or an INI with the HAL file of this program that its [HAL]HALFILE names. The INI comes first in the

@@ -53,7 +53,8 @@ std::future<void> startFontConfiguration() {
     return {};
 }
 
-constexpr char kUsage[] = "用法 Usage: rpi5-halconf [FILE]";
+constexpr char kUsage[] =
+    "用法 Usage: rpi5-halconf [FILE]  或 or  rpi5-halconf --check FILE...（--help 说明 explains）";
 
 QString commandLineError(const char* chinese, const char* english, const QString& argument) {
     return QStringLiteral("rpi5-halconf：%1 “%3”。%2 \"%3\".\n%4")

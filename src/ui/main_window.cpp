@@ -3,6 +3,7 @@
 
 #include "check/config_check.h"
 #include "files/hal_file.h"
+#include "files/machine_files.h"
 #include "ui/about_note.h"
 #include "ui/message_box_sink.h"
 #include "ui/qt_text.h"
@@ -11,6 +12,7 @@
 #include "ui/wrapping_button.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -33,6 +35,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <variant>
 
 namespace halconf {
@@ -69,8 +72,19 @@ constexpr std::string_view kOpenOverChangesQuestion =
 constexpr std::string_view kOpenAndDiscardButton = "打开并放弃修改 Open and discard";
 constexpr std::string_view kDoNotOpenButton = "不打开 Do not open";
 // The file dialog of Ctrl+O. Export writes files without an extension, so every file is shown.
-constexpr std::string_view kOpenDialogCaption = "打开 HAL 文件 Open a HAL file";
-constexpr std::string_view kOpenDialogFilters = "所有文件 All files (*);;HAL 文件 HAL files (*.hal)";
+constexpr std::string_view kOpenDialogCaption = "打开 HAL 文件或 INI 文件 Open a HAL file or an INI";
+constexpr std::string_view kOpenDialogFilters =
+    "所有文件 All files (*);;HAL 文件 HAL files (*.hal);;INI 文件 INI files (*.ini)";
+// Said when an INI names no HAL file of this program to open into the form.
+constexpr std::string_view kIniNamesNoHalFileReason =
+    "这个 INI 的 [HAL]HALFILE 没有指向本程序导出的 HAL 文件（在 INI 所在的文件夹里）。"
+    "The INI's [HAL]HALFILE names no HAL file that this program exported (in the INI's folder).";
+// Heads the lines that Generate writes and the file lacks.
+constexpr std::string_view kMissingLinesHeading =
+    "文件缺少这些由表单生成的行，按“生成”将补回它们：The file lacks these lines of the form; Generate would add them back:";
+// halcmd reads at most 1,023 bytes a line: a longer one is no HAL line, and wrapping it costs the
+// text box seconds, so such a file is shown unwrapped.
+constexpr qsizetype kLongestWrappedLine = 1023;
 
 constexpr int kHalTextPixelSize = 16;
 
@@ -251,6 +265,8 @@ void MainWindow::showGeneratedText(const std::string& text) {
     // Export writes every line end as CR LF again, so an unedited text exports as the
     // generator's exact bytes.
     const QString shown = withLfLineEnds(toQString(text));
+    m_halText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_halText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // One edit that replaces the whole text, so that Ctrl+Z brings back what the box held before,
     // hand edits included.
     QTextCursor whole(m_halText->document());
@@ -318,12 +334,33 @@ bool MainWindow::openFile(const QString& path) {
 }
 
 bool MainWindow::openWithoutAsking(const QString& path) {
-    std::variant<LoadedHalFile, HalFileFailure> loaded = loadHalFile(path);
+    // An INI opens the HAL file of this program that it starts, and is checked with it.
+    std::optional<LoadedIni> ini;
+    QString halPath = path;
+    if (isIniPath(path)) {
+        std::variant<LoadedIni, MachineFilesFailure> loadedIni = loadIni(path);
+        if (const auto* failure = std::get_if<MachineFilesFailure>(&loadedIni)) {
+            m_messages.showMessage(MessageIcon::Error, kMessageCaption,
+                                   openRefusedMessage(path, failure->reason));
+            return false;
+        }
+        ini = std::get<LoadedIni>(std::move(loadedIni));
+        const std::optional<QString> named = halFileOfThisProgram(*ini);
+        if (!named) {
+            m_messages.showMessage(MessageIcon::Error, kMessageCaption,
+                                   openRefusedMessage(path, kIniNamesNoHalFileReason));
+            return false;
+        }
+        halPath = *named;
+    }
+    std::variant<LoadedHalFile, HalFileFailure> loaded = loadHalFile(halPath);
     if (const auto* failure = std::get_if<HalFileFailure>(&loaded)) {
         m_messages.showMessage(MessageIcon::Error, kMessageCaption,
-                               openRefusedMessage(path, failure->reason));
+                               openRefusedMessage(halPath, failure->reason));
         return false;
     }
+    if (!ini)
+        ini = iniBeside(halPath);
     LoadedHalFile& file = std::get<LoadedHalFile>(loaded);
     m_form->setConfig(file.read.config);
     showOpenedText(file.text);
@@ -334,20 +371,56 @@ bool MainWindow::openWithoutAsking(const QString& path) {
     m_generatedText = textOfForm();
     m_formChanged = false;
 
-    // The check runs on what was read, as after Generate; the lines the form does not explain
-    // follow its findings in the same box.
+    // First what LinuxCNC does with the file's own lines (and the INI's), then what the form check
+    // adds of the wiring and the INI (what it says LinuxCNC refuses or ignores, the file check says
+    // of the lines as they stand), then the lines the form does not explain or lacks.
     const std::vector<Finding> findings = checkConfig(m_form->config());
     m_form->markFindings(findings);
-    std::string message = findingsMessage(findings);
+    const std::vector<CheckedFile> checked = checkHalWithIni(
+        halPath, std::string_view(m_openedBytes.constData(), static_cast<std::size_t>(m_openedBytes.size())),
+        ini ? &*ini : nullptr, m_form->config().unit);
+    std::string message;
+    if (ini)
+        appendMessageSection(message, kIniReadHeading, QDir::toNativeSeparators(ini->path).toStdString());
+    appendCheckedFilesSections(message, checked);
+    std::vector<Finding> notes;
+    std::copy_if(findings.begin(), findings.end(), std::back_inserter(notes), [](const Finding& finding) {
+        return finding.severity == FindingSeverity::CheckWiring ||
+               finding.severity == FindingSeverity::ForTheIni;
+    });
+    const std::string formNotes = findingsMessage(notes);
+    if (!formNotes.empty())
+        message += (message.empty() ? "" : "\r\n\r\n") + formNotes;
     appendForeignLinesSection(message, file.read.foreignLines);
+    appendLinesTooLongForRowSection(message, file.read.linesTooLongForRow);
+    if (!file.read.missingLines.empty()) {
+        std::vector<ForeignLine> missing;
+        for (const MissingLine& line : file.read.missingLines)
+            missing.push_back({line.beforeLine, line.text});
+        appendListedLinesSection(message, kMissingLinesHeading, missing);
+    }
     if (!message.empty())
         m_messages.showMessage(MessageIcon::Warning, kMessageCaption, message);
     return true;
 }
 
 void MainWindow::showOpenedText(const QString& text) {
+    // A line far past what halcmd reads would take the box seconds to wrap: such a text is shown
+    // as it stands, with a scroll bar across.
+    const QString shown = withLfLineEnds(text);
+    qsizetype longest = 0;
+    for (qsizetype start = 0; start <= shown.size();) {
+        qsizetype end = shown.indexOf(u'\n', start);
+        if (end < 0)
+            end = shown.size();
+        longest = std::max(longest, end - start);
+        start = end + 1;
+    }
+    const bool wrap = longest <= kLongestWrappedLine;
+    m_halText->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    m_halText->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     // A new text with a history of its own: Ctrl+Z does not bring back what the box held before.
-    m_halText->setPlainText(withLfLineEnds(text));
+    m_halText->setPlainText(shown);
     m_halText->document()->setModified(false);
     m_halText->moveCursor(QTextCursor::Start);
 }

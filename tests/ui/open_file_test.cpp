@@ -6,6 +6,7 @@
 #include "check/config_check.h"
 #include "files/config_exporter.h"
 #include "files/hal_file.h"
+#include "files/machine_files.h"
 #include "generate/hal_generator.h"
 #include "read/hal_reader.h"
 #include "support/qt_files.h"
@@ -13,6 +14,7 @@
 #include "ui/about_note.h"
 #include "ui/application.h"
 #include "ui/choice_box.h"
+#include "ui/message_box_sink.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -142,6 +144,9 @@ private slots:
     void refusedFileLeavesFormAndBox_data();
     void refusedFileLeavesFormAndBox();
     void openedGpio0IsMarked();
+    void anIniOpensItsHalFileAndIsCheckedWithIt();
+    void aHalFileIsCheckedWithTheIniBesideIt();
+    void aLineFarPastHalcmdsIsShownUnwrapped();
     void screenshotAfterOpeningAHandEditedFile();
 
 private:
@@ -156,6 +161,9 @@ private:
         return testHome().path() + QStringLiteral("/Desktop/") + name;
     }
     void expectTypicalForm() const;
+    // A folder of a machine of its own: a three-axis mill with a home switch on each axis, exported
+    // as "my-mill", and the example INI beside it with `from` changed to `to`.
+    QString machineFolder(const QByteArray& from = {}, const QByteArray& to = {}) const;
 
     RecordingSink m_messages;
     std::unique_ptr<MainWindow> m_window;
@@ -254,12 +262,15 @@ void OpenFileTest::commandLine_data() {
         << QString();
     QTest::newRow("an unknown option")
         << QStringList{program, QStringLiteral("--verbose")} << QString()
-        << QStringLiteral("rpi5-halconf：未知选项 “--verbose”。Unknown option \"--verbose\".\n"
-                          "用法 Usage: rpi5-halconf [FILE]");
-    QTest::newRow("two files") << QStringList{program, QStringLiteral("a"), QStringLiteral("b")} << QString()
-                               << QStringLiteral("rpi5-halconf：只能打开一个文件，多余的参数 “b”。"
-                                                 "Only one file can be opened, not also \"b\".\n"
-                                                 "用法 Usage: rpi5-halconf [FILE]");
+        << QStringLiteral(
+               "rpi5-halconf：未知选项 “--verbose”。Unknown option \"--verbose\".\n"
+               "用法 Usage: rpi5-halconf [FILE]  或 or  rpi5-halconf --check FILE...（--help 说明 explains）");
+    QTest::newRow("two files")
+        << QStringList{program, QStringLiteral("a"), QStringLiteral("b")} << QString()
+        << QStringLiteral(
+               "rpi5-halconf：只能打开一个文件，多余的参数 “b”。"
+               "Only one file can be opened, not also \"b\".\n"
+               "用法 Usage: rpi5-halconf [FILE]  或 or  rpi5-halconf --check FILE...（--help 说明 explains）");
 }
 
 void OpenFileTest::commandLine() {
@@ -345,7 +356,13 @@ void OpenFileTest::linesNotFromTheFormAreListedAndUndoBringsThemBack() {
                        "第 %2 行 line %2: net spare <= hal_gpio.GPIO6-in")
             .arg(lines + 1)
             .arg(lines + 2);
-    QCOMPARE(q(m_messages.shown[0].text), expected);
+    // The hand-written net names a line the load line does not open: LinuxCNC stops there, and the
+    // check of the file's own lines says so at that line, before the lines the form lacks.
+    const QString said = q(m_messages.shown[0].text);
+    QVERIFY2(
+        said.startsWith(q(kFileErrorsHeading) + QStringLiteral("\r\nCNC1 第 %1 行 line %1: ").arg(lines + 2)),
+        qPrintable(said));
+    QVERIFY2(said.endsWith(expected), qPrintable(said));
     // Opening starts the box's history afresh: nothing to undo yet.
     QVERIFY(!halText()->document()->isUndoAvailable());
 
@@ -572,10 +589,98 @@ void OpenFileTest::openedGpio0IsMarked() {
     QVERIFY(m_window->openFile(path));
     QCOMPARE(m_messages.shown.size(), std::size_t{1});
     QCOMPARE(m_messages.shown[0].icon, MessageIcon::Warning);
-    QCOMPARE(m_messages.shown[0].text, findingsMessage(checkConfig(m_window->form().config())));
-    QVERIFY(m_messages.shown[0].text.find("GPIO0") != std::string::npos);
+    // The load line names a line the Pi lacks: the file's own check says so at that line.
+    const QString said = q(m_messages.shown[0].text);
+    QVERIFY2(said.startsWith(q(kFileErrorsHeading) + QStringLiteral("\r\nold 第 6 行 line 6: ")),
+             qPrintable(said));
+    QVERIFY(said.contains(QStringLiteral("GPIO0")));
     QVERIFY(!find<QLineEdit>(QStringLiteral("outputs.1.gpio"))->styleSheet().isEmpty());
     QVERIFY(find<QLineEdit>(QStringLiteral("inputs.1.gpio"))->styleSheet().isEmpty());
+}
+
+QString OpenFileTest::machineFolder(const QByteArray& from, const QByteArray& to) const {
+    const QString folder = testHome().path() + QStringLiteral("/machine");
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    MachineConfig config;
+    config.axisCount = "3";
+    const char* functions[] = {"X轴脉冲", "X轴方向", "Y轴脉冲", "Y轴方向", "Z轴脉冲", "Z轴方向"};
+    const char* outputs[] = {"GPIO17", "GPIO27", "GPIO22", "GPIO23", "GPIO24", "GPIO25"};
+    for (std::size_t i = 0; i < 6; ++i)
+        config.outputs[i] = {functions[i], "", outputs[i], false};
+    config.inputs[0] = {"X轴原点", "", "GPIO5", false};
+    config.inputs[1] = {"Y轴原点", "", "GPIO6", false};
+    config.inputs[2] = {"Z轴原点", "", "GPIO13", false};
+    writeBytes(folder + QStringLiteral("/my-mill"), generatedFile(config));
+    QFile example(QStringLiteral(HALCONF_TEST_DATA_DIR "/../../examples/mill-3axis-mm.ini"));
+    if (!example.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray ini = example.readAll();
+    if (!from.isEmpty())
+        ini.replace(from, to);
+    writeBytes(folder + QStringLiteral("/mill.ini"), ini);
+    return folder;
+}
+
+// An INI opens the HAL file its [HAL]HALFILE names into the form, and the pair is checked as LinuxCNC
+// starts it: a step rate above what BASE_PERIOD allows is said at its INI line.
+void OpenFileTest::anIniOpensItsHalFileAndIsCheckedWithIt() {
+    const QString folder = machineFolder("[JOINT_0]\nTYPE = LINEAR\nMAX_VELOCITY = 30.0",
+                                         "[JOINT_0]\nTYPE = LINEAR\nMAX_VELOCITY = 45.0");
+    QVERIFY(!folder.isEmpty());
+    QVERIFY(m_window->openFile(folder + QStringLiteral("/mill.ini")));
+    QCOMPARE(m_window->form().config().axisCount, std::string("3"));
+    QCOMPARE(m_window->form().config().machineName, std::string("my-mill"));
+    QCOMPARE(m_messages.shown.size(), std::size_t{1});
+    const QString said = q(m_messages.shown[0].text);
+    QVERIFY2(said.startsWith(q(kIniReadHeading) + QStringLiteral("\r\n") +
+                             QDir::toNativeSeparators(folder + QStringLiteral("/mill.ini"))),
+             qPrintable(said));
+    QVERIFY2(said.contains(q(kFileWarningsHeading) + QStringLiteral("\r\nmill.ini 第 ")), qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("45000")), qPrintable(said));
+    QVERIFY2(!said.contains(q(kFileErrorsHeading)), qPrintable(said));
+
+    // Kept to look at: the findings as the box shows them.
+    QVERIFY(QDir().mkpath(QStringLiteral(HALCONF_ARTIFACT_DIR)));
+    const std::unique_ptr<QDialog> box =
+        makeMessageBox(m_messages.shown[0].icon, m_messages.shown[0].caption, m_messages.shown[0].text,
+                       m_window->screen()->availableGeometry());
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    const QString file = QStringLiteral(HALCONF_ARTIFACT_DIR "/findings_ini_step_rate.png");
+    QVERIFY(box->grab().save(file));
+    qInfo("screenshot: %s", qPrintable(file));
+}
+
+// Opening the HAL file itself finds the INI beside it that names it and checks the pair; an INI that
+// names another file is not taken.
+void OpenFileTest::aHalFileIsCheckedWithTheIniBesideIt() {
+    const QString folder = machineFolder("JOINTS = 3", "JOINTS = 2");
+    QVERIFY(!folder.isEmpty());
+    writeBytes(folder + QStringLiteral("/other.ini"), "[HAL]\nHALFILE = other\n");
+    QVERIFY(m_window->openFile(folder + QStringLiteral("/my-mill")));
+    QCOMPARE(m_messages.shown.size(), std::size_t{1});
+    const QString said = q(m_messages.shown[0].text);
+    QVERIFY2(said.startsWith(q(kIniReadHeading) + QStringLiteral("\r\n") +
+                             QDir::toNativeSeparators(folder + QStringLiteral("/mill.ini"))),
+             qPrintable(said));
+    QVERIFY2(said.contains(q(kFileErrorsHeading) + QStringLiteral("\r\nmill.ini 第 ")), qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("JOINTS")), qPrintable(said));
+}
+
+// A line far past the 1,023 bytes halcmd reads would take the box seconds to wrap: the opened text
+// is shown unwrapped, and Generate's text wraps again.
+void OpenFileTest::aLineFarPastHalcmdsIsShownUnwrapped() {
+    const QString path = elsewhere(QStringLiteral("long"));
+    QByteArray bytes = golden("typical.hal");
+    bytes.append("# " + QByteArray(256 * 1024, 'x') + "\r\n");
+    writeBytes(path, bytes);
+    QVERIFY(m_window->openFile(path));
+    QCOMPARE(halText()->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QCOMPARE(halText()->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    m_window->generate();
+    QCOMPARE(halText()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(halText()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
 
 void OpenFileTest::screenshotAfterOpeningAHandEditedFile() {
