@@ -126,7 +126,7 @@ if [ "$manpage" = "$root/usr/share/man/man1/$command_name.1.gz" ]; then
     man_text=$(LC_ALL=C.UTF-8 MANWIDTH=250 man --warnings -l "$manpage" 2>"$scratch/man.err" | tr -s '[:space:]' ' ') ||
         fail "man cannot show the manual page"
     [ ! -s "$scratch/man.err" ] || fail "the manual page has warnings: $(cat "$scratch/man.err")"
-    for text in "rpi5-halconf $version" "an exported HAL file to open at start" "~/Desktop/NAME" "issue" "GPL-2.0-or-later" "/usr/share/doc/rpi5-halconf/examples/mill-3axis-mm.ini" "QT_QPA_PLATFORM"; do
+    for text in "rpi5-halconf $version" "an exported HAL file, or an INI, to open at start" "--check FILE" "~/Desktop/NAME" "issue" "GPL-2.0-or-later" "/usr/share/doc/rpi5-halconf/examples/mill-3axis-mm.ini" "QT_QPA_PLATFORM"; do
         grep -qF -- "$text" <<<"$man_text" || fail "the manual page does not say '$text'"
     done
 else
