@@ -605,9 +605,13 @@ constexpr std::size_t kOwnText = static_cast<std::size_t>(-1);
 // them in the file; when as many items of the list there have no route of their own as there are
 // such lines, those items take the lines' functions in order, so the form keeps the machine and
 // Generate writes each line with the list's pin. Any other such line makes no row, and Generate
-// drops it.
-// Leaves in `routeItems` the items of the kept routes, in the file's order.
-std::vector<KeptRoute> keepRoutes(const std::vector<int>& list, std::vector<std::vector<int>>& routeItems) {
+// drops it. Where the load line names a line's pin in another of its lists (reset= for a step
+// output, invert= for an inverted one) and not the list's pin, the load line's outputs= is the
+// edited one: the row keeps the line's pin, and `list` takes it in place of the item.
+// Leaves in `routeItems` the items of the kept routes, in the file's order. `alsoListed` holds
+// the items of those other lists, sorted.
+std::vector<KeptRoute> keepRoutes(std::vector<int>& list, std::vector<std::vector<int>>& routeItems,
+                                  const std::vector<int>& alsoListed) {
     const std::size_t size = list.size();
     const std::size_t nowhere = size + 1;
     const std::vector<std::size_t> firstPlace = firstPlaces(list, routeItems);
@@ -658,11 +662,21 @@ std::vector<KeptRoute> keepRoutes(const std::vector<int>& list, std::vector<std:
         const std::size_t from = next > 0 ? end[next - 1] : 0;
         const std::size_t to = next < listed.size() ? start[next] : size;
         if (from <= to && unroutedBefore[to] - unroutedBefore[from] == runEnd - r) {
-            for (std::size_t item = from; r < runEnd; ++item)
-                if (unroutedBefore[item + 1] > unroutedBefore[item]) {
+            const auto named = [&](int id) {
+                return std::binary_search(alsoListed.begin(), alsoListed.end(), id);
+            };
+            for (std::size_t item = from; r < runEnd; ++item) {
+                if (unroutedBefore[item + 1] == unroutedBefore[item])
+                    continue;
+                const std::vector<int>& own = routeItems[r];
+                if (own.size() == 1 && named(own.front()) && !named(list[item])) {
+                    list[item] = own.front();
+                    kept.push_back({r++, kOwnText});
+                } else {
                     kept.push_back({r++, item});
-                    keptItems.push_back({list[item]});
                 }
+                keptItems.push_back({list[item]});
+            }
         }
         r = runEnd;
     }
@@ -676,7 +690,8 @@ std::vector<KeptRoute> keepRoutes(const std::vector<int>& list, std::vector<std:
 // row, and Generate drops its line.
 template <std::size_t N>
 void recoverRows(const std::vector<std::string_view>& listItems,
-                 const std::vector<std::string_view>* invertedItems, const std::vector<RoutedRow>& routes,
+                 const std::vector<std::string_view>* invertedItems,
+                 const std::vector<std::string_view>* resetItems, const std::vector<RoutedRow>& routes,
                  int listLine, std::array<PinRow, N>& rows, std::vector<int>& linesTooLong) {
     ItemIds ids;
     std::vector<int> list;
@@ -688,7 +703,14 @@ void recoverRows(const std::vector<std::string_view>& listItems,
     const std::size_t routeCount = std::min(routes.size(), N);
     for (std::size_t r = 0; r < routeCount; ++r)
         fileRouteItems.push_back(itemIdsOfRow(routes[r].gpio, ids));
-    const std::vector<KeptRoute> kept = keepRoutes(list, fileRouteItems);
+    std::vector<int> alsoListed;
+    for (const std::vector<std::string_view>* other : {invertedItems, resetItems})
+        if (other)
+            for (const std::string_view item : *other)
+                if (const int id = ids.find(item); id >= 0)
+                    alsoListed.push_back(id);
+    std::sort(alsoListed.begin(), alsoListed.end());
+    const std::vector<KeptRoute> kept = keepRoutes(list, fileRouteItems, alsoListed);
     Layout layout = layOutRoutes(list, std::move(fileRouteItems));
     std::vector<ListPiece>& pieces = layout.pieces;
     if (invertedItems) {
@@ -752,9 +774,9 @@ RecoveredForm recoverForm(const Facts& facts) {
     RecoveredForm form;
     // The stepgen line has one step type per axis; a count that is no choice stays such a text.
     form.config.axisCount = std::to_string(facts.stepTypes);
-    recoverRows(facts.outputs, &facts.inverted, facts.outputRoutes, facts.loadLineNumber, form.config.outputs,
-                form.linesTooLongForRow);
-    recoverRows(facts.inputs, nullptr, facts.inputRoutes, facts.loadLineNumber, form.config.inputs,
+    recoverRows(facts.outputs, &facts.inverted, &facts.reset, facts.outputRoutes, facts.loadLineNumber,
+                form.config.outputs, form.linesTooLongForRow);
+    recoverRows(facts.inputs, nullptr, nullptr, facts.inputRoutes, facts.loadLineNumber, form.config.inputs,
                 form.linesTooLongForRow);
     std::sort(form.linesTooLongForRow.begin(), form.linesTooLongForRow.end());
     form.linesTooLongForRow.erase(std::unique(form.linesTooLongForRow.begin(), form.linesTooLongForRow.end()),

@@ -927,6 +927,15 @@ TEST(ReadHalFile, ReportsAHandEditWhereItStands) {
     added.insert(added.begin() + xStep, "net xstep => hal_gpio.GPIO16-out");
     MachineConfig xDirOnGpio21 = form;
     xDirOnGpio21.outputs[1].gpio = "GPIO21";
+    // The load line names a step output's pin in reset= too, an inverted one's in invert=.
+    std::vector<std::string> stepMovedInList = lines;
+    stepMovedInList[loadLine - 1].replace(lines[loadLine - 1].find("outputs=GPIO17"), 14, "outputs=GPIO16");
+    MachineConfig xDirInverted = form;
+    xDirInverted.outputs[1].invert = true;
+    const std::vector<std::string> invertedLines = linesOf(generated(xDirInverted));
+    ASSERT_NE(invertedLines[loadLine - 1].find(" invert=GPIO27"), std::string::npos);
+    std::vector<std::string> invertedMovedInList = invertedLines;
+    invertedMovedInList[loadLine - 1].replace(invertedLines[loadLine - 1].find(",GPIO27,"), 8, ",GPIO21,");
 
     const struct {
         const char* what;
@@ -947,6 +956,16 @@ TEST(ReadHalFile, ReportsAHandEditWhereItStands) {
          {xDir},
          {{xDir + 1, "net xdir => hal_gpio.GPIO21-out"}},
          xDirOnGpio21},
+        {"a step output's pin moved in outputs=, reset= naming the routing line's",
+         stepMovedInList,
+         {loadLine},
+         {{loadLine + 1, lines[loadLine - 1]}},
+         form},
+        {"an inverted output's pin moved in outputs=, invert= naming the routing line's",
+         invertedMovedInList,
+         {loadLine},
+         {{loadLine + 1, invertedLines[loadLine - 1]}},
+         xDirInverted},
         {"two neighbouring routing lines' pins moved",
          edited({{xDir, "net xdir => hal_gpio.GPIO20-out"}, {xDir + 1, "net ystep => hal_gpio.GPIO16-out"}}),
          {xDir, xDir + 1},
