@@ -191,8 +191,8 @@ constexpr std::size_t kUnrouted = static_cast<std::size_t>(-1);
 
 // Lays the routed rows over the list in their order, each where its items stand in one run,
 // so that the fewest stretches of unrouted items lie between them: each stretch is at least
-// one row of no function, and the group has only so many rows. A routed row whose items are
-// not in the list (a hand edit) stands where it comes, with no place in the list.
+// one row of no function, and the group has only so many rows. A routed row with no place left
+// for its items (a routing line written twice) stands where it comes, with no place in the list.
 std::vector<ListPiece> layOut(const std::vector<int>& list, const std::vector<std::vector<int>>& routeItems) {
     const std::size_t size = list.size();
     const std::size_t routes = routeItems.size();
@@ -591,13 +591,107 @@ Layout layOutRoutes(const std::vector<int>& list, std::vector<std::vector<int>> 
     return layout;
 }
 
+// A route kept for the layout: its routing line in the file's order, and the list item whose
+// text the row takes when the line names a pin the list lacks.
+struct KeptRoute {
+    std::size_t route;
+    std::size_t listItem;
+};
+constexpr std::size_t kOwnText = static_cast<std::size_t>(-1);
+
+// The load line's lists give the rows; a routing line whose items the list does not hold as one
+// run names a pin that the load line never makes (halcmd refuses the net): one of the two lines
+// was edited by hand, the pin moved in it. Such lines stand between the routes before and after
+// them in the file; when as many items of the list there have no route of their own as there are
+// such lines, those items take the lines' functions in order, so the form keeps the machine and
+// Generate writes each line with the list's pin. Any other such line makes no row, and Generate
+// drops it. Where the load line names a line's pin in another of its lists (reset= for a step
+// output, invert= for an inverted one) and not the list's pin, the load line's outputs= is the
+// edited one: the row keeps the line's pin, and `list` takes it in place of the item.
+// Leaves in `routeItems` the items of the kept routes, in the file's order. `alsoListed` holds
+// the items of those other lists, sorted.
+std::vector<KeptRoute> keepRoutes(std::vector<int>& list, std::vector<std::vector<int>>& routeItems,
+                                  const std::vector<int>& alsoListed) {
+    const std::size_t size = list.size();
+    const std::size_t nowhere = size + 1;
+    const std::vector<std::size_t> firstPlace = firstPlaces(list, routeItems);
+    const auto inList = [&](std::size_t r) { return routeItems[r].empty() || firstPlace[r] != nowhere; };
+    std::vector<std::size_t> listed; // routes the list holds, in the file's order
+    for (std::size_t r = 0; r < routeItems.size(); ++r)
+        if (inList(r))
+            listed.push_back(r);
+    std::vector<KeptRoute> kept;
+    if (listed.size() == routeItems.size()) {
+        for (const std::size_t r : listed)
+            kept.push_back({r, kOwnText});
+        return kept;
+    }
+
+    // Where the listed routes stand, laid out without the edited lines, and how many items of
+    // no route stand before each place.
+    std::vector<std::vector<int>> listedItems;
+    for (const std::size_t r : listed)
+        listedItems.push_back(routeItems[r]);
+    const Layout layout = layOutRoutes(list, std::move(listedItems));
+    std::vector<std::size_t> start(listed.size(), 0);
+    std::vector<std::size_t> end(listed.size(), 0);
+    std::vector<std::size_t> unroutedBefore(size + 1, 0);
+    for (const ListPiece& piece : layout.pieces) {
+        if (piece.route == kUnrouted) {
+            unroutedBefore[piece.first + 1] = 1;
+            continue;
+        }
+        start[layout.order[piece.route]] = piece.first;
+        end[layout.order[piece.route]] = piece.first + piece.count;
+    }
+    for (std::size_t i = 0; i < size; ++i)
+        unroutedBefore[i + 1] += unroutedBefore[i];
+
+    std::vector<std::vector<int>> keptItems;
+    std::size_t next = 0; // the first listed route after the lines at hand
+    for (std::size_t r = 0; r < routeItems.size();) {
+        if (next < listed.size() && listed[next] == r) {
+            kept.push_back({r, kOwnText});
+            keptItems.push_back(std::move(routeItems[r]));
+            ++next;
+            ++r;
+            continue;
+        }
+        // A run of such lines between two listed routes, and the items of no route between them.
+        const std::size_t runEnd = next < listed.size() ? listed[next] : routeItems.size();
+        const std::size_t from = next > 0 ? end[next - 1] : 0;
+        const std::size_t to = next < listed.size() ? start[next] : size;
+        if (from <= to && unroutedBefore[to] - unroutedBefore[from] == runEnd - r) {
+            const auto named = [&](int id) {
+                return std::binary_search(alsoListed.begin(), alsoListed.end(), id);
+            };
+            for (std::size_t item = from; r < runEnd; ++item) {
+                if (unroutedBefore[item + 1] == unroutedBefore[item])
+                    continue;
+                const std::vector<int>& own = routeItems[r];
+                if (own.size() == 1 && named(own.front()) && !named(list[item])) {
+                    list[item] = own.front();
+                    kept.push_back({r++, kOwnText});
+                } else {
+                    kept.push_back({r++, item});
+                }
+                keptItems.push_back({list[item]});
+            }
+        }
+        r = runEnd;
+    }
+    routeItems = std::move(keptItems);
+    return kept;
+}
+
 // Rows of one group from its list and its routing lines, packed from row 1; rows past the
 // group's last are left out (and their lines reported). A routed row whose items are in the list
 // but that has no place there repeats another row (a routing line written twice): it makes no
 // row, and Generate drops its line.
 template <std::size_t N>
 void recoverRows(const std::vector<std::string_view>& listItems,
-                 const std::vector<std::string_view>* invertedItems, const std::vector<RoutedRow>& routes,
+                 const std::vector<std::string_view>* invertedItems,
+                 const std::vector<std::string_view>* resetItems, const std::vector<RoutedRow>& routes,
                  int listLine, std::array<PinRow, N>& rows, std::vector<int>& linesTooLong) {
     ItemIds ids;
     std::vector<int> list;
@@ -609,6 +703,14 @@ void recoverRows(const std::vector<std::string_view>& listItems,
     const std::size_t routeCount = std::min(routes.size(), N);
     for (std::size_t r = 0; r < routeCount; ++r)
         fileRouteItems.push_back(itemIdsOfRow(routes[r].gpio, ids));
+    std::vector<int> alsoListed;
+    for (const std::vector<std::string_view>* other : {invertedItems, resetItems})
+        if (other)
+            for (const std::string_view item : *other)
+                if (const int id = ids.find(item); id >= 0)
+                    alsoListed.push_back(id);
+    std::sort(alsoListed.begin(), alsoListed.end());
+    const std::vector<KeptRoute> kept = keepRoutes(list, fileRouteItems, alsoListed);
     Layout layout = layOutRoutes(list, std::move(fileRouteItems));
     std::vector<ListPiece>& pieces = layout.pieces;
     if (invertedItems) {
@@ -632,10 +734,15 @@ void recoverRows(const std::vector<std::string_view>& listItems,
         PinRow& target = rows[row++];
         int sourceLine = listLine;
         if (piece.route != kUnrouted) {
-            const RoutedRow& route = routes[layout.order[piece.route]];
+            const KeptRoute& keptRoute = kept[layout.order[piece.route]];
+            const RoutedRow& route = routes[keptRoute.route];
             target.function = std::string(route.label);
-            target.gpio = std::string(route.gpio);
-            sourceLine = route.lineNumber;
+            if (keptRoute.listItem == kOwnText) {
+                target.gpio = std::string(route.gpio);
+                sourceLine = route.lineNumber;
+            } else {
+                target.gpio = std::string(listItems[keptRoute.listItem]);
+            }
             // An output row's invert box shows only through its items in invert=.
             target.invert = invertedItems ? (piece.invert && piece.count > 0) : route.invert;
         } else {
@@ -667,9 +774,9 @@ RecoveredForm recoverForm(const Facts& facts) {
     RecoveredForm form;
     // The stepgen line has one step type per axis; a count that is no choice stays such a text.
     form.config.axisCount = std::to_string(facts.stepTypes);
-    recoverRows(facts.outputs, &facts.inverted, facts.outputRoutes, facts.loadLineNumber, form.config.outputs,
-                form.linesTooLongForRow);
-    recoverRows(facts.inputs, nullptr, facts.inputRoutes, facts.loadLineNumber, form.config.inputs,
+    recoverRows(facts.outputs, &facts.inverted, &facts.reset, facts.outputRoutes, facts.loadLineNumber,
+                form.config.outputs, form.linesTooLongForRow);
+    recoverRows(facts.inputs, nullptr, nullptr, facts.inputRoutes, facts.loadLineNumber, form.config.inputs,
                 form.linesTooLongForRow);
     std::sort(form.linesTooLongForRow.begin(), form.linesTooLongForRow.end());
     form.linesTooLongForRow.erase(std::unique(form.linesTooLongForRow.begin(), form.linesTooLongForRow.end()),

@@ -76,9 +76,11 @@ void takeLoadLineLists(const LoadLineLists& lists, Facts& facts) {
     facts.inputs.clear();
     facts.outputs.clear();
     facts.inverted.clear();
+    facts.reset.clear();
     addItems(lists[0], facts.inputs);
     addItems(lists[1], facts.outputs);
     addItems(lists[2], facts.inverted);
+    addItems(lists[3], facts.reset);
 }
 
 bool readLoadLineAsWritten(std::string_view line, int lineNumber, Facts& facts) {
@@ -145,6 +147,8 @@ void readCommand(const HalCommand& command, Facts& facts) {
                 addItems(value, facts.outputs);
             else if (key == loadLineListName(LoadLineList::Invert))
                 addItems(value, facts.inverted);
+            else if (key == loadLineListName(LoadLineList::Reset))
+                addItems(value, facts.reset);
         }
         return;
     }

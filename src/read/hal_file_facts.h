@@ -35,6 +35,7 @@ struct Facts {
     std::vector<std::string_view> inputs;
     std::vector<std::string_view> outputs;
     std::vector<std::string_view> inverted;
+    std::vector<std::string_view> reset;
     bool haveStepgen = false;
     std::size_t stepTypes = 0;
     std::vector<RoutedRow> outputRoutes;

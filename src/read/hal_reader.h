@@ -71,9 +71,14 @@ struct ReadHalFile {
 //   with no function, in the file's order of routing lines, or in the list's order when the
 //   lines are swapped; a routing line whose items the list holds but whose place another row
 //   takes (a line written twice) makes no row and is reported; one whose items the list lacks
-//   (a hand edit) makes a row where it comes; when the invert boxes then need more output rows
-//   than the group has, or cannot give invert=, the rows stand where they, invert boxes counted,
-//   are fewest;
+//   names a pin the load line does not make (a hand edit of one of the two lines): when as many
+//   list items of no routing line stand between the routed rows around it as there are such
+//   lines there, those items take the lines' functions in order and keep the load line's pins,
+//   so that the routing line is reported, unless the load line names the line's pin in reset=
+//   or invert= and not the item's (outputs= was edited: the row keeps the line's pin, and the
+//   load line is reported); otherwise such a line makes no row and is reported. When the invert
+//   boxes then need more output rows than the group has, or cannot give invert=, the rows stand
+//   where they, invert boxes counted, are fewest;
 // - the axis count is the number of step types on the stepgen line as a text: "2" to "6" for the
 //   choices, and otherwise a text that is none of them ("0" for no step type, "7" for seven), so
 //   that Generate writes the same text and the check names it;

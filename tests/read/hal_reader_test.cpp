@@ -413,10 +413,10 @@ TEST(ReadHalFile, ReportsEveryLineOfAHandEdit) {
          [&](auto& l) { l[7] = "loadrt stepgen step_type=0,0,0,1"; },
          {8},
          [](const MachineConfig& c) { EXPECT_EQ(c.axisCount, "4"); }},
-        {"a routing line's GPIO changed: it and the load line",
+        {"a routing line's GPIO changed: that line, the row on the load line's pin",
          [&](auto& l) { l[xStepRoute - 1] = "net xstep => hal_gpio.GPIO16-out"; },
-         {loadLine},
-         [](const MachineConfig& c) { EXPECT_EQ(c.outputs[1].gpio, "GPIO16"); }},
+         {xStepRoute},
+         sameRows},
         {"a routing line removed: the row reads as one of no function",
          [&](auto& l) { l.erase(l.begin() + xStepRoute - 1); },
          {loadLine},
@@ -444,10 +444,10 @@ TEST(ReadHalFile, ReportsEveryLineOfAHandEdit) {
          [&](auto& l) { l[xStepRoute - 1] = "# X step, next line \\\n" + l[xStepRoute - 1]; },
          {loadLine, xStepRoute},
          [](const MachineConfig& c) { EXPECT_EQ(c.outputs[1].function, ""); }},
-        {"a routing line added for a second X step",
+        {"a routing line added for a second X step on a pin the load line lacks",
          [&](auto& l) { l.insert(l.begin() + xStepRoute, "net xstep => hal_gpio.GPIO16-out"); },
-         {loadLine},
-         [](const MachineConfig& c) { EXPECT_EQ(c.outputs[2].function, "X轴脉冲"); }},
+         {xStepRoute + 1},
+         sameRows},
     };
     for (const Edit& edit : edits) {
         std::vector<std::string> edited = lines;
@@ -879,6 +879,121 @@ TEST(ReadHalFile, ListsTheGeneratedLinesTheFileLacks) {
     EXPECT_EQ(read.missingLines[1].beforeLine, pwmFreq - 1);
     EXPECT_EQ(read.missingLines[1].text, "setp pwmgen.0.pwm-freq 100.0");
     EXPECT_TRUE(readOrFail(generated(form)).missingLines.empty());
+}
+
+// A small mill: X, Y and Z step and direction on six outputs, a home switch for each axis.
+MachineConfig threeAxisMill() {
+    MachineConfig config;
+    config.axisCount = "3";
+    const PinRow outputs[] = {{"X轴脉冲", "", "GPIO17"}, {"X轴方向", "", "GPIO27"},
+                              {"Y轴脉冲", "", "GPIO22"}, {"Y轴方向", "", "GPIO23"},
+                              {"Z轴脉冲", "", "GPIO24"}, {"Z轴方向", "", "GPIO25"}};
+    const PinRow inputs[] = {{"X轴原点", "", "GPIO5"}, {"Y轴原点", "", "GPIO6"}, {"Z轴原点", "", "GPIO13"}};
+    std::copy(std::begin(outputs), std::end(outputs), config.outputs.begin());
+    std::copy(std::begin(inputs), std::end(inputs), config.inputs.begin());
+    return config;
+}
+
+std::string missingText(const std::vector<MissingLine>& lines) {
+    std::string text;
+    for (const MissingLine& line : lines)
+        text += "before " + std::to_string(line.beforeLine) + ": " + line.text + "\n";
+    return text;
+}
+
+// halcmd refuses a net that names a pin the load line does not make; of the two lines, the
+// routing line is reported, and the row keeps the load line's pin where that pin has no routing
+// line of its own, so that Generate would write the routing line back with it.
+TEST(ReadHalFile, ReportsAHandEditWhereItStands) {
+    const MachineConfig form = threeAxisMill();
+    const std::vector<std::string> lines = linesOf(generated(form));
+    const int loadLine = 6;
+    const int xStep = lineNumberOf(lines, "net xstep => hal_gpio.GPIO17-out");
+    const int xDir = lineNumberOf(lines, "net xdir => hal_gpio.GPIO27-out");
+    const int homeY = lineNumberOf(lines, "net home-y <= hal_gpio.GPIO6-in");
+    const int x4Mode = lineNumberOf(lines, "setp encoder.0.x4-mode 0");
+    ASSERT_LT(x4Mode, static_cast<int>(lines.size()));
+    ASSERT_NE(lines[loadLine - 1].find("outputs=GPIO17,GPIO27,"), std::string::npos);
+    const auto edited = [&](std::initializer_list<std::pair<int, std::string>> changes) {
+        std::vector<std::string> copy = lines;
+        for (const auto& [line, text] : changes)
+            copy[static_cast<std::size_t>(line - 1)] = text;
+        return copy;
+    };
+    std::string movedInList = lines[loadLine - 1];
+    movedInList.replace(movedInList.find("GPIO27"), 6, "GPIO21");
+    std::vector<std::string> deleted = lines;
+    deleted.erase(deleted.begin() + x4Mode - 1);
+    std::vector<std::string> added = lines;
+    added.insert(added.begin() + xStep, "net xstep => hal_gpio.GPIO16-out");
+    MachineConfig xDirOnGpio21 = form;
+    xDirOnGpio21.outputs[1].gpio = "GPIO21";
+    // The load line names a step output's pin in reset= too, an inverted one's in invert=.
+    std::vector<std::string> stepMovedInList = lines;
+    stepMovedInList[loadLine - 1].replace(lines[loadLine - 1].find("outputs=GPIO17"), 14, "outputs=GPIO16");
+    MachineConfig xDirInverted = form;
+    xDirInverted.outputs[1].invert = true;
+    const std::vector<std::string> invertedLines = linesOf(generated(xDirInverted));
+    ASSERT_NE(invertedLines[loadLine - 1].find(" invert=GPIO27"), std::string::npos);
+    std::vector<std::string> invertedMovedInList = invertedLines;
+    invertedMovedInList[loadLine - 1].replace(invertedLines[loadLine - 1].find(",GPIO27,"), 8, ",GPIO21,");
+
+    const struct {
+        const char* what;
+        std::vector<std::string> edited;
+        std::vector<int> foreign;
+        std::vector<MissingLine> missing;
+        MachineConfig rows;
+    } cases[] = {
+        {"a routing line's pin moved",
+         edited({{xDir, "net xdir => hal_gpio.GPIO20-out"}}),
+         {xDir},
+         {{xDir + 1, "net xdir => hal_gpio.GPIO27-out"}},
+         form},
+        // The file reads the same with the two pins' names swapped: the load line's lists give
+        // the rows, and the routing line is the one reported.
+        {"the load line's pin moved",
+         edited({{loadLine, movedInList}}),
+         {xDir},
+         {{xDir + 1, "net xdir => hal_gpio.GPIO21-out"}},
+         xDirOnGpio21},
+        {"a step output's pin moved in outputs=, reset= naming the routing line's",
+         stepMovedInList,
+         {loadLine},
+         {{loadLine + 1, lines[loadLine - 1]}},
+         form},
+        {"an inverted output's pin moved in outputs=, invert= naming the routing line's",
+         invertedMovedInList,
+         {loadLine},
+         {{loadLine + 1, invertedLines[loadLine - 1]}},
+         xDirInverted},
+        {"two neighbouring routing lines' pins moved",
+         edited({{xDir, "net xdir => hal_gpio.GPIO20-out"}, {xDir + 1, "net ystep => hal_gpio.GPIO16-out"}}),
+         {xDir, xDir + 1},
+         {{xDir + 2, "net xdir => hal_gpio.GPIO27-out"}, {xDir + 2, "net ystep => hal_gpio.GPIO22-out"}},
+         form},
+        {"an input routing line's pin moved",
+         edited({{homeY, "net home-y <= hal_gpio.GPIO19-in"}}),
+         {homeY},
+         {{homeY + 1, "net home-y <= hal_gpio.GPIO6-in"}},
+         form},
+        {"a routing line added on a pin the load line lacks, every listed pin routed",
+         added,
+         {xStep + 1},
+         {},
+         form},
+        {"a line deleted", deleted, {}, {{x4Mode, "setp encoder.0.x4-mode 0"}}, form},
+    };
+    for (const auto& c : cases) {
+        const ReadHalFile read = readOrFail(joined(c.edited));
+        std::vector<int> foreign;
+        for (const ForeignLine& line : read.foreignLines)
+            foreign.push_back(line.lineNumber);
+        EXPECT_EQ(foreign, c.foreign) << c.what << "\n" << foreignText(read.foreignLines);
+        EXPECT_EQ(missingText(read.missingLines), missingText(c.missing)) << c.what;
+        expectSameRows(read.config, c.rows, c.what);
+        EXPECT_EQ(read.config.axisCount, "3") << c.what;
+    }
 }
 
 } // namespace
