@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "check/finding_text.h"
 
+#include "machine/text_utils.h"
+
 #include "machine/header_pin_map.h"
 
 #include <algorithm>
@@ -157,23 +159,6 @@ const FindingText& textOf(FindingKind kind) {
     return kFindingTable[static_cast<std::size_t>(kind)];
 }
 
-std::string fillIn(std::string_view text, std::span<const std::string_view> values) {
-    std::string filled;
-    filled.reserve(text.size() + 32);
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t slot = text[at] == '{' && at + 2 < text.size() && text[at + 2] == '}'
-                                     ? static_cast<std::size_t>(text[at + 1] - '0')
-                                     : values.size();
-        if (slot < values.size()) {
-            filled.append(values[slot]);
-            at += 3;
-        } else {
-            filled.push_back(text[at++]);
-        }
-    }
-    return filled;
-}
-
 } // namespace
 
 Finding makeFinding(FindingKind kind, std::vector<RowRef> rows, std::string_view value0,
@@ -182,7 +167,7 @@ Finding makeFinding(FindingKind kind, std::vector<RowRef> rows, std::string_view
     static const std::string englishPowerPins = powerPinsInEnglish();
     const FindingText& entry = textOf(kind);
     const std::array<std::string_view, 5> values{value0, value1, value2, chinesePowerPins, englishPowerPins};
-    return {kind, entry.severity, entry.field, std::move(rows), fillIn(entry.text, values)};
+    return {kind, entry.severity, entry.field, std::move(rows), fillSlots(entry.text, values)};
 }
 
 namespace {

@@ -42,16 +42,11 @@ std::string_view cutAtCharacter(std::string_view text, std::size_t limit) {
 } // namespace
 
 std::variant<LoadedHalFile, HalFileFailure> loadHalFile(const QString& path) {
-    if (QFileInfo(path).isDir())
-        return HalFileFailure{unreadable(QString::fromLocal8Bit(std::strerror(EISDIR)))};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return HalFileFailure{unreadable(file.errorString())};
-    // One byte more than the largest file tells a file at the limit from a larger one.
+    std::variant<QByteArray, std::string> bytes = readAtMost(path, kLargestHalFile);
+    if (auto* reason = std::get_if<std::string>(&bytes))
+        return HalFileFailure{std::move(*reason)};
     LoadedHalFile loaded;
-    loaded.bytes = file.read(static_cast<qint64>(kLargestHalFile) + 1);
-    if (file.error() != QFileDevice::NoError)
-        return HalFileFailure{unreadable(file.errorString())};
+    loaded.bytes = std::get<QByteArray>(std::move(bytes));
     const std::string fileName = QFileInfo(path).fileName().toStdString();
 
     std::variant<ReadHalFile, HalFileRefusal> read = readHalFile(viewOf(loaded.bytes), fileName);
@@ -76,25 +71,28 @@ std::variant<LoadedHalFile, HalFileFailure> loadHalFile(const QString& path) {
     return loaded;
 }
 
-bool isHalFileOfThisProgram(const QString& path) {
+std::variant<QByteArray, std::string> readAtMost(const QString& path, std::size_t limit) {
     if (QFileInfo(path).isDir())
-        return false;
+        return unreadable(QString::fromLocal8Bit(std::strerror(EISDIR)));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.read(static_cast<qint64>(kLargestHalFile) + 1);
-    return file.error() == QFileDevice::NoError && !refusalOf(viewOf(bytes));
+        return unreadable(file.errorString());
+    QByteArray bytes = file.read(static_cast<qint64>(limit) + 1);
+    if (file.error() != QFileDevice::NoError)
+        return unreadable(file.errorString());
+    return bytes;
+}
+
+bool isHalFileOfThisProgram(const QString& path) {
+    const std::variant<QByteArray, std::string> bytes = readAtMost(path, kLargestHalFile);
+    const auto* read = std::get_if<QByteArray>(&bytes);
+    return read && !refusalOf(viewOf(*read));
 }
 
 bool isExactlyGeneratedFile(const QString& path) {
-    if (QFileInfo(path).isDir())
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.read(static_cast<qint64>(kLargestHalFile) + 1);
-    return file.error() == QFileDevice::NoError &&
-           isExactlyGenerated(viewOf(bytes), QFileInfo(path).fileName().toStdString());
+    const std::variant<QByteArray, std::string> bytes = readAtMost(path, kLargestHalFile);
+    const auto* read = std::get_if<QByteArray>(&bytes);
+    return read && isExactlyGenerated(viewOf(*read), QFileInfo(path).fileName().toStdString());
 }
 
 std::string openRefusedMessage(const QString& path, std::string_view reason) {

@@ -50,6 +50,11 @@ struct HalFileFailure {
 // UTF-8 is decoded from the ANSI code page, which Export writes there, and read again.
 std::variant<LoadedHalFile, HalFileFailure> loadHalFile(const QString& path);
 
+// The file at `path`, at most `limit` bytes and one more of it, so that a file over the limit is told
+// from one at it without reading it whole; or the system's words for why it cannot be read, after
+// kFileUnreadableLead.
+std::variant<QByteArray, std::string> readAtMost(const QString& path, std::size_t limit);
+
 // Whether the file at `path` is an exported HAL file of this program, hand edits included: one
 // that the reader does not refuse (refusalOf), found without reading its form.
 bool isHalFileOfThisProgram(const QString& path);

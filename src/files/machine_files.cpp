@@ -22,20 +22,6 @@ std::string_view viewOf(const QByteArray& bytes) {
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
-// At most `limit` bytes and one more, so that a file over the limit is told from one at it
-// without reading it whole; or the system's words for why it cannot be read.
-std::variant<QByteArray, std::string> readAtMost(const QString& path, std::size_t limit) {
-    if (QFileInfo(path).isDir())
-        return std::string(kFileUnreadableLead) + std::strerror(EISDIR);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::string(kFileUnreadableLead) + file.errorString().toStdString();
-    QByteArray bytes = file.read(static_cast<qint64>(limit) + 1);
-    if (file.error() != QFileDevice::NoError)
-        return std::string(kFileUnreadableLead) + file.errorString().toStdString();
-    return bytes;
-}
-
 bool samePath(const QString& a, const QString& b) {
     const QFileInfo left(a);
     const QFileInfo right(b);

@@ -123,4 +123,22 @@ void appendMessageSection(std::string& message, std::string_view heading, std::s
     message += body;
 }
 
+std::string fillSlots(std::string_view text, std::span<const std::string_view> values) {
+    std::string filled;
+    filled.reserve(text.size() + 32);
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t slot = text[at] == '{' && at + 2 < text.size() && text[at + 2] == '}' &&
+                                         text[at + 1] >= '0' && text[at + 1] <= '9'
+                                     ? static_cast<std::size_t>(text[at + 1] - '0')
+                                     : values.size();
+        if (slot < values.size()) {
+            filled.append(values[slot]);
+            at += 3;
+        } else {
+            filled.push_back(text[at++]);
+        }
+    }
+    return filled;
+}
+
 } // namespace halconf

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -47,5 +48,9 @@ double textToNumber(std::string_view text);
 // then `body` (lines ending in CR LF between them, no line end at its end). An empty message gets
 // no empty line first.
 void appendMessageSection(std::string& message, std::string_view heading, std::string_view body);
+
+// A finding's text with its slots {0} to {9} filled with `values` in order; a slot without a value,
+// and any other brace, stays as it stands.
+std::string fillSlots(std::string_view text, std::span<const std::string_view> values);
 
 } // namespace halconf

@@ -4,6 +4,7 @@
 #include "halfile/gpio_pin_name.h"
 #include "halfile/halcmd_syntax.h"
 #include "machine/axis_table.h"
+#include "machine/text_utils.h"
 #include "verify/component_pins.h"
 
 #include <algorithm>
@@ -150,21 +151,6 @@ constexpr bool tableFollowsTheKinds() {
     return true;
 }
 static_assert(tableFollowsTheKinds(), "one text per file finding kind, in the order of the kinds");
-
-std::string fillIn(std::string_view text, std::string_view value0, std::string_view value1) {
-    std::string filled;
-    filled.reserve(text.size() + value0.size() * 3 + value1.size() * 2);
-    for (std::size_t at = 0; at < text.size();) {
-        if (text[at] == '{' && at + 2 < text.size() && text[at + 2] == '}' &&
-            (text[at + 1] == '0' || text[at + 1] == '1')) {
-            filled.append(text[at + 1] == '0' ? value0 : value1);
-            at += 3;
-        } else {
-            filled.push_back(text[at++]);
-        }
-    }
-    return filled;
-}
 
 // halcmd's commands (halcmd.c halcmd_commands[]): how many arguments each takes.
 struct CommandSpec {
@@ -336,7 +322,8 @@ private:
 
 void HalWalk::say(FileFindingKind kind, int line, std::string_view value0, std::string_view value1) {
     const FileFindingText& entry = kFileFindingTable[static_cast<std::size_t>(kind)];
-    m_findings.push_back({entry.severity, line, fillIn(entry.text, value0, value1)});
+    m_findings.push_back(
+        {entry.severity, line, fillSlots(entry.text, std::array<std::string_view, 2>{value0, value1})});
 }
 
 // The launcher (scripts/linuxcnc.in) starts io (iocontrol.0.*), halui when [HAL]HALUI names it,
