@@ -339,6 +339,11 @@ def hal_verdict(case_dir):
     reasons = halcmd_step_output(read(case_dir, "session.log"))
     output = halcmd_log + "\n".join(reasons)
     verdict = "loads" if status["halcmd"].strip() == "0" else "refuses"
+    # A second loadrt of a component fails in rtapi_app ("NAME: already exists"), yet on a loaded
+    # machine halcmd now and then hears of it too late and exits 0 (seen once in about 20 runs):
+    # the component is still not loaded again, so that is a refusal all the same.
+    if verdict == "loads" and any(reason.endswith(": already exists") for reason in reasons):
+        verdict = "refuses"
     message = message_of(halcmd_log)
     if reasons and verdict == "refuses":
         # halcmd says only that rtapi_app failed; the module said why.
