@@ -11,6 +11,21 @@
 
 namespace halconf::test {
 
+// The machine of the example INI: a three-axis mill, step and direction of X, Y and Z on GPIO17,
+// 27, 22, 23, 24 and 25, and a home switch on each axis (GPIO5, 6, 13).
+inline MachineConfig exampleMillConfig() {
+    MachineConfig config;
+    config.axisCount = "3";
+    const char* functions[] = {"X轴脉冲", "X轴方向", "Y轴脉冲", "Y轴方向", "Z轴脉冲", "Z轴方向"};
+    const char* outputs[] = {"GPIO17", "GPIO27", "GPIO22", "GPIO23", "GPIO24", "GPIO25"};
+    for (std::size_t i = 0; i < std::size(outputs); ++i)
+        config.outputs[i] = {functions[i], "", outputs[i], false};
+    config.inputs[0] = {"X轴原点", "", "GPIO5", false};
+    config.inputs[1] = {"Y轴原点", "", "GPIO6", false};
+    config.inputs[2] = {"Z轴原点", "", "GPIO13", false};
+    return config;
+}
+
 // The largest form: six axes, every output row on its own label and line, every input row on
 // one of the first 16 input labels; rows 1 to 10 take the last ten header lines, rows 11 to 16
 // the first six again.

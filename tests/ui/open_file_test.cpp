@@ -9,6 +9,7 @@
 #include "files/machine_files.h"
 #include "generate/hal_generator.h"
 #include "read/hal_reader.h"
+#include "support/full_config.h"
 #include "support/qt_files.h"
 #include "support/recording_sink.h"
 #include "ui/about_note.h"
@@ -602,15 +603,7 @@ QString OpenFileTest::machineFolder(const QByteArray& from, const QByteArray& to
     const QString folder = testHome().path() + QStringLiteral("/machine");
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
-    MachineConfig config;
-    config.axisCount = "3";
-    const char* functions[] = {"X轴脉冲", "X轴方向", "Y轴脉冲", "Y轴方向", "Z轴脉冲", "Z轴方向"};
-    const char* outputs[] = {"GPIO17", "GPIO27", "GPIO22", "GPIO23", "GPIO24", "GPIO25"};
-    for (std::size_t i = 0; i < 6; ++i)
-        config.outputs[i] = {functions[i], "", outputs[i], false};
-    config.inputs[0] = {"X轴原点", "", "GPIO5", false};
-    config.inputs[1] = {"Y轴原点", "", "GPIO6", false};
-    config.inputs[2] = {"Z轴原点", "", "GPIO13", false};
+    const MachineConfig config = test::exampleMillConfig();
     writeBytes(folder + QStringLiteral("/my-mill"), generatedFile(config));
     QFile example(QStringLiteral(HALCONF_TEST_DATA_DIR "/../../examples/mill-3axis-mm.ini"));
     if (!example.open(QIODevice::ReadOnly))

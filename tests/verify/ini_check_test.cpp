@@ -2,6 +2,8 @@
 #include "example_ini_path.h"
 #include "verify/ini_check.h"
 
+#include "support/full_config.h"
+
 #include "generate/hal_generator.h"
 #include "verify/hal_file_check.h"
 
@@ -201,15 +203,7 @@ TEST(IniCheck, StepRateTextCarriesTheNumbers) {
 // The whole chain a user meets: a generated three-axis file with a home switch on each axis, walked
 // by the file check, beside the example INI, gives no finding on either side.
 TEST(IniCheck, TheExampleIniFitsAGeneratedFile) {
-    MachineConfig config;
-    config.axisCount = "3";
-    const char* functions[] = {"X轴脉冲", "X轴方向", "Y轴脉冲", "Y轴方向", "Z轴脉冲", "Z轴方向"};
-    const char* outputs[] = {"GPIO17", "GPIO27", "GPIO22", "GPIO23", "GPIO24", "GPIO25"};
-    for (std::size_t i = 0; i < 6; ++i)
-        config.outputs[i] = {functions[i], "", outputs[i], false};
-    config.inputs[0] = {"X轴原点", "", "GPIO5", false};
-    config.inputs[1] = {"Y轴原点", "", "GPIO6", false};
-    config.inputs[2] = {"Z轴原点", "", "GPIO13", false};
+    const MachineConfig config = test::exampleMillConfig();
     const std::optional<std::string> text = HalGenerator::textOf(config);
     ASSERT_TRUE(text);
     const auto read = readIniFile(exampleIni());
