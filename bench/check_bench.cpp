@@ -138,9 +138,9 @@ std::string dottedPinsText(std::size_t size) {
     return netLinesText(size, [&](std::size_t i) { return "net d" + std::to_string(i) + " " + pin + "\n"; });
 }
 
-// The six-joint INI, then lines up to `size` bytes, each made by `line` from its number.
-template <typename Line> std::string iniLinesText(std::size_t size, Line&& line) {
-    std::string text = sixJointIni();
+// The text (the six-joint INI), then lines up to `size` bytes, each made by `line` from its number.
+template <typename Line>
+std::string iniLinesText(std::size_t size, Line&& line, std::string text = sixJointIni()) {
     for (std::size_t i = 0;; ++i) {
         const std::string next = line(i);
         if (text.size() + next.size() > size)
@@ -202,6 +202,27 @@ std::vector<IniFamily> iniFamilies() {
     return all;
 }
 
+// A HAL file that reads many keys of one section, beside an INI that has them all there, each
+// file of `size` bytes.
+struct PairFamily {
+    std::string name;
+    std::string hal;
+    std::string ini;
+};
+
+std::vector<PairFamily> pairFamilies() {
+    std::vector<PairFamily> all;
+    for (const auto& [label, size] : kSizes) {
+        std::string hal =
+            netLinesText(size, [](std::size_t i) { return "setp p [MANY]K" + std::to_string(i) + "\n"; });
+        std::string ini = iniLinesText(
+            size, [](std::size_t i) { return "K" + std::to_string(i) + " = 1\n"; },
+            sixJointIni() + "\n[MANY]\n");
+        all.push_back({std::string("many_references_") + label, std::move(hal), std::move(ini)});
+    }
+    return all;
+}
+
 void checkHalFamily(benchmark::State& state, const HalFamily& family) {
     for (auto _ : state) {
         auto check = checkHalFile(family.text, "hostile.hal", family.context);
@@ -254,6 +275,7 @@ int main(int argc, char** argv) {
         checkHalFile(largestHal, "my-mill", launchContextOf(std::get<IniFile>(readIniFile(ini)))).machine;
     const std::vector<HalFamily> halAll = halFamilies();
     const std::vector<IniFamily> iniAll = iniFamilies();
+    const std::vector<PairFamily> pairAll = pairFamilies();
 
     // Nanoseconds throughout, so that each ratio compares one unit.
     benchmark::RegisterBenchmark("BM_CheckLargest", checkPairOf, largestHal, ini);
@@ -265,6 +287,9 @@ int main(int argc, char** argv) {
     for (const IniFamily& family : iniAll)
         benchmark::RegisterBenchmark(("BM_CheckIni/" + family.name).c_str(), checkIniFamily, family.text,
                                      machine);
+    for (const PairFamily& family : pairAll)
+        benchmark::RegisterBenchmark(("BM_CheckPair/" + family.name).c_str(), checkPairOf, family.hal,
+                                     family.ini);
     benchmark::Initialize(&argc, argv);
     halconf::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -288,6 +313,8 @@ int main(int argc, char** argv) {
         hostile("BM_CheckHal/" + family.name, family.text.size());
     for (const IniFamily& family : iniAll)
         hostile("BM_CheckIni/" + family.name, family.text.size());
+    for (const PairFamily& family : pairAll)
+        hostile("BM_CheckPair/" + family.name, family.hal.size() + family.ini.size());
     benchmark::Shutdown();
     return 0;
 }
