@@ -362,11 +362,11 @@ std::variant<IniFile, IniRefusal> readIniFile(std::string_view bytes) {
             item.kind != IniFile::ItemKind::Entry ||
             (file.m_loneCarriageReturnLine != 0 && item.lastLine >= file.m_loneCarriageReturnLine);
         file.m_searchEnd[i] = ends ? i : file.m_searchEnd[i + 1];
-        if (item.kind == IniFile::ItemKind::Entry)
-            file.m_keyItems[file.m_entries[item.entry].key].push_back(i);
     }
-    for (auto& [key, items] : file.m_keyItems)
-        std::reverse(items.begin(), items.end());
+    file.m_keyItems.reserve(file.m_entries.size());
+    for (std::size_t i = 0; i < file.m_items.size(); ++i)
+        if (file.m_items[i].kind == IniFile::ItemKind::Entry)
+            file.m_keyItems[file.m_entries[file.m_items[i].entry].key].push_back(i);
     return file;
 }
 

@@ -35,6 +35,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -139,7 +140,11 @@ private:
     // The search's index, so that a search costs no more than the lines it finds: each key's
     // Entry items in file order, and for each item the first item from it on that ends a search
     // (one that is no Entry, or the first read at or after a lone CR).
-    std::map<std::string, std::vector<std::size_t>, std::less<>> m_keyItems;
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+    std::unordered_map<std::string, std::vector<std::size_t>, KeyHash, std::equal_to<>> m_keyItems;
     std::vector<std::size_t> m_searchEnd;
     int m_lineCount = 0;
     bool m_byteOrderMark = false;
