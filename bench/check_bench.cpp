@@ -9,7 +9,8 @@
 // Then hostile files at 64 KiB, 256 KiB and 1 MiB, so that the cost per byte shows whether it
 // stays linear: HAL files of many net lines (each naming a pin that does not exist, each a valid
 // net line again, each one long dotted pin name looked up among the prefixes left unchecked),
-// and INI files of many keys in one section, many sections, and many continued lines.
+// INI files of many keys in one section, many sections, and many continued lines, checked against
+// the largest file; and a HAL file that reads many keys of one section beside an INI that has them.
 #include "ini/ini_file.h"
 #include "verify/hal_file_check.h"
 #include "verify/ini_check.h"
