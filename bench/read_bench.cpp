@@ -7,14 +7,11 @@
 // a load line whose outputs= list is broken by many " invert=" starts beside a long routing line,
 // the same with CR LF line ends, lines of one byte each, and one long comment line.
 //
-// The form: six axes, every row on its own function label and inverted, every GPIO field at the
-// window's limit of 255 characters with a line name of its own, so that the load line carries
-// all four lists and every routing line its full name.
+// The form is largest_form.h's.
 #include "generate/hal_generator.h"
-#include "read/hal_reader.h"
-#include "support/full_config.h"
-
+#include "largest_form.h"
 #include "median_reporter.h"
+#include "read/hal_reader.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,33 +24,8 @@
 namespace {
 
 using namespace halconf;
-
-constexpr std::size_t kRowFieldMaxLength = 255; // the window's limit on a row's text fields
-
-std::string atLimit(const char* group, std::size_t row) {
-    std::string name = std::string(group) + std::to_string(row) + "-";
-    name.resize(kRowFieldMaxLength, 'x');
-    return name;
-}
-
-MachineConfig largestForm() {
-    MachineConfig config = test::everyRowSetConfig();
-    for (std::size_t r = 0; r < kOutputRowCount; ++r) {
-        config.outputs[r].gpio = atLimit("out", r);
-        config.outputs[r].invert = true;
-    }
-    for (std::size_t r = 0; r < kInputRowCount; ++r) {
-        config.inputs[r].gpio = atLimit("in", r);
-        config.inputs[r].invert = true;
-    }
-    return config;
-}
-
-std::string largestText() {
-    HalBuffer buffer;
-    HalGenerator::writeText(largestForm(), buffer);
-    return buffer.text();
-}
+using bench::largestForm;
+using bench::largestText;
 
 // The largest text with "# my mill" after its second line.
 std::string handEditedText() {

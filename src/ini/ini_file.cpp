@@ -155,45 +155,56 @@ int IniFile::sectionLine(std::string_view name) const {
     return start->second.line;
 }
 
-template <typename Visit>
-void IniFile::search(std::string_view section, std::string_view key, Visit&& visit) const {
+IniFile::Reach IniFile::reach(std::string_view section, std::string_view key) const {
+    Reach reach;
     if (sectionLine(section) == 0)
-        return;
+        return reach;
     const SectionStart& start = m_starts.find(section)->second;
-    // Whether the search goes on after the item.
-    const auto step = [&](const Item& item) {
-        if (m_loneCarriageReturnLine != 0 && item.lastLine >= m_loneCarriageReturnLine)
-            return false;
-        if (item.kind != ItemKind::Entry)
-            return false;
-        const IniEntry& entry = item.side ? m_sideEntries[item.entry] : m_entries[item.entry];
-        return entry.key != key || visit(entry);
+    const auto ends = [&](const Item& item) {
+        return (m_loneCarriageReturnLine != 0 && item.lastLine >= m_loneCarriageReturnLine) ||
+               item.kind != ItemKind::Entry;
     };
-    if (start.ownFirst && (!step(*start.ownFirst) || start.endsAfterOwnFirst))
-        return;
-    for (std::size_t i = start.begin; i < m_items.size(); ++i)
-        if (!step(m_items[i]))
-            return;
+    if (start.ownFirst) {
+        if (ends(*start.ownFirst) || start.endsAfterOwnFirst)
+            return reach;
+        const IniEntry& own =
+            start.ownFirst->side ? m_sideEntries[start.ownFirst->entry] : m_entries[start.ownFirst->entry];
+        if (own.key == key)
+            reach.own = &own;
+    }
+    const auto items = m_keyItems.find(key);
+    if (items == m_keyItems.end())
+        return reach;
+    const std::vector<std::size_t>& at = items->second;
+    const std::size_t end = m_searchEnd[start.begin];
+    reach.items = &at;
+    reach.first = static_cast<std::size_t>(std::lower_bound(at.begin(), at.end(), start.begin) - at.begin());
+    reach.last = static_cast<std::size_t>(std::lower_bound(at.begin(), at.end(), end) - at.begin());
+    return reach;
+}
+
+const IniEntry& IniFile::entryAt(const Reach& reach, std::size_t n) const {
+    if (reach.own) {
+        if (n == 0)
+            return *reach.own;
+        --n;
+    }
+    return m_entries[m_items[(*reach.items)[reach.first + n]].entry];
 }
 
 const IniEntry* IniFile::find(std::string_view section, std::string_view key, int n) const {
-    const IniEntry* found = nullptr;
-    search(section, key, [&](const IniEntry& entry) {
-        if (--n > 0)
-            return true;
-        found = &entry;
-        return false;
-    });
-    return found;
+    const Reach found = reach(section, key);
+    const std::size_t index = n > 1 ? static_cast<std::size_t>(n - 1) : 0;
+    return index < found.size() ? &entryAt(found, index) : nullptr;
 }
 
 std::vector<const IniEntry*> IniFile::findAll(std::string_view section, std::string_view key) const {
-    std::vector<const IniEntry*> found;
-    search(section, key, [&](const IniEntry& entry) {
-        found.push_back(&entry);
-        return true;
-    });
-    return found;
+    const Reach found = reach(section, key);
+    std::vector<const IniEntry*> all;
+    all.reserve(found.size());
+    for (std::size_t n = 0; n < found.size(); ++n)
+        all.push_back(&entryAt(found, n));
+    return all;
 }
 
 std::optional<std::string_view> IniFile::value(std::string_view section, std::string_view key, int n) const {
@@ -343,6 +354,19 @@ std::variant<IniFile, IniRefusal> readIniFile(std::string_view bytes) {
         }
         file.m_starts.emplace(name, std::move(start));
     }
+
+    file.m_searchEnd.assign(file.m_items.size() + 1, file.m_items.size());
+    for (std::size_t i = file.m_items.size(); i-- > 0;) {
+        const IniFile::Item& item = file.m_items[i];
+        const bool ends =
+            item.kind != IniFile::ItemKind::Entry ||
+            (file.m_loneCarriageReturnLine != 0 && item.lastLine >= file.m_loneCarriageReturnLine);
+        file.m_searchEnd[i] = ends ? i : file.m_searchEnd[i + 1];
+    }
+    file.m_keyItems.reserve(file.m_entries.size());
+    for (std::size_t i = 0; i < file.m_items.size(); ++i)
+        if (file.m_items[i].kind == IniFile::ItemKind::Entry)
+            file.m_keyItems[file.m_entries[file.m_items[i].entry].key].push_back(i);
     return file;
 }
 

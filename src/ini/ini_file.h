@@ -35,6 +35,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -119,14 +120,32 @@ private:
         std::size_t begin = 0;
     };
 
-    template <typename Visit>
-    void search(std::string_view section, std::string_view key, Visit&& visit) const;
+    // The lines of the key that the search of the section reaches, in order: the header's own
+    // first line when it is one, then the items of m_keyItems[key] at [first, last).
+    struct Reach {
+        const IniEntry* own = nullptr;
+        const std::vector<std::size_t>* items = nullptr;
+        std::size_t first = 0;
+        std::size_t last = 0;
+        std::size_t size() const { return (own ? 1 : 0) + last - first; }
+    };
+    Reach reach(std::string_view section, std::string_view key) const;
+    const IniEntry& entryAt(const Reach& reach, std::size_t n) const; // n from 0, below size()
 
     std::vector<IniSection> m_sections;
     std::vector<IniEntry> m_entries;
     std::vector<IniEntry> m_sideEntries; // first lines of searches that start inside a continuation
     std::vector<Item> m_items;
     std::map<std::string, SectionStart, std::less<>> m_starts;
+    // The search's index, so that a search costs no more than the lines it finds: each key's
+    // Entry items in file order, and for each item the first item from it on that ends a search
+    // (one that is no Entry, or the first read at or after a lone CR).
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+    std::unordered_map<std::string, std::vector<std::size_t>, KeyHash, std::equal_to<>> m_keyItems;
+    std::vector<std::size_t> m_searchEnd;
     int m_lineCount = 0;
     bool m_byteOrderMark = false;
     std::optional<IniSection> m_headerBehindMark;
