@@ -301,6 +301,7 @@ private:
     const LaunchContext& m_context;
     MachineOfFile& m_machine;
     std::vector<FileFinding>& m_findings;
+    std::optional<FileFindingKind> m_lastKind;
     std::unordered_map<std::string, ItemState> m_items;
     std::unordered_map<std::string, int> m_signalIndex;
     std::vector<SignalState> m_signals;
@@ -320,10 +321,28 @@ private:
     std::unordered_map<std::size_t, Timing> m_timing;
 };
 
+// A word quoted in a finding, cut to a length a message can hold (at a UTF-8 character's start).
+std::string quotable(std::string_view word) {
+    constexpr std::size_t kLongestQuoted = 64;
+    if (word.size() <= kLongestQuoted)
+        return std::string(word);
+    std::size_t end = kLongestQuoted;
+    while (end > 0 && (static_cast<unsigned char>(word[end]) & 0xC0) == 0x80)
+        --end;
+    return std::string(word.substr(0, end)) + "…";
+}
+
 void HalWalk::say(FileFindingKind kind, int line, std::string_view value0, std::string_view value1) {
+    // halcmd reads a line longer than 1,023 bytes as several commands and may stop on each piece:
+    // one finding of a kind a line is what the user needs.
+    if (!m_findings.empty() && m_lastKind == kind && m_findings.back().line == line)
+        return;
+    m_lastKind = kind;
     const FileFindingText& entry = kFileFindingTable[static_cast<std::size_t>(kind)];
+    const std::string first = quotable(value0);
+    const std::string second = quotable(value1);
     m_findings.push_back(
-        {entry.severity, line, fillSlots(entry.text, std::array<std::string_view, 2>{value0, value1})});
+        {entry.severity, line, fillSlots(entry.text, std::array<std::string_view, 2>{first, second})});
 }
 
 // The launcher (scripts/linuxcnc.in) starts io (iocontrol.0.*), halui when [HAL]HALUI names it,

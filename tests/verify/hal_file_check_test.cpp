@@ -156,3 +156,20 @@ TEST(HalFileCheck, UnknownComponentPinsAreAcceptedUnchecked) {
 
 } // namespace
 } // namespace halconf
+
+namespace halconf {
+namespace {
+
+// halcmd reads a line of 256 KiB as pieces of 1,023 bytes and stops on each: one finding stands for
+// the line, and it quotes no more of the word than a message can hold.
+TEST(HalFileCheck, ALongLineIsOneFindingOfAShortQuote) {
+    const std::string text = readGolden("typical.hal") + "# " + std::string(256 * 1024, 'x') + "\r\n";
+    const HalFileCheck check = checkHalFile(text, "typical.hal");
+    ASSERT_EQ(check.findings.size(), 1u);
+    EXPECT_EQ(check.findings[0].severity, Severity::Error);
+    EXPECT_LT(check.findings[0].text.size(), 600u);
+    EXPECT_NE(check.findings[0].text.find("Unknown command"), std::string::npos);
+}
+
+} // namespace
+} // namespace halconf
