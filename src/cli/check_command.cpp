@@ -9,6 +9,12 @@
 
 #include <variant>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <cstdio>
+#endif
+
 namespace halconf {
 
 const std::string_view kCommandLineUsage =
@@ -148,6 +154,14 @@ std::optional<int> runCommandLineTool(int argc, char** argv) {
     }
     if (!asksTheTool)
         return std::nullopt;
+#ifdef Q_OS_WIN
+    // The program is a windowed one on Windows: started from a console, it prints there only once it
+    // joins that console.
+    if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+        std::freopen("CONOUT$", "w", stdout);
+        std::freopen("CONOUT$", "w", stderr);
+    }
+#endif
     // QtCore alone: the arguments in the system's own encoding (UTF-16 on Windows), files, no GUI.
     QCoreApplication application(argc, argv);
     const std::optional<CheckCommand> command = readCheckCommand(QCoreApplication::arguments());
