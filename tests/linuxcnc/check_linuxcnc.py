@@ -22,7 +22,7 @@ import subprocess
 import sys
 import time
 
-from lcnc_session import (NML_FILE, CheckFailed, add_session_arguments, halcmd_session_argv, halcmd_session_main,
+from lcnc_session import (NML_FILE, CheckFailed, check_entry, halcmd_session_argv, halcmd_session_main,
                           make_fifo_dir, prepare_linuxcnc, print_failure, read, read_status, realtime_start,
                           require_namespaces, require_tools, run_check, run_namespaced, run_step, run_steps,
                           session_env, stop_realtime, unprivileged_ids)
@@ -259,13 +259,8 @@ def main():
     parser.add_argument("--cases-program", help="the program that writes the case matrix")
     parser.add_argument("--only", nargs="*", help="run only these cases")
     parser.add_argument("--keep", action="store_true", help="keep the work directory")
-    add_session_arguments(parser)
-    args = parser.parse_args()
-    if args.session:
-        return halcmd_session_main(args, os.path.abspath(__file__), run_session)
-    if not args.cases_program:
-        parser.error("--cases-program is required")
-    return check_main(args)
+    return check_entry(parser, "--cases-program",
+                       lambda args: halcmd_session_main(args, os.path.abspath(__file__), run_session), check_main)
 
 
 if __name__ == "__main__":

@@ -27,7 +27,7 @@ import subprocess
 import sys
 import time
 
-from lcnc_session import (HERE, CheckFailed, add_session_arguments, clean_env, end_session, give_to, install_display,
+from lcnc_session import (HERE, CheckFailed, check_entry, clean_env, end_session, give_to, install_display,
                           launcher_ids, launcher_session_argv, launcher_tools, mount_standin, prepare_linuxcnc,
                           print_failure, read, read_status, require_namespaces, require_tools, run_check, run_sessions)
 
@@ -436,13 +436,7 @@ def main():
     parser.add_argument("--form-program", help="the program that generates the HAL file of a form")
     parser.add_argument("--only", nargs="*", help="run only these configurations")
     parser.add_argument("--keep", action="store_true", help="keep the work directory")
-    add_session_arguments(parser, launcher=True)
-    args = parser.parse_args()
-    if args.session:
-        return session_main(args)
-    if not args.form_program:
-        parser.error("--form-program is required")
-    return check_main(args)
+    return check_entry(parser, "--form-program", session_main, check_main, launcher=True)
 
 
 if __name__ == "__main__":

@@ -379,6 +379,18 @@ def add_session_arguments(parser, launcher=False):
         parser.add_argument("--mounted", action="store_true", help=argparse.SUPPRESS)
 
 
+def check_entry(parser, required, session_main, check_main, launcher=False):
+    """A check script's main: with the hidden --session it is one session, `session_main(args)`;
+    otherwise the check, `check_main(args)`, which needs the option `required`."""
+    add_session_arguments(parser, launcher)
+    args = parser.parse_args()
+    if args.session:
+        return session_main(args)
+    if not getattr(args, required[2:].replace("-", "_")):
+        parser.error(required + " is required")
+    return check_main(args)
+
+
 def run_sessions(jobs, sessions, timeout):
     """Runs (argv, case_dir) sessions, `jobs` side by side, each with its log in the case's
     namespace.log; returns their exit codes by case_dir (None: did not end within `timeout` s)."""

@@ -30,7 +30,7 @@ import subprocess
 import sys
 import time
 
-from lcnc_session import (NML_FILE, CheckFailed, add_session_arguments, halcmd_session_argv, halcmd_session_main,
+from lcnc_session import (NML_FILE, CheckFailed, check_entry, halcmd_session_argv, halcmd_session_main,
                           make_fifo_dir, prepare_linuxcnc, print_tail, read, read_status, realtime_start,
                           require_namespaces, require_tools, run_check, run_sessions, run_step, run_steps,
                           session_env, stop_realtime, unprivileged_ids)
@@ -289,13 +289,8 @@ def main():
     parser.add_argument("--variants", nargs="*", help="run only these variants: " + ", ".join(VARIANTS))
     parser.add_argument("--json", help="write the counts to this file")
     parser.add_argument("--keep", action="store_true", help="keep the work directory")
-    add_session_arguments(parser)
-    args = parser.parse_args()
-    if args.session:
-        return halcmd_session_main(args, os.path.abspath(__file__), run_session)
-    if not args.form_program:
-        parser.error("--form-program is required")
-    return count_main(args)
+    return check_entry(parser, "--form-program",
+                       lambda args: halcmd_session_main(args, os.path.abspath(__file__), run_session), count_main)
 
 
 if __name__ == "__main__":
