@@ -20,42 +20,23 @@ import json
 import os
 import sys
 import time
-import traceback
 
 import hal
 import linuxcnc
 
-STATE_TIMEOUT = 5.0
-POLL = 0.002
-STEP_TIMING = ("steplen", "stepspace", "dirhold", "dirsetup")
+from lcnc_display import POLL, STATE_TIMEOUT, Operator, reapply_step_timing, run_display
 
 
-class Probe:
+class Probe(Operator):
     def __init__(self, case_dir, probe, log):
         self.case_dir = case_dir
         self.probe = probe
-        self.log = log
-        self.command = linuxcnc.command()
-        self.stat = linuxcnc.stat()
-        self.errors = linuxcnc.error_channel()
-        self.messages = []
-
-    def note(self, text):
-        self.log.write(text + "\n")
-        self.log.flush()
+        super().__init__(log)
 
     def poll(self):
         self.stat.poll()
         self.drain_errors()
         return self.stat
-
-    def drain_errors(self):
-        while True:
-            message = self.errors.poll()
-            if not message:
-                return
-            self.messages.append(message[1])
-            self.note("message: %s" % message[1])
 
     def wait_for(self, condition, timeout, what, during=None):
         deadline = time.monotonic() + timeout
@@ -68,17 +49,6 @@ class Probe:
                 self.note("%s did not happen within %.0f s" % (what, timeout))
                 return False
             time.sleep(POLL)
-
-    def reapply_step_timing(self):
-        found = {}
-        with open(os.path.join(self.case_dir, self.probe["hal_file"]), encoding="utf-8", errors="replace") as f:
-            for line in f:
-                fields = line.split()
-                if len(fields) == 3 and fields[0] == "setp" and fields[1].startswith("stepgen.") and \
-                        fields[1].rsplit(".", 1)[1] in STEP_TIMING:
-                    found[fields[1]] = int(hal.get_value(fields[1]))
-                    hal.set_p(fields[1], fields[2])
-        return found
 
     def release_estop(self):
         """The e-stop switch at rest: its line reads so that estop-ext is true (may run)."""
@@ -140,7 +110,7 @@ class Probe:
             self.command.wait_complete(STATE_TIMEOUT)
 
     def run(self):
-        figures = {"steplen_found": self.reapply_step_timing()}
+        figures = {"steplen_found": reapply_step_timing(os.path.join(self.case_dir, self.probe["hal_file"]))}
         self.machine_on()
         if self.probe["kind"] == "move":
             self.move(figures)
@@ -151,38 +121,32 @@ class Probe:
 
 
 def main():
-    ini = sys.argv[sys.argv.index("-ini") + 1]
-    case_dir = os.path.dirname(os.path.abspath(ini))
     results = {"started": True}
-    with open(os.path.join(case_dir, "display.log"), "w") as log:
-        try:
-            component = hal.component("halconf-agreement")
-            component.ready()
-            status = linuxcnc.stat()
-            deadline = time.monotonic() + STATE_TIMEOUT
-            while True:
-                try:
-                    status.poll()
-                    break
-                except linuxcnc.error:
-                    if time.monotonic() > deadline:
-                        raise
-                    time.sleep(0.1)
-            results["task_state"] = status.task_state
-            probe_path = os.path.join(case_dir, "probe.json")
-            if os.path.exists(probe_path):
-                with open(probe_path) as f:
-                    probe = Probe(case_dir, json.load(f), log)
-                try:
-                    results["probe"] = probe.run()
-                finally:
-                    results["messages"] = probe.messages
-        except Exception:
-            results["error"] = traceback.format_exc().strip().splitlines()[-1]
-            log.write(traceback.format_exc())
-    with open(os.path.join(case_dir, "results.json"), "w") as out:
-        json.dump(results, out, indent=1)
-    return 0
+
+    def show(case_dir, log):
+        component = hal.component("halconf-agreement")
+        component.ready()
+        status = linuxcnc.stat()
+        deadline = time.monotonic() + STATE_TIMEOUT
+        while True:
+            try:
+                status.poll()
+                break
+            except linuxcnc.error:
+                if time.monotonic() > deadline:
+                    raise
+                time.sleep(0.1)
+        results["task_state"] = status.task_state
+        probe_path = os.path.join(case_dir, "probe.json")
+        if os.path.exists(probe_path):
+            with open(probe_path) as f:
+                probe = Probe(case_dir, json.load(f), log)
+            try:
+                results["probe"] = probe.run()
+            finally:
+                results["messages"] = probe.messages
+
+    return run_display(results, show)
 
 
 if __name__ == "__main__":

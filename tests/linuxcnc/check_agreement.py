@@ -28,15 +28,13 @@ import json
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
-import tempfile
-import threading
 import time
 
-from lcnc_session import (DEBIAN_PYTHON, HERE, CheckFailed, prepare_linuxcnc, read, read_status, require_namespaces,
-                          require_tools, run_namespaced, unprivileged_ids)
+from lcnc_session import (HERE, CheckFailed, give_to, halcmd_session_argv, install_display, launcher_ids,
+                          launcher_session_argv, launcher_tools, make_fifo_dir, prepare_linuxcnc, print_failure, read,
+                          read_status, require_namespaces, require_tools, run_check, run_sessions, unprivileged_ids)
 import check_machine_run
 import stepgen_race
 
@@ -290,9 +288,7 @@ def write_bytes(path, data):
 def prepare_hal_case(cases_dir, case, generated, fifo_uid):
     name, _, edit, _, _ = case
     case_dir = os.path.join(cases_dir, "hal-" + name)
-    os.makedirs(os.path.join(case_dir, "fifo"))
-    if os.geteuid() == 0:
-        os.chown(os.path.join(case_dir, "fifo"), fifo_uid, -1)
+    make_fifo_dir(case_dir, fifo_uid)
     # check_linuxcnc.py's session loads config.hal with machine.ini.
     write_bytes(os.path.join(case_dir, "config.hal"), edit(generated))
     write_bytes(os.path.join(case_dir, "machine.ini"), stepgen_race.example_ini_text())
@@ -320,11 +316,7 @@ def prepare_ini_case(cases_dir, case, form_program, bin_dir, display, ids):
         probe = dict(options["probe"][0], hal_file=HAL_NAME)
         with open(os.path.join(case_dir, "probe.json"), "w") as f:
             json.dump(probe, f)
-    if os.geteuid() == 0:
-        for root, dirs, files in os.walk(case_dir):
-            for entry in dirs + files:
-                os.chown(os.path.join(root, entry), ids[0], ids[1])
-        os.chown(case_dir, ids[0], ids[1])
+    give_to(case_dir, ids)
     return case_dir, [HAL_NAME, "machine.ini"]
 
 
@@ -387,28 +379,6 @@ def run_check_program(program, case_dir, files):
     return CHECK_VERDICTS[result.returncode], said
 
 
-def run_sessions(jobs, work):
-    """Runs (argv, case_dir) sessions, `work` of them, `jobs` side by side; returns their exit codes."""
-    pending = list(work)
-    codes = {}
-    lock = threading.Lock()
-
-    def worker():
-        while True:
-            with lock:
-                if not pending:
-                    return
-                argv, case_dir = pending.pop(0)
-            codes[case_dir] = run_namespaced(argv, os.path.join(case_dir, "namespace.log"), SESSION_TIMEOUT)
-
-    threads = [threading.Thread(target=worker) for _ in range(max(1, jobs))]
-    for thread in threads:
-        thread.start()
-    for thread in threads:
-        thread.join()
-    return codes
-
-
 def wrap(text, width):
     words, lines, line = text.split(), [], ""
     for word in words:
@@ -438,13 +408,10 @@ def table_text(title, rows, record_only):
 
 def check_main(args):
     started = time.monotonic()
-    signal.signal(signal.SIGTERM, lambda signum, frame: sys.exit(1))
-    # Not under /tmp: each launcher session mounts a /tmp of its own.
-    work = tempfile.mkdtemp(prefix="halconf-agree-", dir=check_machine_run.WORK_ROOT)
-    failures = []
-    try:
-        os.chmod(work, 0o755)
-        require_tools(["linuxcnc", "milltask", "setpriv" if os.geteuid() == 0 else "unshare"])
+
+    def check(work):
+        failures = []
+        require_tools(launcher_tools())
         require_namespaces(work)
         if not args.record_only and not args.check_program:
             raise CheckFailed("--check-program is required unless --record-only")
@@ -456,15 +423,12 @@ def check_main(args):
             if unknown:
                 raise CheckFailed("no such case: " + ", ".join(unknown))
         modules, bin_dir = prepare_linuxcnc(work)
-        ids = unprivileged_ids() if os.geteuid() == 0 else (os.getuid(), os.getgid())
+        ids = launcher_ids()
         fifo_uid = unprivileged_ids()[0]
         cases_dir = os.path.join(work, "cases")
         os.mkdir(cases_dir)
         os.chmod(cases_dir, 0o755)
-        # Where the unprivileged user that runs LinuxCNC can run it.
-        display = os.path.join(work, os.path.basename(DISPLAY))
-        shutil.copy(DISPLAY, display)
-        os.chmod(display, 0o755)
+        display = install_display(work, DISPLAY)
         generated = generate(TYPICAL, os.path.join(work, "typical.hal"), args.form_program)
         prepared = []  # (kind, case, case_dir, files)
         for case in hal_cases:
@@ -476,14 +440,11 @@ def check_main(args):
         # The launcher's sessions take longest: they go first.
         for kind, case, case_dir, _ in sorted(prepared, key=lambda p: p[0] != "ini"):
             if kind == "hal":
-                argv = [DEBIAN_PYTHON, HALCMD_SESSION, "--session", case_dir, "--bin", bin_dir, "--modules", modules]
-                if os.geteuid() != 0:
-                    argv += ["--as-user", "%d:%d" % (os.getuid(), os.getgid())]
+                argv = halcmd_session_argv(HALCMD_SESSION, case_dir, bin_dir, modules)
             else:
-                argv = [DEBIAN_PYTHON, LAUNCHER_SESSION, "--session", case_dir, "--modules", modules,
-                        "--as-user", "%d:%d" % ids, "--drop", "setpriv" if os.geteuid() == 0 else "unshare"]
+                argv = launcher_session_argv(LAUNCHER_SESSION, case_dir, modules, ids)
             sessions.append((argv, case_dir))
-        codes = run_sessions(args.jobs, sessions)
+        codes = run_sessions(max(1, args.jobs), sessions, SESSION_TIMEOUT)
 
         rows = {"hal": [], "ini": []}
         probes = []
@@ -545,24 +506,12 @@ def check_main(args):
             with open(args.table, "w", encoding="utf-8") as f:
                 f.write(text)
         for name, case_dir, problems in failures:
-            print("FAIL %s" % name)
-            for problem in problems:
-                print("     " + problem)
-            for log in ("halcmd.log", "launcher.log", "display.log", "session.log", "namespace.log"):
-                text = read(case_dir, log).rstrip()
-                if text:
-                    print("     --- %s" % log)
-                    for line in text.splitlines()[-25:]:
-                        print("     | " + line)
-    except CheckFailed as error:
-        print("FAIL " + str(error))
-        return 1
-    finally:
-        if args.keep:
-            print("kept " + work)
-        else:
-            shutil.rmtree(work, ignore_errors=True)
-    return 1 if failures else 0
+            print_failure(name, problems, case_dir,
+                          ("halcmd.log", "launcher.log", "display.log", "session.log", "namespace.log"), 25)
+        return 1 if failures else 0
+
+    # Not under /tmp: each launcher session mounts a /tmp of its own.
+    return run_check("halconf-agree-", args.keep, check, root=check_machine_run.WORK_ROOT)
 
 
 def main():

@@ -18,29 +18,19 @@ expected or a net that is not wired as expected makes the check fail.
 
 import argparse
 import os
-import shutil
-import signal
 import subprocess
 import sys
-import tempfile
 import time
 
-from lcnc_session import (DEBIAN_PYTHON, NML_FILE, REALTIME, CheckFailed, clean_env, end_all_processes,
-                          mount_standin, prepare_linuxcnc, read, read_status, require_namespaces,
-                          require_tools, run_namespaced, run_step, unprivileged_ids, write_status)
+from lcnc_session import (NML_FILE, CheckFailed, check_entry, halcmd_session_argv, halcmd_session_main,
+                          make_fifo_dir, prepare_linuxcnc, print_failure, read, read_status, realtime_start,
+                          require_namespaces, require_tools, run_check, run_namespaced, run_step, run_steps,
+                          session_env, stop_realtime, unprivileged_ids)
 
 SESSION_TIMEOUT = 180
 
 
 # ---------------------------------------------------------------- the session (in namespaces)
-
-
-def session_env(case_dir, bin_dir):
-    env = clean_env(bin_dir, os.path.join(case_dir, "fifo"))
-    env["INI_FILE_NAME"] = os.path.join(case_dir, "machine.ini")
-    if os.geteuid() == 0:
-        env["RTAPI_UID"] = str(os.stat(os.path.join(case_dir, "fifo")).st_uid)
-    return env
 
 
 def run_session(case_dir, bin_dir):
@@ -53,18 +43,8 @@ def run_session(case_dir, bin_dir):
             # namespace starts empty, so this finds nothing here; it stays so that no session
             # can build on a crashed one's leftovers, whatever it runs in.
             run_step(["halrun", "-U"], env, case_dir, log)
-            setup = [
-                ("linuxcncsvr", ["linuxcncsvr", "-ini", ini]),
-                ("realtime start", [REALTIME, "start"]),
-                ("io", ["halcmd", "loadusr", "-Wn", "iocontrol", "io", "-ini", ini]),
-                ("tpmod", ["halcmd", "loadrt", "tpmod"]),
-                ("homemod", ["halcmd", "loadrt", "homemod"]),
-            ]
-            for name, argv in setup:
-                code = run_step(argv, env, case_dir, log)
-                if code != 0:
-                    status["setup"] = "%s failed (exit %s)" % (name, code)
-                    return status
+            if not run_steps(realtime_start(ini), env, case_dir, log, status):
+                return status
             with open(os.path.join(case_dir, "halcmd.log"), "w") as out:
                 status["halcmd"] = str(run_step(["halcmd", "-i", ini, "-f", "config.hal"], env, case_dir, log,
                                                 stdout=out))
@@ -73,25 +53,7 @@ def run_session(case_dir, bin_dir):
                     run_step(["halcmd", "-s", "show", what], env, case_dir, log, stdout=out)
             return status
         finally:
-            run_step(["halcmd", "unload", "all"], env, case_dir, log)
-            run_step([REALTIME, "stop"], env, case_dir, log)
-            left = end_all_processes(log)
-            if left:
-                status["teardown"] = "processes %s did not end" % left
-            write_status(case_dir, status)
-
-
-def session_main(args):
-    if not args.mounted:
-        mount_standin(args.modules)
-        if args.as_user:
-            uid, gid = args.as_user.split(":")
-            # Back to the invoking user for LinuxCNC itself: rtapi_app refuses to run as root.
-            os.execvp("unshare", ["unshare", "--map-user=" + uid, "--map-group=" + gid,
-                                  DEBIAN_PYTHON, os.path.abspath(__file__), "--session", args.session,
-                                  "--bin", args.bin, "--modules", args.modules, "--mounted"])
-    run_session(args.session, args.bin)
-    return 0
+            stop_realtime(env, case_dir, log, status)
 
 
 # ---------------------------------------------------------------- the check (outside)
@@ -246,17 +208,10 @@ def prepare(work, cases_program):
 def run_case(case_dir, modules, bin_dir, fifo_uid):
     expect = read_expectations(case_dir)
     write_ini(case_dir, expect["axes"])
-    fifo = os.path.join(case_dir, "fifo")
-    os.mkdir(fifo)
+    fifo = make_fifo_dir(case_dir, fifo_uid)
     if len(os.path.join(fifo, "rtapi_fifo")) >= 108:
         raise CheckFailed("the path of rtapi_app's socket is too long for a UNIX socket: " + fifo)
-    if os.geteuid() == 0:
-        # rtapi_app makes its socket as the unprivileged uid.
-        os.chown(fifo, fifo_uid, -1)
-    argv = [DEBIAN_PYTHON, os.path.abspath(__file__), "--session", case_dir, "--bin", bin_dir,
-            "--modules", modules]
-    if os.geteuid() != 0:
-        argv += ["--as-user", "%d:%d" % (os.getuid(), os.getgid())]
+    argv = halcmd_session_argv(os.path.abspath(__file__), case_dir, bin_dir, modules)
     code = run_namespaced(argv, os.path.join(case_dir, "namespace.log"), SESSION_TIMEOUT)
     if code is None:
         return ["the LinuxCNC session did not end within %d s" % SESSION_TIMEOUT]
@@ -266,27 +221,11 @@ def run_case(case_dir, modules, bin_dir, fifo_uid):
     return problems
 
 
-def report_failure(case_dir, name, problems):
-    print("FAIL %s" % name)
-    for problem in problems:
-        print("     " + problem)
-    for log in ("halcmd.log", "session.log", "namespace.log"):
-        text = read(case_dir, log).rstrip()
-        if text:
-            print("     --- %s" % log)
-            for line in text.splitlines()[-60:]:
-                print("     | " + line)
-
-
 def check_main(args):
     started = time.monotonic()
-    # Ended from outside (a CTest timeout, say), the check still ends its sessions.
-    signal.signal(signal.SIGTERM, lambda signum, frame: sys.exit(1))
-    work = tempfile.mkdtemp(prefix="halconf-lcnc-")
-    failures = 0
-    try:
-        # The unprivileged rtapi_app must reach its socket directory and read the modules.
-        os.chmod(work, 0o755)
+
+    def check(work):
+        failures = 0
         require_tools()
         require_namespaces(work)
         cases_dir, modules, bin_dir, names = prepare(work, args.cases_program)
@@ -303,21 +242,16 @@ def check_main(args):
             problems = run_case(os.path.join(cases_dir, name), modules, bin_dir, fifo_uid)
             if problems:
                 failures += 1
-                report_failure(os.path.join(cases_dir, name), name, problems)
+                print_failure(name, problems, os.path.join(cases_dir, name),
+                              ("halcmd.log", "session.log", "namespace.log"), 60)
             else:
                 print("ok   %-24s %.2f s" % (name, time.monotonic() - case_started))
             sys.stdout.flush()
         print("%d of %d configurations as expected, %.1f s in all" % (len(names) - failures, len(names),
                                                                       time.monotonic() - started))
-    except CheckFailed as error:
-        print("FAIL " + str(error))
-        return 1
-    finally:
-        if args.keep:
-            print("kept " + work)
-        else:
-            shutil.rmtree(work, ignore_errors=True)
-    return 1 if failures else 0
+        return 1 if failures else 0
+
+    return run_check("halconf-lcnc-", args.keep, check)
 
 
 def main():
@@ -325,17 +259,8 @@ def main():
     parser.add_argument("--cases-program", help="the program that writes the case matrix")
     parser.add_argument("--only", nargs="*", help="run only these cases")
     parser.add_argument("--keep", action="store_true", help="keep the work directory")
-    parser.add_argument("--session", help=argparse.SUPPRESS)
-    parser.add_argument("--bin", help=argparse.SUPPRESS)
-    parser.add_argument("--modules", help=argparse.SUPPRESS)
-    parser.add_argument("--as-user", help=argparse.SUPPRESS)
-    parser.add_argument("--mounted", action="store_true", help=argparse.SUPPRESS)
-    args = parser.parse_args()
-    if args.session:
-        return session_main(args)
-    if not args.cases_program:
-        parser.error("--cases-program is required")
-    return check_main(args)
+    return check_entry(parser, "--cases-program",
+                       lambda args: halcmd_session_main(args, os.path.abspath(__file__), run_session), check_main)
 
 
 if __name__ == "__main__":

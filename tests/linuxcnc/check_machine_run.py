@@ -25,13 +25,11 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
-import threading
 import time
 
-from lcnc_session import (DEBIAN_PYTHON, HERE, NML_FILE, CheckFailed, clean_env, end_all_processes,
-                          mount_standin, prepare_linuxcnc, read, read_status, require_namespaces, require_tools,
-                          run_namespaced, unprivileged_ids, write_status)
+from lcnc_session import (HERE, CheckFailed, check_entry, clean_env, end_session, give_to, install_display,
+                          launcher_ids, launcher_session_argv, launcher_tools, mount_standin, prepare_linuxcnc,
+                          print_failure, read, read_status, require_namespaces, require_tools, run_check, run_sessions)
 
 SESSION_TIMEOUT = 240  # seconds for one machine, start and shutdown included
 LAUNCHER_TIMEOUT = 200
@@ -195,10 +193,7 @@ def session_main(args):
         except (OSError, subprocess.CalledProcessError) as error:
             status["setup"] = str(error)
         finally:
-            left = end_all_processes(log)
-            if left:
-                status["teardown"] = "processes %s did not end" % left
-            write_status(case_dir, status)
+            end_session(case_dir, log, status)
     return 0
 
 
@@ -344,12 +339,7 @@ def prepare_case(cases_dir, form, form_program, display, bin_dir, ids):
     # The launcher puts the INI directory's bin first on PATH: the stand-in hal_manualtoolchange
     # there wins over an installed one, which would open a window.
     shutil.copytree(bin_dir, os.path.join(case_dir, "bin"))
-    if os.geteuid() == 0:
-        # LinuxCNC writes its parameter file, logs and the display's results here.
-        for root, dirs, files in os.walk(case_dir):
-            for name in dirs + files:
-                os.chown(os.path.join(root, name), ids[0], ids[1])
-        os.chown(case_dir, ids[0], ids[1])
+    give_to(case_dir, ids)
     return case_dir
 
 
@@ -389,25 +379,15 @@ def print_figures(name, results, seconds):
         print("   %-4s %s%s" % (mark, check["name"], (": " + figures) if figures else ""))
 
 
-def report_logs(case_dir):
-    for log in ("display.log", "launcher.log", "linuxcnc_print.txt", "linuxcnc_debug.txt", "session.log",
-                "namespace.log"):
-        text = read(case_dir, log).rstrip()
-        if text:
-            print("     --- %s" % log)
-            for line in text.splitlines()[-40:]:
-                print("     | " + line)
+LOGS = ("display.log", "launcher.log", "linuxcnc_print.txt", "linuxcnc_debug.txt", "session.log", "namespace.log")
 
 
 def check_main(args):
     started = time.monotonic()
-    signal.signal(signal.SIGTERM, lambda signum, frame: sys.exit(1))
-    # Not under /tmp: each session mounts a /tmp of its own.
-    work = tempfile.mkdtemp(prefix="halconf-run-", dir=WORK_ROOT)
-    failures = 0
-    try:
-        os.chmod(work, 0o755)
-        require_tools(["linuxcnc", "milltask", "setpriv" if os.geteuid() == 0 else "unshare"])
+
+    def check(work):
+        failures = 0
+        require_tools(launcher_tools())
         require_namespaces(work)
         forms = FORMS
         if args.only:
@@ -416,32 +396,20 @@ def check_main(args):
                 raise CheckFailed("no such configuration: " + ", ".join(unknown))
             forms = [form for form in FORMS if form["name"] in args.only]
         modules, bin_dir = prepare_linuxcnc(work, ("hal_gpio.c", "stepcheck.comp"))
-        display = os.path.join(work, "machine_display.py")
-        shutil.copy(os.path.join(HERE, "machine_display.py"), display)
-        os.chmod(display, 0o755)
-        ids = unprivileged_ids() if os.geteuid() == 0 else (os.getuid(), os.getgid())
+        display = install_display(work, os.path.join(HERE, "machine_display.py"))
+        ids = launcher_ids()
         cases_dir = os.path.join(work, "cases")
         os.mkdir(cases_dir)
         os.chmod(cases_dir, 0o755)
         case_dirs = [prepare_case(cases_dir, form, args.form_program, display, bin_dir, ids) for form in forms]
 
-        codes = {}
-
-        def run(form, case_dir):
-            argv = [DEBIAN_PYTHON, os.path.abspath(__file__), "--session", case_dir, "--modules", modules,
-                    "--as-user", "%d:%d" % ids, "--drop", "setpriv" if os.geteuid() == 0 else "unshare"]
-            codes[form["name"]] = run_namespaced(argv, os.path.join(case_dir, "namespace.log"), SESSION_TIMEOUT)
-
-        # Every session has namespaces of its own: they run side by side.
-        threads = [threading.Thread(target=run, args=(form, case_dir)) for form, case_dir in zip(forms, case_dirs)]
-        for thread in threads:
-            thread.start()
-        for thread in threads:
-            thread.join()
+        # Every session has namespaces of its own: they all run side by side.
+        codes = run_sessions(len(case_dirs), [(launcher_session_argv(os.path.abspath(__file__), case_dir, modules, ids),
+                                               case_dir) for case_dir in case_dirs], SESSION_TIMEOUT)
 
         for form, case_dir in zip(forms, case_dirs):
             plan = plan_of(form, Ini(EXAMPLE_INI))
-            if codes[form["name"]] is None:
+            if codes[case_dir] is None:
                 problems, results = ["the LinuxCNC session did not end within %d s" % SESSION_TIMEOUT], None
             else:
                 problems, results = judge(case_dir, plan)
@@ -451,24 +419,16 @@ def check_main(args):
                 print_figures(form["name"], results, seconds)
             if problems:
                 failures += 1
-                print("FAIL %s" % form["name"])
-                for problem in problems:
-                    print("     " + problem)
-                report_logs(case_dir)
+                print_failure(form["name"], problems, case_dir, LOGS, 40)
             else:
                 print("ok   %s" % form["name"])
             sys.stdout.flush()
         print("%d of %d machines ran as expected, %.1f s in all (wall time)" % (len(forms) - failures, len(forms),
                                                                                time.monotonic() - started))
-    except CheckFailed as error:
-        print("FAIL " + str(error))
-        return 1
-    finally:
-        if args.keep:
-            print("kept " + work)
-        else:
-            shutil.rmtree(work, ignore_errors=True)
-    return 1 if failures else 0
+        return 1 if failures else 0
+
+    # Not under /tmp: each session mounts a /tmp of its own.
+    return run_check("halconf-run-", args.keep, check, root=WORK_ROOT)
 
 
 def main():
@@ -476,16 +436,7 @@ def main():
     parser.add_argument("--form-program", help="the program that generates the HAL file of a form")
     parser.add_argument("--only", nargs="*", help="run only these configurations")
     parser.add_argument("--keep", action="store_true", help="keep the work directory")
-    parser.add_argument("--session", help=argparse.SUPPRESS)
-    parser.add_argument("--modules", help=argparse.SUPPRESS)
-    parser.add_argument("--as-user", help=argparse.SUPPRESS)
-    parser.add_argument("--drop", choices=("setpriv", "unshare"), help=argparse.SUPPRESS)
-    args = parser.parse_args()
-    if args.session:
-        return session_main(args)
-    if not args.form_program:
-        parser.error("--form-program is required")
-    return check_main(args)
+    return check_entry(parser, "--form-program", session_main, check_main, launcher=True)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
-"""What both LinuxCNC checks share: finding LinuxCNC, building the stand-in hal_gpio into a copy
-of LinuxCNC's module directory, and the namespaces each LinuxCNC session runs in.
+"""What the LinuxCNC checks share: finding LinuxCNC, building the stand-in hal_gpio into a copy
+of LinuxCNC's module directory, the namespaces each LinuxCNC session runs in, the sessions' start
+and end, running sessions side by side, and the check's work directory and failure report.
 
 Each session runs in namespaces of its own (mount, IPC, PID and network), so that:
 - the stand-in hal_gpio can take the place of the driver in LinuxCNC's module directory, which
@@ -13,11 +14,15 @@ Each session runs in namespaces of its own (mount, IPC, PID and network), so tha
 Nothing is skipped: a missing tool or a session that cannot start makes a check fail.
 """
 
+import argparse
 import os
 import pwd
 import shutil
 import signal
 import subprocess
+import sys
+import tempfile
+import threading
 import time
 
 MODULE_DIR = "/usr/lib/linuxcnc/modules"
@@ -32,6 +37,8 @@ BASE_TOOLS = ["halcmd", "halcompile", "halrun", "linuxcncsvr", "io", "rtapi_app"
               "mount"]
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# The display programs' shared part, copied beside each display.
+DISPLAY_LIBRARY = "lcnc_display.py"
 
 
 class CheckFailed(Exception):
@@ -135,6 +142,67 @@ def read_status(case_dir):
     return dict(line.split(" ", 1) for line in read(case_dir, "status.txt").splitlines() if " " in line)
 
 
+def session_env(case_dir, bin_dir):
+    """The environment of a halcmd session: machine.ini is the INI, and as root rtapi_app runs as
+    the uid that owns the socket directory."""
+    env = clean_env(bin_dir, os.path.join(case_dir, "fifo"))
+    env["INI_FILE_NAME"] = os.path.join(case_dir, "machine.ini")
+    if os.geteuid() == 0:
+        env["RTAPI_UID"] = str(os.stat(os.path.join(case_dir, "fifo")).st_uid)
+    return env
+
+
+def realtime_start(ini):
+    """LinuxCNC's realtime side as the `linuxcnc` launcher starts it, a (name, argv) a step."""
+    return [
+        ("linuxcncsvr", ["linuxcncsvr", "-ini", ini]),
+        ("realtime start", [REALTIME, "start"]),
+        ("io", ["halcmd", "loadusr", "-Wn", "iocontrol", "io", "-ini", ini]),
+        ("tpmod", ["halcmd", "loadrt", "tpmod"]),
+        ("homemod", ["halcmd", "loadrt", "homemod"]),
+    ]
+
+
+def run_steps(steps, env, cwd, log, status):
+    """Runs (name, argv) steps in order; the first that fails is the session's setup failure."""
+    for name, argv in steps:
+        code = run_step(argv, env, cwd, log)
+        if code != 0:
+            status["setup"] = "%s failed (exit %s)" % (name, code)
+            return False
+    return True
+
+
+def end_session(case_dir, log, status):
+    """Ends what is left of the session and writes its status.txt."""
+    left = end_all_processes(log)
+    if left:
+        status["teardown"] = "processes %s did not end" % left
+    write_status(case_dir, status)
+
+
+def stop_realtime(env, case_dir, log, status):
+    """The halcmd session's end: every component unloaded, realtime stopped, the rest ended."""
+    run_step(["halcmd", "unload", "all"], env, case_dir, log)
+    run_step([REALTIME, "stop"], env, case_dir, log)
+    end_session(case_dir, log, status)
+
+
+def halcmd_session_main(args, script, run_session):
+    """A halcmd session inside its namespaces: the stand-in mounted, and as another user than root
+    `script` run again as that user, which then runs `run_session(case_dir, bin_dir)`."""
+    if not args.mounted:
+        mount_standin(args.modules)
+        if args.as_user:
+            uid, gid = args.as_user.split(":")
+            # Back to the invoking user for LinuxCNC itself: rtapi_app refuses to run as root.
+            os.execvp("unshare", ["unshare", "--map-user=" + uid, "--map-group=" + gid,
+                                  DEBIAN_PYTHON, script, "--session", args.session,
+                                  "--bin", args.bin, "--modules", args.modules, "--mounted"])
+    run_session(args.session, args.bin)
+    return 0
+
+
 # ---------------------------------------------------------------- outside
 
 
@@ -160,6 +228,16 @@ def namespace_prefix():
     return prefix
 
 
+def drop_tool():
+    """What takes a launcher session from root to the user that runs LinuxCNC: setpriv for the
+    real root, unshare for the invoking user mapped to root in a user namespace."""
+    return "setpriv" if os.geteuid() == 0 else "unshare"
+
+
+def launcher_tools():
+    return ["linuxcnc", "milltask", drop_tool()]
+
+
 def require_namespaces(work):
     probe = subprocess.run(namespace_prefix() + ["/bin/true"], cwd=work, stdout=subprocess.PIPE,
                            stderr=subprocess.STDOUT, universal_newlines=True)
@@ -181,6 +259,41 @@ def unprivileged_ids():
         return entry.pw_uid, entry.pw_gid
     except KeyError:
         return 65534, 65534
+
+
+def launcher_ids():
+    """The uid and gid the launcher runs as: the unprivileged ones as root, else the invoking user's."""
+    return unprivileged_ids() if os.geteuid() == 0 else (os.getuid(), os.getgid())
+
+
+def make_fifo_dir(case_dir, fifo_uid):
+    """The session's socket directory; as root it belongs to the unprivileged uid, as rtapi_app
+    makes its socket as that uid."""
+    fifo = os.path.join(case_dir, "fifo")
+    os.makedirs(fifo)
+    if os.geteuid() == 0:
+        os.chown(fifo, fifo_uid, -1)
+    return fifo
+
+
+def give_to(case_dir, ids):
+    """As root, the case's folder and all in it to the user that runs LinuxCNC: it writes its
+    parameter file, logs and the display's results there."""
+    if os.geteuid() == 0:
+        for root, dirs, files in os.walk(case_dir):
+            for entry in dirs + files:
+                os.chown(os.path.join(root, entry), ids[0], ids[1])
+        os.chown(case_dir, ids[0], ids[1])
+
+
+def install_display(work, source):
+    """Copies the display `source` and the displays' shared part into `work`, where the
+    unprivileged user that runs LinuxCNC can run it; returns the display's path."""
+    display = os.path.join(work, os.path.basename(source))
+    shutil.copy(source, display)
+    os.chmod(display, 0o755)
+    shutil.copy(os.path.join(HERE, DISPLAY_LIBRARY), os.path.join(work, DISPLAY_LIBRARY))
+    return display
 
 
 def read(case_dir, name):
@@ -237,3 +350,103 @@ def run_namespaced(argv, log_path, timeout):
                 # unshare --kill-child takes the session's whole PID namespace with it.
                 process.kill()
                 process.wait()
+
+
+def halcmd_session_argv(script, case_dir, bin_dir, modules):
+    """The command of one halcmd session of `script` (see halcmd_session_main)."""
+    argv = [DEBIAN_PYTHON, script, "--session", case_dir, "--bin", bin_dir, "--modules", modules]
+    if os.geteuid() != 0:
+        argv += ["--as-user", "%d:%d" % (os.getuid(), os.getgid())]
+    return argv
+
+
+def launcher_session_argv(script, case_dir, modules, ids):
+    """The command of one launcher session of `script`, run as `ids` (see launcher_ids)."""
+    return [DEBIAN_PYTHON, script, "--session", case_dir, "--modules", modules, "--as-user", "%d:%d" % ids,
+            "--drop", drop_tool()]
+
+
+def add_session_arguments(parser, launcher=False):
+    """The hidden arguments with which a check starts its own script as a session."""
+    parser.add_argument("--session", help=argparse.SUPPRESS)
+    if not launcher:
+        parser.add_argument("--bin", help=argparse.SUPPRESS)
+    parser.add_argument("--modules", help=argparse.SUPPRESS)
+    parser.add_argument("--as-user", help=argparse.SUPPRESS)
+    if launcher:
+        parser.add_argument("--drop", choices=("setpriv", "unshare"), help=argparse.SUPPRESS)
+    else:
+        parser.add_argument("--mounted", action="store_true", help=argparse.SUPPRESS)
+
+
+def check_entry(parser, required, session_main, check_main, launcher=False):
+    """A check script's main: with the hidden --session it is one session, `session_main(args)`;
+    otherwise the check, `check_main(args)`, which needs the option `required`."""
+    add_session_arguments(parser, launcher)
+    args = parser.parse_args()
+    if args.session:
+        return session_main(args)
+    if not getattr(args, required[2:].replace("-", "_")):
+        parser.error(required + " is required")
+    return check_main(args)
+
+
+def run_sessions(jobs, sessions, timeout):
+    """Runs (argv, case_dir) sessions, `jobs` side by side, each with its log in the case's
+    namespace.log; returns their exit codes by case_dir (None: did not end within `timeout` s)."""
+    pending = list(sessions)
+    codes = {}
+    lock = threading.Lock()
+
+    def worker():
+        while True:
+            with lock:
+                if not pending:
+                    return
+                argv, case_dir = pending.pop(0)
+            codes[case_dir] = run_namespaced(argv, os.path.join(case_dir, "namespace.log"), timeout)
+
+    threads = [threading.Thread(target=worker) for _ in range(jobs)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    return codes
+
+
+def run_check(prefix, keep, body, root=None):
+    """Runs `body(work)` with a work directory of its own, which it then removes (or keeps, and
+    says so); a CheckFailed is printed as the check's failure. Returns the check's exit status."""
+    # Ended from outside (a CTest timeout, say), the check still ends its sessions.
+    signal.signal(signal.SIGTERM, lambda signum, frame: sys.exit(1))
+    work = tempfile.mkdtemp(prefix=prefix, dir=root)
+    try:
+        # The unprivileged rtapi_app must reach its socket directory and read the modules.
+        os.chmod(work, 0o755)
+        return body(work)
+    except CheckFailed as error:
+        print("FAIL " + str(error))
+        return 1
+    finally:
+        if keep:
+            print("kept " + work)
+        else:
+            shutil.rmtree(work, ignore_errors=True)
+
+
+def print_tail(text, count):
+    """The last `count` lines of a log, indented under a failure."""
+    for line in text.splitlines()[-count:]:
+        print("     | " + line)
+
+
+def print_failure(name, problems, case_dir, logs, count):
+    """A failed case: its problems, then the end of each of its logs that has anything."""
+    print("FAIL %s" % name)
+    for problem in problems:
+        print("     " + problem)
+    for log in logs:
+        text = read(case_dir, log).rstrip()
+        if text:
+            print("     --- %s" % log)
+            print_tail(text, count)

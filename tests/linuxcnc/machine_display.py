@@ -22,10 +22,10 @@ import traceback
 import hal
 import linuxcnc
 
-STATE_TIMEOUT = 5.0
+from lcnc_display import POLL, STATE_TIMEOUT, Operator, reapply_step_timing, run_display
+
 MOVE_TIMEOUT = 20.0
 HOME_TIMEOUT = 20.0
-POLL = 0.002
 # This program closes the simulated home switches and probe plate when it sees the joint there;
 # on a loaded machine it may see that late. 0.5 mm is 0.5 s late at the latch speed.
 SIM_TOLERANCE = 0.5
@@ -43,14 +43,10 @@ def halcmd(*args):
     return result.stdout
 
 
-class Display:
+class Display(Operator):
     def __init__(self, plan, log):
         self.plan = plan
-        self.log = log
-        self.command = linuxcnc.command()
-        self.stat = linuxcnc.stat()
-        self.errors = linuxcnc.error_channel()
-        self.messages = []
+        super().__init__(log)
         self.checks = []
         self.outputs = plan["outputs"]
         self.inputs = plan["inputs"]
@@ -62,18 +58,6 @@ class Display:
         self.checks.append({"name": name, "ok": bool(ok), "detail": detail, "figures": figures})
         self.log.write("%s %s %s %s\n" % ("ok  " if ok else "FAIL", name, detail, figures))
         self.log.flush()
-
-    def note(self, text):
-        self.log.write(text + "\n")
-        self.log.flush()
-
-    def drain_errors(self):
-        while True:
-            message = self.errors.poll()
-            if not message:
-                return
-            self.messages.append(message[1])
-            self.note("message: %s" % message[1])
 
     # ------------------------------------------------------------ lines
 
@@ -234,14 +218,7 @@ class Display:
         thread sometimes does that before it knows the base period, and steplen 1 ns ends as two
         periods: half the step rate, and two reset pulses per step. The file's own values, set
         again once the threads run, are rounded right; what was found is recorded."""
-        found = {}
-        with open(os.path.join(self.plan["case_dir"], "config.hal"), encoding="utf-8", errors="replace") as f:
-            for line in f:
-                fields = line.split()
-                if len(fields) == 3 and fields[0] == "setp" and fields[1].startswith("stepgen.") and \
-                        fields[1].rsplit(".", 1)[1] in ("steplen", "stepspace", "dirhold", "dirsetup"):
-                    found[fields[1]] = int(hal.get_value(fields[1]))
-                    hal.set_p(fields[1], fields[2])
+        found = reapply_step_timing(os.path.join(self.plan["case_dir"], "config.hal"))
         time.sleep(0.01)
         period = self.plan["base_period"]
         for name in found:
@@ -728,29 +705,23 @@ class Display:
 
 
 def main():
-    ini = sys.argv[sys.argv.index("-ini") + 1]
-    case_dir = os.path.dirname(os.path.abspath(ini))
     results = {"complete": False, "checks": []}
-    with open(os.path.join(case_dir, "display.log"), "w") as log:
+
+    def show(case_dir, log):
+        with open(os.path.join(case_dir, "plan.json"), encoding="utf-8") as f:
+            plan = json.load(f)
+        plan["case_dir"] = case_dir
+        # hal's functions need a component of this process.
+        component = hal.component("halconf-display")
+        component.ready()
+        display = Display(plan, log)
         try:
-            with open(os.path.join(case_dir, "plan.json"), encoding="utf-8") as f:
-                plan = json.load(f)
-            plan["case_dir"] = case_dir
-            # hal's functions need a component of this process.
-            component = hal.component("halconf-display")
-            component.ready()
-            display = Display(plan, log)
-            try:
-                display.run()
-            finally:
-                results["checks"] = display.checks
-            results["complete"] = True
-        except Exception:
-            results["error"] = traceback.format_exc().strip().splitlines()[-1]
-            log.write(traceback.format_exc())
-    with open(os.path.join(case_dir, "results.json"), "w") as out:
-        json.dump(results, out, indent=1)
-    return 0
+            display.run()
+        finally:
+            results["checks"] = display.checks
+        results["complete"] = True
+
+    return run_display(results, show)
 
 
 if __name__ == "__main__":

@@ -26,16 +26,14 @@ import argparse
 import json
 import os
 import shutil
-import signal
 import subprocess
 import sys
-import tempfile
-import threading
 import time
 
-from lcnc_session import (DEBIAN_PYTHON, NML_FILE, REALTIME, CheckFailed, clean_env, end_all_processes,
-                          mount_standin, prepare_linuxcnc, read, read_status, require_namespaces, require_tools,
-                          run_namespaced, run_step, unprivileged_ids, write_status)
+from lcnc_session import (NML_FILE, CheckFailed, check_entry, halcmd_session_argv, halcmd_session_main,
+                          make_fifo_dir, prepare_linuxcnc, print_tail, read, read_status, realtime_start,
+                          require_namespaces, require_tools, run_check, run_sessions, run_step, run_steps,
+                          session_env, stop_realtime, unprivileged_ids)
 import check_machine_run
 
 SESSION_TIMEOUT = 120
@@ -100,14 +98,6 @@ VARIANTS = {
 # ---------------------------------------------------------------- the session (in namespaces)
 
 
-def session_env(case_dir, bin_dir):
-    env = clean_env(bin_dir, os.path.join(case_dir, "fifo"))
-    env["INI_FILE_NAME"] = os.path.join(case_dir, "machine.ini")
-    if os.geteuid() == 0:
-        env["RTAPI_UID"] = str(os.stat(os.path.join(case_dir, "fifo")).st_uid)
-    return env
-
-
 def halcmd_value(argv, env, case_dir, log):
     path = os.path.join(case_dir, "value.txt")
     with open(path, "w") as out:
@@ -123,20 +113,12 @@ def run_session(case_dir, bin_dir):
     with open(os.path.join(case_dir, "session.log"), "a") as log:
         try:
             run_step(["halrun", "-U"], env, case_dir, log)
-            setup = [
-                ("linuxcncsvr", ["linuxcncsvr", "-ini", ini]),
-                ("realtime start", [REALTIME, "start"]),
-                ("io", ["halcmd", "loadusr", "-Wn", "iocontrol", "io", "-ini", ini]),
-                ("tpmod", ["halcmd", "loadrt", "tpmod"]),
-                ("homemod", ["halcmd", "loadrt", "homemod"]),
+            setup = realtime_start(ini) + [
                 ("the HAL file", ["halcmd", "-i", ini, "-f", "config.hal"]),
                 ("start", ["halcmd", "start"]),
             ]
-            for name, argv in setup:
-                code = run_step(argv, env, case_dir, log)
-                if code != 0:
-                    status["setup"] = "%s failed (exit %s)" % (name, code)
-                    return status
+            if not run_steps(setup, env, case_dir, log, status):
+                return status
             time.sleep(SETTLE_SECONDS)
             code, text = halcmd_value(["show", "param", "stepgen.*.steplen"], env, case_dir, log)
             measured["steplen"] = {fields[4]: int(fields[3]) for fields in (line.split() for line in text.splitlines())
@@ -163,24 +145,7 @@ def run_session(case_dir, bin_dir):
             with open(os.path.join(case_dir, "measured.json"), "w") as out:
                 json.dump(measured, out)
             run_step(["halcmd", "stop"], env, case_dir, log)
-            run_step(["halcmd", "unload", "all"], env, case_dir, log)
-            run_step([REALTIME, "stop"], env, case_dir, log)
-            left = end_all_processes(log)
-            if left:
-                status["teardown"] = "processes %s did not end" % left
-            write_status(case_dir, status)
-
-
-def session_main(args):
-    if not args.mounted:
-        mount_standin(args.modules)
-        if args.as_user:
-            uid, gid = args.as_user.split(":")
-            os.execvp("unshare", ["unshare", "--map-user=" + uid, "--map-group=" + gid,
-                                  DEBIAN_PYTHON, os.path.abspath(__file__), "--session", args.session,
-                                  "--bin", args.bin, "--modules", args.modules, "--mounted"])
-    run_session(args.session, args.bin)
-    return 0
+            stop_realtime(env, case_dir, log, status)
 
 
 # ---------------------------------------------------------------- the count (outside)
@@ -211,9 +176,7 @@ def generated_text(work, form_program):
 
 def prepare_session(sessions_dir, index, variant, hal_text, ini_text, fifo_uid):
     case_dir = os.path.join(sessions_dir, "%s-%03d" % (variant, index))
-    os.makedirs(os.path.join(case_dir, "fifo"))
-    if os.geteuid() == 0:
-        os.chown(os.path.join(case_dir, "fifo"), fifo_uid, -1)
+    make_fifo_dir(case_dir, fifo_uid)
     with open(os.path.join(case_dir, "config.hal"), "w", encoding="utf-8", newline="") as f:
         f.write(hal_text)
     with open(os.path.join(case_dir, "machine.ini"), "w", encoding="utf-8") as f:
@@ -252,91 +215,69 @@ def busy_load(count):
 
 
 def count_main(args):
-    signal.signal(signal.SIGTERM, lambda signum, frame: sys.exit(1))
-    work = tempfile.mkdtemp(prefix="halconf-race-")
-    load = []
-    try:
-        os.chmod(work, 0o755)
-        require_tools()
-        require_namespaces(work)
-        modules, bin_dir = prepare_linuxcnc(work)
-        hal_text = generated_text(work, args.form_program)
-        ini_text = example_ini_text()
-        base_period = int(check_machine_run.Ini(check_machine_run.EXAMPLE_INI).section("EMCMOT")["BASE_PERIOD"])
-        fifo_uid = unprivileged_ids()[0]
-        sessions_dir = os.path.join(work, "s")
-        os.mkdir(sessions_dir)
-        os.chmod(sessions_dir, 0o755)
-        variants = args.variants or list(VARIANTS)
-        unknown = sorted(set(variants) - set(VARIANTS))
-        if unknown:
-            raise CheckFailed("no such variant: " + ", ".join(unknown))
-        # Interleaved, so that every variant meets the same load over the run.
-        plan = [(variant, index) for index in range(args.runs) for variant in variants]
-        case_dirs = {key: prepare_session(sessions_dir, key[1], key[0], VARIANTS[key[0]][1](hal_text), ini_text,
-                                          fifo_uid) for key in plan}
-        load = busy_load(args.load)
-        started = time.monotonic()
-        pending = list(plan)
-        lock = threading.Lock()
+    def count(work):
+        load = []
+        try:
+            return count_sessions(args, work, load)
+        finally:
+            for process in load:
+                process.kill()
+                process.wait()
 
-        def worker():
-            while True:
-                with lock:
-                    if not pending:
-                        return
-                    key = pending.pop(0)
-                case_dir = case_dirs[key]
-                argv = [DEBIAN_PYTHON, os.path.abspath(__file__), "--session", case_dir, "--bin", bin_dir,
-                        "--modules", modules]
-                if os.geteuid() != 0:
-                    argv += ["--as-user", "%d:%d" % (os.getuid(), os.getgid())]
-                run_namespaced(argv, os.path.join(case_dir, "namespace.log"), SESSION_TIMEOUT)
+    return run_check("halconf-race-", args.keep, count)
 
-        threads = [threading.Thread(target=worker) for _ in range(args.jobs)]
-        for thread in threads:
-            thread.start()
-        for thread in threads:
-            thread.join()
-        seconds = time.monotonic() - started
 
-        tally = {variant: {} for variant in variants}
-        for key in plan:
-            result = outcome(case_dirs[key], base_period)
-            tally[key[0]][result] = tally[key[0]].get(result, 0) + 1
-        print("stepgen start-up race: %d sessions per variant, %d side by side, %d busy processes, "
-              "BASE_PERIOD %d ns, %.0f s" % (args.runs, args.jobs, args.load, base_period, seconds))
-        failed = False
-        for variant in variants:
-            counts = tally[variant]
-            half = sum(n for result, n in counts.items() if result.startswith("half"))
-            others = {result: n for result, n in counts.items() if result not in ("full", "half")}
-            failed = failed or any(not result.startswith("half") for result in others)
-            print("  %-20s half rate %3d of %d   %s%s" % (variant, half, args.runs, VARIANTS[variant][0],
-                                                          ("   other: %s" % others) if others else ""))
-        shown = set()
-        for key in plan:
-            result = outcome(case_dirs[key], base_period)
-            if result not in ("full", "half") and not result.startswith("half") and result not in shown:
-                shown.add(result)
-                print("  %s, e.g. %s-%03d:" % (result, key[0], key[1]))
-                for line in read(case_dirs[key], "session.log").splitlines()[-30:]:
-                    print("     | " + line)
-        if args.json:
-            with open(args.json, "w") as out:
-                json.dump({"runs": args.runs, "jobs": args.jobs, "load": args.load, "tally": tally}, out, indent=1)
-        return 1 if failed else 0
-    except CheckFailed as error:
-        print("FAIL " + str(error))
-        return 1
-    finally:
-        for process in load:
-            process.kill()
-            process.wait()
-        if args.keep:
-            print("kept " + work)
-        else:
-            shutil.rmtree(work, ignore_errors=True)
+def count_sessions(args, work, load):
+    """Runs the sessions beside `load`'s busy processes and prints the counts; the exit status."""
+    require_tools()
+    require_namespaces(work)
+    modules, bin_dir = prepare_linuxcnc(work)
+    hal_text = generated_text(work, args.form_program)
+    ini_text = example_ini_text()
+    base_period = int(check_machine_run.Ini(check_machine_run.EXAMPLE_INI).section("EMCMOT")["BASE_PERIOD"])
+    fifo_uid = unprivileged_ids()[0]
+    sessions_dir = os.path.join(work, "s")
+    os.mkdir(sessions_dir)
+    os.chmod(sessions_dir, 0o755)
+    variants = args.variants or list(VARIANTS)
+    unknown = sorted(set(variants) - set(VARIANTS))
+    if unknown:
+        raise CheckFailed("no such variant: " + ", ".join(unknown))
+    # Interleaved, so that every variant meets the same load over the run.
+    plan = [(variant, index) for index in range(args.runs) for variant in variants]
+    case_dirs = {key: prepare_session(sessions_dir, key[1], key[0], VARIANTS[key[0]][1](hal_text), ini_text,
+                                      fifo_uid) for key in plan}
+    load += busy_load(args.load)
+    started = time.monotonic()
+    run_sessions(args.jobs, [(halcmd_session_argv(os.path.abspath(__file__), case_dirs[key], bin_dir, modules),
+                              case_dirs[key]) for key in plan], SESSION_TIMEOUT)
+    seconds = time.monotonic() - started
+
+    tally = {variant: {} for variant in variants}
+    for key in plan:
+        result = outcome(case_dirs[key], base_period)
+        tally[key[0]][result] = tally[key[0]].get(result, 0) + 1
+    print("stepgen start-up race: %d sessions per variant, %d side by side, %d busy processes, "
+          "BASE_PERIOD %d ns, %.0f s" % (args.runs, args.jobs, args.load, base_period, seconds))
+    failed = False
+    for variant in variants:
+        counts = tally[variant]
+        half = sum(n for result, n in counts.items() if result.startswith("half"))
+        others = {result: n for result, n in counts.items() if result not in ("full", "half")}
+        failed = failed or any(not result.startswith("half") for result in others)
+        print("  %-20s half rate %3d of %d   %s%s" % (variant, half, args.runs, VARIANTS[variant][0],
+                                                      ("   other: %s" % others) if others else ""))
+    shown = set()
+    for key in plan:
+        result = outcome(case_dirs[key], base_period)
+        if result not in ("full", "half") and not result.startswith("half") and result not in shown:
+            shown.add(result)
+            print("  %s, e.g. %s-%03d:" % (result, key[0], key[1]))
+            print_tail(read(case_dirs[key], "session.log"), 30)
+    if args.json:
+        with open(args.json, "w") as out:
+            json.dump({"runs": args.runs, "jobs": args.jobs, "load": args.load, "tally": tally}, out, indent=1)
+    return 1 if failed else 0
 
 
 def main():
@@ -348,17 +289,8 @@ def main():
     parser.add_argument("--variants", nargs="*", help="run only these variants: " + ", ".join(VARIANTS))
     parser.add_argument("--json", help="write the counts to this file")
     parser.add_argument("--keep", action="store_true", help="keep the work directory")
-    parser.add_argument("--session", help=argparse.SUPPRESS)
-    parser.add_argument("--bin", help=argparse.SUPPRESS)
-    parser.add_argument("--modules", help=argparse.SUPPRESS)
-    parser.add_argument("--as-user", help=argparse.SUPPRESS)
-    parser.add_argument("--mounted", action="store_true", help=argparse.SUPPRESS)
-    args = parser.parse_args()
-    if args.session:
-        return session_main(args)
-    if not args.form_program:
-        parser.error("--form-program is required")
-    return count_main(args)
+    return check_entry(parser, "--form-program",
+                       lambda args: halcmd_session_main(args, os.path.abspath(__file__), run_session), count_main)
 
 
 if __name__ == "__main__":
