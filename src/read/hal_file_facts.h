@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,29 +64,45 @@ bool readRouteAsWritten(std::string_view line, int lineNumber, Facts& facts);
 void readCommand(const HalCommand& command, Facts& facts);
 
 // A stretch of the file that halcmd reads as a whole: one line, or lines joined by backslashes.
-// Twelve bytes, so that a file of blank lines stays small.
 struct FileUnit {
-    int firstLine;            // from 1
-    std::uint32_t lineCount;  // physical lines
-    std::uint32_t commandEnd; // its commands are those from the previous unit's end to this
-    bool comparable() const { return lineCount == 1; }
+    int firstLine;   // from 1
+    int lineCount;   // physical lines
+    bool comparable; // one line as it looks, so that it can equal a generated line
+    int end() const { return firstLine + lineCount; }
 };
 
-struct FileView {
-    std::vector<PhysicalLine> lines;
-    std::vector<HalCommand> commands;
-    std::vector<FileUnit> units;
-    bool unfinishedAtEnd = false; // a backslash on the last line: halcmd never runs that command
+// The file's lines and units, and the commands of halcmd's reading that may say what the form
+// holds (a loadrt or net with its words). A line costs four bytes and a bit, so that a file of
+// tiny or blank lines stays small; the text must outlive the view.
+class FileView {
+public:
+    explicit FileView(std::string_view text);
 
-    // One line as it looks, so that it can equal a generated line.
-    bool comparable(std::size_t unit) const {
-        return units[unit].comparable() && !(unfinishedAtEnd && unit + 1 == units.size());
+    int lineCount() const { return static_cast<int>(m_lineStarts.size()) - 1; }
+    // Line `number` (from 1) without its line feed and the carriage return before it.
+    std::string_view line(int number) const;
+    // The unit that starts at line `firstLine`.
+    FileUnit unitAt(int firstLine) const;
+    // The first line of the unit that holds line `number`.
+    int unitStartOf(int number) const;
+    // loadrt and net commands, refused ones too, in line order.
+    std::span<const HalCommand> commands() const { return m_commands.commands(); }
+
+    template <class Visit> void forEachUnit(Visit&& visit) const {
+        for (int first = 1; first <= lineCount();) {
+            const FileUnit unit = unitAt(first);
+            visit(unit);
+            first = unit.end();
+        }
     }
-    std::size_t firstCommand(std::size_t unit) const { return unit == 0 ? 0 : units[unit - 1].commandEnd; }
-};
 
-// The file's lines, commands and units, from halcmd's reading of it.
-FileView viewFile(std::string_view text);
+private:
+    friend class FileViewBuilder;
+    std::string_view m_text;
+    std::vector<std::uint32_t> m_lineStarts; // where each line starts, then the text's end
+    std::vector<bool> m_joinedToNext;        // by line, from 0
+    HalcmdCommands m_commands;
+};
 
 // The facts of every unit of the file: with `takeLinesAsWritten`, a one-line unit that is the
 // load line or a routing line as Generate writes it is taken so; every other unit by halcmd's

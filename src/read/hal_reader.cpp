@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The reader as a pipeline, each stage a function of the last one's result:
 //
-//     bytes → text (fileTextOf) → halcmd's lines and words (viewFile) → the file's facts
+//     bytes → text (fileTextOf) → halcmd's lines and words (FileView) → the file's facts
 //     (gatherFacts) → the form (recoverForm) → the lines not from the form (compareWithForm)
 //
 // with a shorter way (readAsGenerated) for a text exactly as Generate writes it.
@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <deque>
 #include <optional>
+#include <span>
 
 namespace halconf {
 
@@ -130,7 +131,7 @@ std::optional<MachineConfig> readAsGenerated(std::string_view text) {
             continue;
         if (maySayMore(line)) {
             words.push_back(readAsHalcmd(withLineEnd));
-            for (const HalCommand& command : words.back().commands)
+            for (const HalCommand& command : words.back().commands())
                 readCommand(command, facts);
         }
     }
@@ -141,7 +142,8 @@ std::optional<MachineConfig> readAsGenerated(std::string_view text) {
 }
 
 bool loadsHalGpio(const FileView& view) {
-    return std::any_of(view.commands.begin(), view.commands.end(), [](const HalCommand& c) {
+    const std::span<const HalCommand> commands = view.commands();
+    return std::any_of(commands.begin(), commands.end(), [](const HalCommand& c) {
         return c.words.size() >= 2 && c.words[0] == "loadrt" && c.words[1] == "hal_gpio";
     });
 }
@@ -149,10 +151,10 @@ bool loadsHalGpio(const FileView& view) {
 // The unit's lines joined by "\n", each as in the file.
 std::string textOfUnit(const FileView& view, const FileUnit& unit) {
     std::string text;
-    for (std::size_t k = 0; k < unit.lineCount; ++k) {
-        if (k > 0)
+    for (int line = unit.firstLine; line < unit.end(); ++line) {
+        if (line > unit.firstLine)
             text.push_back('\n');
-        text.append(view.lines[static_cast<std::size_t>(unit.firstLine - 1) + k].text);
+        text.append(view.line(line));
     }
     return text;
 }
@@ -172,16 +174,17 @@ LinesNotFromForm compareWithForm(const FileView& view, const MachineConfig& conf
     // Exactly the room needed: a file of tiny lines has as many foreign lines as bytes.
     lines.foreign.reserve(static_cast<std::size_t>(
         std::count(alignment.matchedUnits.begin(), alignment.matchedUnits.end(), false)));
-    for (std::size_t u = 0; u < view.units.size(); ++u)
-        if (!alignment.matchedUnits[u])
-            lines.foreign.push_back({view.units[u].firstLine, textOfUnit(view, view.units[u])});
-    const int end = static_cast<int>(view.lines.size()) + 1;
+    view.forEachUnit([&](const FileUnit& unit) {
+        if (!alignment.matchedUnits[static_cast<std::size_t>(unit.firstLine - 1)])
+            lines.foreign.push_back({unit.firstLine, textOfUnit(view, unit)});
+    });
+    const int end = view.lineCount() + 1;
     int before = end;
     std::vector<MissingLine> missing;
     for (std::size_t g = generated.size(); g-- > 0;) {
-        const std::uint32_t unit = alignment.unitOfGenerated[g];
+        const int unit = alignment.unitOfGenerated[g];
         if (unit != kNoUnit)
-            before = view.units[unit].firstLine;
+            before = unit;
         else
             missing.push_back({before, std::string(generated[g])});
     }
@@ -214,21 +217,13 @@ std::string machineNameOf(std::string_view fileName) {
     return std::string(fileName);
 }
 
-// Adds a line to the foreign ones, in line order, unless it is there.
-void addForeignLine(const FileView& view, int lineNumber, std::vector<ForeignLine>& foreign) {
-    const auto at = std::lower_bound(foreign.begin(), foreign.end(), lineNumber,
+// Adds the unit that starts at `firstLine` to the foreign lines, in line order, unless it is there.
+void addForeignUnit(const FileView& view, int firstLine, std::vector<ForeignLine>& foreign) {
+    const auto at = std::lower_bound(foreign.begin(), foreign.end(), firstLine,
                                      [](const ForeignLine& line, int n) { return line.lineNumber < n; });
-    if (at != foreign.end() && at->lineNumber == lineNumber)
+    if (at != foreign.end() && at->lineNumber == firstLine)
         return;
-    // A malformed byte on a continued line: the unit that holds it.
-    const auto unit = std::upper_bound(view.units.begin(), view.units.end(), lineNumber,
-                                       [](int n, const FileUnit& u) { return n < u.firstLine; });
-    const FileUnit& holder = *(unit - 1);
-    if (holder.firstLine != lineNumber) {
-        addForeignLine(view, holder.firstLine, foreign);
-        return;
-    }
-    foreign.insert(at, {lineNumber, textOfUnit(view, holder)});
+    foreign.insert(at, {firstLine, textOfUnit(view, view.unitAt(firstLine))});
 }
 
 } // namespace
@@ -272,7 +267,7 @@ std::variant<ReadHalFile, HalFileRefusal> readHalFile(std::string_view bytes, st
         }
     }
 
-    const FileView view = viewFile(file.text());
+    const FileView view(file.text());
     if (!loadsHalGpio(view))
         return HalFileRefusal::NotHalGpioFile;
 
@@ -293,9 +288,16 @@ std::variant<ReadHalFile, HalFileRefusal> readHalFile(std::string_view bytes, st
     std::vector<ForeignLine>& foreign = reading.lines.foreign;
     // halcmd takes a byte-order mark for part of the first command's name.
     if (file.byteOrderMark)
-        addForeignLine(view, 1, foreign);
-    for (const int line : file.malformedLines)
-        addForeignLine(view, line, foreign);
+        addForeignUnit(view, 1, foreign);
+    // A malformed byte on a continued line: the unit that holds it, once for all its lines.
+    int pastUnit = 0;
+    for (const int line : file.malformedLines) {
+        if (line < pastUnit)
+            continue;
+        const int unit = view.unitStartOf(line);
+        pastUnit = view.unitAt(unit).end();
+        addForeignUnit(view, unit, foreign);
+    }
 
     ReadHalFile result{std::move(reading.form.config),
                        std::move(foreign),
@@ -304,8 +306,7 @@ std::variant<ReadHalFile, HalFileRefusal> readHalFile(std::string_view bytes, st
                        file.malformedLines};
     for (const int line : reading.form.linesTooLongForRow)
         if (line > 0)
-            result.linesTooLongForRow.push_back(
-                {line, std::string(view.lines[static_cast<std::size_t>(line - 1)].text)});
+            result.linesTooLongForRow.push_back({line, std::string(view.line(line))});
     result.config.machineName = machineNameOf(fileName);
     return result;
 }
@@ -315,7 +316,7 @@ std::optional<HalFileRefusal> refusalOf(std::string_view bytes) {
     if (const auto* refusal = std::get_if<HalFileRefusal>(&decoded))
         return *refusal;
     const FileText& file = std::get<FileText>(decoded);
-    if (!loadsHalGpio(viewFile(file.text())))
+    if (!loadsHalGpio(FileView(file.text())))
         return HalFileRefusal::NotHalGpioFile;
     return std::nullopt;
 }

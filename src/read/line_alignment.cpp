@@ -22,33 +22,33 @@ std::vector<std::string_view> generatedLines(std::string_view text) {
 }
 
 Alignment alignToGenerated(const FileView& view, const std::vector<std::string_view>& generated) {
-    Alignment alignment{std::vector<bool>(view.units.size(), false),
-                        std::vector<std::uint32_t>(generated.size(), kNoUnit)};
-    const auto match = [&](std::size_t unit, std::size_t g) {
-        alignment.matchedUnits[unit] = true;
-        alignment.unitOfGenerated[g] = static_cast<std::uint32_t>(unit);
+    Alignment alignment{std::vector<bool>(static_cast<std::size_t>(view.lineCount()), false),
+                        std::vector<int>(generated.size(), kNoUnit)};
+    const auto match = [&](int unit, std::size_t g) {
+        alignment.matchedUnits[static_cast<std::size_t>(unit - 1)] = true;
+        alignment.unitOfGenerated[g] = unit;
     };
     std::unordered_map<std::string_view, std::vector<std::size_t>> where;
     for (std::size_t g = 0; g < generated.size(); ++g)
         where[generated[g]].push_back(g);
 
     struct Candidate {
-        std::size_t unit;
+        int unit; // its first line
         std::string_view text;
         const std::vector<std::size_t>* places;
     };
     std::vector<Candidate> candidates;
     std::unordered_map<std::string_view, std::size_t> fileCount;
-    for (std::size_t u = 0; u < view.units.size(); ++u) {
-        if (!view.comparable(u))
-            continue;
-        const std::string_view text = view.lines[static_cast<std::size_t>(view.units[u].firstLine - 1)].text;
+    view.forEachUnit([&](const FileUnit& unit) {
+        if (!unit.comparable)
+            return;
+        const std::string_view text = view.line(unit.firstLine);
         const auto it = where.find(text);
         if (it == where.end())
-            continue;
-        candidates.push_back({u, text, &it->second});
+            return;
+        candidates.push_back({unit.firstLine, text, &it->second});
         ++fileCount[text];
-    }
+    });
 
     // Anchors: lines once in each text, kept where their order agrees (longest increasing run
     // of generated places, patience sorting).

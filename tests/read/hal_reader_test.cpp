@@ -551,17 +551,21 @@ TEST(ReadHalFile, ReadsTheSyntaxAsHalcmdDoes) {
     }
 }
 
+std::vector<std::string> wordsOf(const HalCommand& command) {
+    return {command.words.begin(), command.words.end()};
+}
+
 TEST(ReadAsHalcmd, SplitsWordsAndLinesAsHalcmd) {
     const HalcmdReading reading = readAsHalcmd("net a \\\nb # c \\\nd\nsetp  'x y'\t\"#z\" 1\n\n#only\nx\\");
-    ASSERT_EQ(reading.commands.size(), 5u);
-    EXPECT_EQ(reading.commands[0].words, (std::vector<std::string>{"net", "a", "b"}));
-    EXPECT_EQ(reading.commands[0].firstLine, 1);
-    EXPECT_EQ(reading.commands[0].lastLine, 3);
-    EXPECT_EQ(reading.commands[1].words, (std::vector<std::string>{"setp", "'x y'", "\"#z\"", "1"}));
-    EXPECT_TRUE(reading.commands[2].words.empty());
-    EXPECT_TRUE(reading.commands[3].words.empty());
-    EXPECT_TRUE(reading.commands[4].refused);
-    EXPECT_FALSE(reading.commands[1].refused);
+    ASSERT_EQ(reading.commands().size(), 5u);
+    EXPECT_EQ(wordsOf(reading.commands()[0]), (std::vector<std::string>{"net", "a", "b"}));
+    EXPECT_EQ(reading.commands()[0].firstLine, 1);
+    EXPECT_EQ(reading.commands()[0].lastLine, 3);
+    EXPECT_EQ(wordsOf(reading.commands()[1]), (std::vector<std::string>{"setp", "'x y'", "\"#z\"", "1"}));
+    EXPECT_TRUE(reading.commands()[2].words.empty());
+    EXPECT_TRUE(reading.commands()[3].words.empty());
+    EXPECT_TRUE(reading.commands()[4].refused);
+    EXPECT_FALSE(reading.commands()[1].refused);
     ASSERT_EQ(reading.lines.size(), 7u);
     EXPECT_TRUE(reading.lines[0].joinedToNext);
     EXPECT_FALSE(reading.lines[2].joinedToNext);
@@ -570,13 +574,30 @@ TEST(ReadAsHalcmd, SplitsWordsAndLinesAsHalcmd) {
     std::string words;
     for (int i = 0; i < 32; ++i)
         words += (i ? " w" : "w");
-    EXPECT_FALSE(readAsHalcmd(words).commands[0].refused);
-    EXPECT_TRUE(readAsHalcmd(words + "\r\n").commands[0].refused);
-    EXPECT_FALSE(readAsHalcmd(words.substr(2) + " \r\n").commands[0].refused);
+    EXPECT_FALSE(readAsHalcmd(words).commands()[0].refused);
+    EXPECT_TRUE(readAsHalcmd(words + "\r\n").commands()[0].refused);
+    EXPECT_FALSE(readAsHalcmd(words.substr(2) + " \r\n").commands()[0].refused);
     // fgets reads 1023 bytes of a line, the line feed included: a 1022-byte line is one piece.
-    EXPECT_EQ(readAsHalcmd(std::string(1022, 'a') + "\n").commands.size(), 1u);
-    EXPECT_EQ(readAsHalcmd(std::string(1023, 'a') + "\n").commands.size(), 2u);
-    EXPECT_TRUE(readAsHalcmd("setp 'x\n").commands[0].refused);
+    EXPECT_EQ(readAsHalcmd(std::string(1022, 'a') + "\n").commands().size(), 1u);
+    EXPECT_EQ(readAsHalcmd(std::string(1023, 'a') + "\n").commands().size(), 2u);
+    EXPECT_TRUE(readAsHalcmd("setp 'x\n").commands()[0].refused);
+}
+
+// Many commands, every other one continued with a backslash: each keeps its own words while the
+// array of words grows and the joined texts are copied.
+TEST(ReadAsHalcmd, KeepsEveryCommandsWordsAsTheReadingGrows) {
+    std::string text;
+    for (int i = 0; i < 500; ++i)
+        text += i % 2 ? "net s" + std::to_string(i) + " \\\n a" + std::to_string(i) + "\n"
+                      : "setp p" + std::to_string(i) + " " + std::to_string(i) + "\n";
+    const HalcmdReading reading = readAsHalcmd(text);
+    ASSERT_EQ(reading.commands().size(), 500u);
+    for (int i = 0; i < 500; ++i) {
+        const std::string n = std::to_string(i);
+        const std::vector<std::string> expected = i % 2 ? std::vector<std::string>{"net", "s" + n, "a" + n}
+                                                        : std::vector<std::string>{"setp", "p" + n, n};
+        EXPECT_EQ(wordsOf(reading.commands()[static_cast<std::size_t>(i)]), expected) << i;
+    }
 }
 
 std::string withBareCarriageReturns(std::string text) {
