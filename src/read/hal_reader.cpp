@@ -160,7 +160,8 @@ std::string textOfUnit(const FileView& view, const FileUnit& unit) {
 }
 
 struct LinesNotFromForm {
-    std::vector<ForeignLine> foreign;
+    std::vector<bool> matchedUnits; // by the unit's first line, from 0 for line 1
+    std::size_t foreignUnits = 0;   // units not matched
     std::vector<MissingLine> missing;
 };
 
@@ -169,14 +170,12 @@ struct LinesNotFromForm {
 LinesNotFromForm compareWithForm(const FileView& view, const MachineConfig& config) {
     const std::string text = generatedText(config);
     const std::vector<std::string_view> generated = generatedLines(text);
-    const Alignment alignment = alignToGenerated(view, generated);
+    Alignment alignment = alignToGenerated(view, generated);
     LinesNotFromForm lines;
-    // Exactly the room needed: a file of tiny lines has as many foreign lines as bytes.
-    lines.foreign.reserve(static_cast<std::size_t>(
-        std::count(alignment.matchedUnits.begin(), alignment.matchedUnits.end(), false)));
+    lines.matchedUnits = std::move(alignment.matchedUnits);
     view.forEachUnit([&](const FileUnit& unit) {
-        if (!alignment.matchedUnits[static_cast<std::size_t>(unit.firstLine - 1)])
-            lines.foreign.push_back({unit.firstLine, textOfUnit(view, unit)});
+        if (!lines.matchedUnits[static_cast<std::size_t>(unit.firstLine - 1)])
+            ++lines.foreignUnits;
     });
     const int end = view.lineCount() + 1;
     int before = end;
@@ -217,13 +216,43 @@ std::string machineNameOf(std::string_view fileName) {
     return std::string(fileName);
 }
 
-// Adds the unit that starts at `firstLine` to the foreign lines, in line order, unless it is there.
-void addForeignUnit(const FileView& view, int firstLine, std::vector<ForeignLine>& foreign) {
-    const auto at = std::lower_bound(foreign.begin(), foreign.end(), firstLine,
-                                     [](const ForeignLine& line, int n) { return line.lineNumber < n; });
-    if (at != foreign.end() && at->lineNumber == firstLine)
-        return;
-    foreign.insert(at, {firstLine, textOfUnit(view, view.unitAt(firstLine))});
+// Whether a unit the form does not explain may hold facts that halcmd's words would read.
+bool mayHoldUnreadFacts(const FileView& view, const std::vector<bool>& matchedUnits) {
+    bool may = false;
+    view.forEachUnit([&](const FileUnit& unit) {
+        may = may || (!matchedUnits[static_cast<std::size_t>(unit.firstLine - 1)] &&
+                      (unit.lineCount > 1 || mayHoldFacts(view.line(unit.firstLine))));
+    });
+    return may;
+}
+
+// The units not matched, each with its text, in line order: a one-line unit's as it stands, a
+// continued one's lines joined by "\n".
+ListedLines foreignLinesOf(const FileView& view, const std::vector<bool>& matchedUnits) {
+    const auto foreign = [&](const FileUnit& unit) {
+        return !matchedUnits[static_cast<std::size_t>(unit.firstLine - 1)];
+    };
+    // Exactly the room needed: a file of tiny lines has as many foreign lines as bytes.
+    std::size_t count = 0;
+    std::size_t bytes = 0;
+    view.forEachUnit([&](const FileUnit& unit) {
+        if (!foreign(unit))
+            return;
+        ++count;
+        for (int line = unit.firstLine; line < unit.end(); ++line)
+            bytes += view.line(line).size() + (line > unit.firstLine ? 1 : 0);
+    });
+    ListedLines lines;
+    lines.reserve(count, bytes);
+    view.forEachUnit([&](const FileUnit& unit) {
+        if (!foreign(unit))
+            return;
+        if (unit.lineCount == 1)
+            lines.add(unit.firstLine, view.line(unit.firstLine));
+        else
+            lines.add(unit.firstLine, textOfUnit(view, unit));
+    });
+    return lines;
 }
 
 } // namespace
@@ -276,19 +305,15 @@ std::variant<ReadHalFile, HalFileRefusal> readHalFile(std::string_view bytes, st
     // leaves fewer wins, halcmd's on a tie. Lines that hold no facts (comments, a file of tiny
     // lines) read the same either way.
     Reading reading = readWith(view, true);
-    const bool factsUnexplained =
-        std::any_of(reading.lines.foreign.begin(), reading.lines.foreign.end(), [](const ForeignLine& line) {
-            return line.text.find('\n') != std::string::npos || mayHoldFacts(line.text);
-        });
-    if (factsUnexplained) {
+    if (mayHoldUnreadFacts(view, reading.lines.matchedUnits)) {
         Reading byWords = readWith(view, false);
-        if (byWords.lines.foreign.size() <= reading.lines.foreign.size())
+        if (byWords.lines.foreignUnits <= reading.lines.foreignUnits)
             reading = std::move(byWords);
     }
-    std::vector<ForeignLine>& foreign = reading.lines.foreign;
+    std::vector<bool>& matched = reading.lines.matchedUnits;
     // halcmd takes a byte-order mark for part of the first command's name.
     if (file.byteOrderMark)
-        addForeignUnit(view, 1, foreign);
+        matched[0] = false;
     // A malformed byte on a continued line: the unit that holds it, once for all its lines.
     int pastUnit = 0;
     for (const int line : file.malformedLines) {
@@ -296,17 +321,17 @@ std::variant<ReadHalFile, HalFileRefusal> readHalFile(std::string_view bytes, st
             continue;
         const int unit = view.unitStartOf(line);
         pastUnit = view.unitAt(unit).end();
-        addForeignUnit(view, unit, foreign);
+        matched[static_cast<std::size_t>(unit - 1)] = false;
     }
 
     ReadHalFile result{std::move(reading.form.config),
-                       std::move(foreign),
+                       foreignLinesOf(view, matched),
                        std::move(reading.lines.missing),
                        {},
                        file.malformedLines};
     for (const int line : reading.form.linesTooLongForRow)
         if (line > 0)
-            result.linesTooLongForRow.push_back({line, std::string(view.line(line))});
+            result.linesTooLongForRow.add(line, view.line(line));
     result.config.machineName = machineNameOf(fileName);
     return result;
 }

@@ -28,34 +28,49 @@ Alignment alignToGenerated(const FileView& view, const std::vector<std::string_v
         alignment.matchedUnits[static_cast<std::size_t>(unit - 1)] = true;
         alignment.unitOfGenerated[g] = unit;
     };
-    std::unordered_map<std::string_view, std::vector<std::size_t>> where;
-    for (std::size_t g = 0; g < generated.size(); ++g)
-        where[generated[g]].push_back(g);
+    // Each distinct generated text by a number, with the generated lines that hold it.
+    std::unordered_map<std::string_view, std::uint32_t> textNumber;
+    std::vector<std::uint32_t> generatedText(generated.size());
+    std::vector<std::vector<std::size_t>> places;
+    for (std::size_t g = 0; g < generated.size(); ++g) {
+        const auto [it, added] =
+            textNumber.try_emplace(generated[g], static_cast<std::uint32_t>(places.size()));
+        if (added)
+            places.emplace_back();
+        places[it->second].push_back(g);
+        generatedText[g] = it->second;
+    }
 
+    // The file's one-line units whose text Generate writes: eight bytes each, so that a file of
+    // blank lines, each a candidate, stays small.
     struct Candidate {
-        int unit; // its first line
-        std::string_view text;
-        const std::vector<std::size_t>* places;
+        int unit;           // its first line
+        std::uint32_t text; // its generated text's number
     };
     std::vector<Candidate> candidates;
-    std::unordered_map<std::string_view, std::size_t> fileCount;
-    view.forEachUnit([&](const FileUnit& unit) {
-        if (!unit.comparable)
-            return;
-        const std::string_view text = view.line(unit.firstLine);
-        const auto it = where.find(text);
-        if (it == where.end())
-            return;
-        candidates.push_back({unit.firstLine, text, &it->second});
-        ++fileCount[text];
+    std::vector<std::size_t> fileCount(places.size(), 0);
+    const auto eachCandidate = [&](auto&& take) {
+        view.forEachUnit([&](const FileUnit& unit) {
+            if (!unit.comparable)
+                return;
+            if (const auto it = textNumber.find(view.line(unit.firstLine)); it != textNumber.end())
+                take(Candidate{unit.firstLine, it->second});
+        });
+    };
+    std::size_t count = 0;
+    eachCandidate([&](const Candidate&) { ++count; });
+    candidates.reserve(count);
+    eachCandidate([&](const Candidate& candidate) {
+        candidates.push_back(candidate);
+        ++fileCount[candidate.text];
     });
 
     // Anchors: lines once in each text, kept where their order agrees (longest increasing run
     // of generated places, patience sorting).
     std::vector<std::pair<std::size_t, std::size_t>> unique; // candidate index, generated line
     for (std::size_t c = 0; c < candidates.size(); ++c)
-        if (candidates[c].places->size() == 1 && fileCount[candidates[c].text] == 1)
-            unique.emplace_back(c, candidates[c].places->front());
+        if (places[candidates[c].text].size() == 1 && fileCount[candidates[c].text] == 1)
+            unique.emplace_back(c, places[candidates[c].text].front());
     std::vector<std::size_t> tails;
     std::vector<std::size_t> previous(unique.size(), static_cast<std::size_t>(-1));
     for (std::size_t i = 0; i < unique.size(); ++i) {
@@ -88,13 +103,13 @@ Alignment alignToGenerated(const FileView& view, const std::vector<std::string_v
             };
             for (std::size_t r = rows; r-- > 0;)
                 for (std::size_t c = cols; c-- > 0;)
-                    at(r, c) = candidates[c0 + r].text == generated[g0 + c]
+                    at(r, c) = candidates[c0 + r].text == generatedText[g0 + c]
                                    ? at(r + 1, c + 1) + 1
                                    : std::max(at(r + 1, c), at(r, c + 1));
             std::size_t r = 0;
             std::size_t c = 0;
             while (r < rows && c < cols) {
-                if (candidates[c0 + r].text == generated[g0 + c]) {
+                if (candidates[c0 + r].text == generatedText[g0 + c]) {
                     match(candidates[c0 + r].unit, g0 + c);
                     ++r;
                     ++c;
@@ -109,9 +124,9 @@ Alignment alignToGenerated(const FileView& view, const std::vector<std::string_v
         // Greedy: each file line takes the next generated line equal to it.
         std::size_t g = g0;
         for (std::size_t r = c0; r < c1 && g < g1; ++r) {
-            const std::vector<std::size_t>& places = *candidates[r].places;
-            const auto next = std::lower_bound(places.begin(), places.end(), g);
-            if (next != places.end() && *next < g1) {
+            const std::vector<std::size_t>& holding = places[candidates[r].text];
+            const auto next = std::lower_bound(holding.begin(), holding.end(), g);
+            if (next != holding.end() && *next < g1) {
                 match(candidates[r].unit, *next);
                 g = *next + 1;
             }

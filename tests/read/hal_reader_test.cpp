@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <random>
 #include <sstream>
 
@@ -44,10 +45,10 @@ ReadHalFile readOrFail(std::string_view text, std::string_view fileName = "machi
     return std::get<ReadHalFile>(std::move(result));
 }
 
-std::string foreignText(const std::vector<ForeignLine>& lines) {
+std::string foreignText(const ListedLines& lines) {
     std::string text;
     for (const ForeignLine& line : lines)
-        text += std::to_string(line.lineNumber) + ": " + line.text + "\n";
+        text += std::to_string(line.lineNumber) + ": " + std::string(line.text) + "\n";
     return text;
 }
 
@@ -598,6 +599,28 @@ TEST(ReadAsHalcmd, KeepsEveryCommandsWordsAsTheReadingGrows) {
                                                         : std::vector<std::string>{"setp", "p" + n, n};
         EXPECT_EQ(wordsOf(reading.commands()[static_cast<std::size_t>(i)]), expected) << i;
     }
+}
+
+// Numbers in runs and out of them, empty texts and joined ones: each line reads back as added,
+// by index and by iteration, and a copy's texts stay when the original is gone.
+TEST(ListedLines, GivesEachLineBackAsAdded) {
+    const std::vector<std::pair<int, std::string>> added = {
+        {1, "loadrt hal_gpio"}, {2, ""}, {3, "a"}, {7, "net x \\\n  y"}, {9, ""}, {10, "#"}, {4, "setp"}};
+    auto lines = std::make_unique<ListedLines>();
+    for (const auto& [number, text] : added)
+        lines->add(number, text);
+    const ListedLines copy = *lines;
+    lines.reset();
+    ASSERT_EQ(copy.size(), added.size());
+    std::size_t k = 0;
+    for (const ForeignLine& line : copy) {
+        EXPECT_EQ(line.lineNumber, added[k].first) << k;
+        EXPECT_EQ(line.text, added[k].second) << k;
+        EXPECT_EQ(copy[k].lineNumber, added[k].first) << k;
+        ++k;
+    }
+    EXPECT_EQ(k, added.size());
+    EXPECT_TRUE(ListedLines().empty());
 }
 
 std::string withBareCarriageReturns(std::string text) {
