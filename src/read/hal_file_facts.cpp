@@ -200,6 +200,7 @@ public:
     void line(const PhysicalLine& line) override {
         m_view.m_lineStarts.push_back(static_cast<std::uint32_t>(line.text.data() - m_view.m_text.data()));
         m_view.m_joinedToNext.push_back(line.joinedToNext);
+        m_view.m_anyJoined = m_view.m_anyJoined || line.joinedToNext;
     }
 
 private:
@@ -226,7 +227,7 @@ std::string_view FileView::line(int number) const {
     return line;
 }
 
-FileUnit FileView::unitAt(int firstLine) const {
+FileUnit FileView::joinedUnitAt(int firstLine) const {
     int last = firstLine;
     while (last < lineCount() && m_joinedToNext[static_cast<std::size_t>(last - 1)])
         ++last;

@@ -82,7 +82,11 @@ public:
     // Line `number` (from 1) without its line feed and the carriage return before it.
     std::string_view line(int number) const;
     // The unit that starts at line `firstLine`.
-    FileUnit unitAt(int firstLine) const;
+    FileUnit unitAt(int firstLine) const {
+        if (!m_anyJoined)
+            return {firstLine, 1, true};
+        return joinedUnitAt(firstLine);
+    }
     // The first line of the unit that holds line `number`.
     int unitStartOf(int number) const;
     // loadrt and net commands, refused ones too, in line order.
@@ -98,9 +102,11 @@ public:
 
 private:
     friend class FileViewBuilder;
+    FileUnit joinedUnitAt(int firstLine) const;
     std::string_view m_text;
     std::vector<std::uint32_t> m_lineStarts; // where each line starts, then the text's end
     std::vector<bool> m_joinedToNext;        // by line, from 0
+    bool m_anyJoined = false;                // a line ends in a backslash continuation
     HalcmdCommands m_commands;
 };
 

@@ -15,7 +15,6 @@
 #include "read/utf8_check.h"
 
 #include <algorithm>
-#include <deque>
 #include <optional>
 #include <span>
 
@@ -103,6 +102,24 @@ bool mayHoldFacts(std::string_view line) {
                               line[0] == '\v' || line[0] == '\f'));
 }
 
+// Each command read for its facts as halcmd hands it over, its words kept so that the facts may
+// view them.
+class ReadEachCommand final : public HalcmdListener {
+public:
+    ReadEachCommand(std::string_view text, Facts& facts) : m_kept(text), m_facts(facts) {}
+    void command(const HalCommand& command) override {
+        if (command.words.size() < 2)
+            return;
+        m_kept.add(command);
+        readCommand(m_kept.commands().back(), m_facts);
+    }
+    void line(const PhysicalLine&) override {}
+
+private:
+    HalcmdCommands m_kept;
+    Facts& m_facts;
+};
+
 // The fast path: a file that is byte for byte what Generate writes for the form it holds, CR LF
 // line ends and all: the form from its lines as written, with halcmd's words only for the few
 // lines that may say more, confirmed by writing the form. Gives the same form as the stages
@@ -115,7 +132,7 @@ std::optional<MachineConfig> readAsGenerated(std::string_view text) {
     facts.inverted.reserve(kOutputRowCount);
     facts.inputRoutes.reserve(kInputRowCount);
     facts.outputRoutes.reserve(kOutputRowCount);
-    std::deque<HalcmdReading> words; // the facts may view them
+    ReadEachCommand byWords(text, facts);
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t feed = text.find('\n', at);
         if (feed == std::string_view::npos || feed == at || text[feed - 1] != '\r')
@@ -129,11 +146,8 @@ std::optional<MachineConfig> readAsGenerated(std::string_view text) {
             continue;
         if (readRouteAsWritten(line, 0, facts))
             continue;
-        if (maySayMore(line)) {
-            words.push_back(readAsHalcmd(withLineEnd));
-            for (const HalCommand& command : words.back().commands())
-                readCommand(command, facts);
-        }
+        if (maySayMore(line))
+            readAsHalcmd(withLineEnd, byWords);
     }
     RecoveredForm form = recoverForm(facts);
     if (!form.linesTooLongForRow.empty() || generatedText(form.config) != text)
