@@ -41,36 +41,49 @@ Alignment alignToGenerated(const FileView& view, const std::vector<std::string_v
         generatedText[g] = it->second;
     }
 
-    // The file's one-line units whose text Generate writes: eight bytes each, so that a file of
-    // blank lines, each a candidate, stays small.
-    struct Candidate {
-        int unit;           // its first line
+    // The file's one-line units whose text Generate writes, in runs of neighbouring lines of one
+    // text, so that a file of blank lines, each a candidate, costs a few runs.
+    struct Run {
+        int firstUnit;      // its first line; the run's lines follow it one by one
         std::uint32_t text; // its generated text's number
+        std::uint32_t count;
     };
-    std::vector<Candidate> candidates;
+    std::vector<Run> runs;
     std::vector<std::size_t> fileCount(places.size(), 0);
-    const auto eachCandidate = [&](auto&& take) {
+    const auto eachRun = [&](auto&& take) {
+        Run run{0, 0, 0};
         view.forEachUnit([&](const FileUnit& unit) {
             if (!unit.comparable)
                 return;
-            if (const auto it = textNumber.find(view.line(unit.firstLine)); it != textNumber.end())
-                take(Candidate{unit.firstLine, it->second});
+            const auto it = textNumber.find(view.line(unit.firstLine));
+            if (it == textNumber.end())
+                return;
+            if (run.count > 0 && run.text == it->second &&
+                run.firstUnit + static_cast<int>(run.count) == unit.firstLine) {
+                ++run.count;
+                return;
+            }
+            if (run.count > 0)
+                take(run);
+            run = {unit.firstLine, it->second, 1};
         });
+        if (run.count > 0)
+            take(run);
     };
-    std::size_t count = 0;
-    eachCandidate([&](const Candidate&) { ++count; });
-    candidates.reserve(count);
-    eachCandidate([&](const Candidate& candidate) {
-        candidates.push_back(candidate);
-        ++fileCount[candidate.text];
+    std::size_t runCount = 0;
+    eachRun([&](const Run&) { ++runCount; });
+    runs.reserve(runCount);
+    eachRun([&](const Run& run) {
+        runs.push_back(run);
+        fileCount[run.text] += run.count;
     });
 
     // Anchors: lines once in each text, kept where their order agrees (longest increasing run
     // of generated places, patience sorting).
-    std::vector<std::pair<std::size_t, std::size_t>> unique; // candidate index, generated line
-    for (std::size_t c = 0; c < candidates.size(); ++c)
-        if (places[candidates[c].text].size() == 1 && fileCount[candidates[c].text] == 1)
-            unique.emplace_back(c, places[candidates[c].text].front());
+    std::vector<std::pair<std::size_t, std::size_t>> unique; // run index, generated line
+    for (std::size_t r = 0; r < runs.size(); ++r)
+        if (runs[r].count == 1 && places[runs[r].text].size() == 1 && fileCount[runs[r].text] == 1)
+            unique.emplace_back(r, places[runs[r].text].front());
     std::vector<std::size_t> tails;
     std::vector<std::size_t> previous(unique.size(), static_cast<std::size_t>(-1));
     for (std::size_t i = 0; i < unique.size(); ++i) {
@@ -89,28 +102,39 @@ Alignment alignToGenerated(const FileView& view, const std::vector<std::string_v
         anchors.push_back(unique[i]);
     std::reverse(anchors.begin(), anchors.end());
 
-    // Between two anchors (or an end): candidates [c0, c1) against generated lines [g0, g1).
+    // Between two anchors (or an end): the lines of runs [r0, r1) against generated lines [g0, g1).
+    struct Candidate {
+        int unit;
+        std::uint32_t text;
+    };
+    std::vector<Candidate> candidates;
     std::vector<std::uint32_t> table;
-    auto solve = [&](std::size_t c0, std::size_t c1, std::size_t g0, std::size_t g1) {
-        if (c0 >= c1 || g0 >= g1)
+    auto solve = [&](std::size_t r0, std::size_t r1, std::size_t g0, std::size_t g1) {
+        if (r0 >= r1 || g0 >= g1)
             return;
-        const std::size_t rows = c1 - c0;
+        std::size_t rows = 0;
+        for (std::size_t k = r0; k < r1; ++k)
+            rows += runs[k].count;
         const std::size_t cols = g1 - g0;
         if ((rows + 1) * (cols + 1) <= kMostAlignmentCells) {
+            candidates.clear();
+            for (std::size_t k = r0; k < r1; ++k)
+                for (std::uint32_t i = 0; i < runs[k].count; ++i)
+                    candidates.push_back({runs[k].firstUnit + static_cast<int>(i), runs[k].text});
             table.assign((rows + 1) * (cols + 1), 0);
             const auto at = [&](std::size_t r, std::size_t c) -> std::uint32_t& {
                 return table[r * (cols + 1) + c];
             };
             for (std::size_t r = rows; r-- > 0;)
                 for (std::size_t c = cols; c-- > 0;)
-                    at(r, c) = candidates[c0 + r].text == generatedText[g0 + c]
+                    at(r, c) = candidates[r].text == generatedText[g0 + c]
                                    ? at(r + 1, c + 1) + 1
                                    : std::max(at(r + 1, c), at(r, c + 1));
             std::size_t r = 0;
             std::size_t c = 0;
             while (r < rows && c < cols) {
-                if (candidates[c0 + r].text == generatedText[g0 + c]) {
-                    match(candidates[c0 + r].unit, g0 + c);
+                if (candidates[r].text == generatedText[g0 + c]) {
+                    match(candidates[r].unit, g0 + c);
                     ++r;
                     ++c;
                 } else if (at(r + 1, c) >= at(r, c + 1)) {
@@ -121,26 +145,29 @@ Alignment alignToGenerated(const FileView& view, const std::vector<std::string_v
             }
             return;
         }
-        // Greedy: each file line takes the next generated line equal to it.
+        // Greedy: each file line takes the next generated line equal to it; once a line of a run
+        // finds none, the rest of the run, of the same text, finds none either.
         std::size_t g = g0;
-        for (std::size_t r = c0; r < c1 && g < g1; ++r) {
-            const std::vector<std::size_t>& holding = places[candidates[r].text];
-            const auto next = std::lower_bound(holding.begin(), holding.end(), g);
-            if (next != holding.end() && *next < g1) {
-                match(candidates[r].unit, *next);
+        for (std::size_t k = r0; k < r1 && g < g1; ++k) {
+            const std::vector<std::size_t>& holding = places[runs[k].text];
+            for (std::uint32_t i = 0; i < runs[k].count && g < g1; ++i) {
+                const auto next = std::lower_bound(holding.begin(), holding.end(), g);
+                if (next == holding.end() || *next >= g1)
+                    break;
+                match(runs[k].firstUnit + static_cast<int>(i), *next);
                 g = *next + 1;
             }
         }
     };
-    std::size_t c0 = 0;
+    std::size_t r0 = 0;
     std::size_t g0 = 0;
-    for (const auto& [c, g] : anchors) {
-        solve(c0, c, g0, g);
-        match(candidates[c].unit, g);
-        c0 = c + 1;
+    for (const auto& [r, g] : anchors) {
+        solve(r0, r, g0, g);
+        match(runs[r].firstUnit, g);
+        r0 = r + 1;
         g0 = g + 1;
     }
-    solve(c0, candidates.size(), g0, generated.size());
+    solve(r0, runs.size(), g0, generated.size());
     return alignment;
 }
 
