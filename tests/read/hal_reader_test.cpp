@@ -905,6 +905,36 @@ TEST(ReadHalFile, TellsAnExactlyGeneratedFileFromAnyOther) {
     EXPECT_FALSE(refusalOf(withBareLineFeeds(typical)).has_value());
 }
 
+// Blank lines added in runs beside the generated ones: each added one is reported, every
+// generated line is found, and the form stays; a run long enough to be matched greedily too.
+TEST(ReadHalFile, ReportsEachAddedBlankLineOfARun) {
+    const std::string typical = generated(typicalConfig());
+    const std::size_t second = typical.find("\r\n") + 2;
+    const struct {
+        const char* what;
+        std::size_t at; // where the blank lines go
+        std::size_t count;
+    } cases[] = {
+        {"after a generated blank line", typical.find("\r\n\r\n") + 2, 3},
+        {"after the first line", second, 5},
+        {"at the end", typical.size(), 7},
+        {"after the first line, more than the exact alignment takes", second, 200000},
+    };
+    for (const auto& c : cases) {
+        std::string text = typical;
+        std::string blanks;
+        for (std::size_t k = 0; k < c.count; ++k)
+            blanks += "\r\n";
+        text.insert(c.at, blanks);
+        const ReadHalFile read = readOrFail(text);
+        EXPECT_EQ(read.foreignLines.size(), c.count) << c.what;
+        for (const ForeignLine& line : read.foreignLines)
+            EXPECT_TRUE(line.text.empty()) << c.what << ": line " << line.lineNumber;
+        EXPECT_TRUE(read.missingLines.empty()) << c.what;
+        EXPECT_EQ(generated(read.config), typical) << c.what;
+    }
+}
+
 // The lines Generate would add back, each before the file's line where it would stand.
 TEST(ReadHalFile, ListsTheGeneratedLinesTheFileLacks) {
     const MachineConfig form = everyFunctionFourAxesConfig();
