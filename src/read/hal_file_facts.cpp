@@ -198,7 +198,6 @@ public:
             m_view.m_commands.add(command);
     }
     void line(const PhysicalLine& line) override {
-        m_view.m_lineStarts.push_back(static_cast<std::uint32_t>(line.text.data() - m_view.m_text.data()));
         m_view.m_joinedToNext.push_back(line.joinedToNext);
         m_view.m_anyJoined = m_view.m_anyJoined || line.joinedToNext;
     }
@@ -208,20 +207,17 @@ private:
 };
 
 FileView::FileView(std::string_view text) : m_text(text), m_commands(text) {
-    // Exactly the room needed: a file of blank lines has as many lines as bytes.
+    // Exactly the room needed, a bit a line: a file of blank lines has as many lines as bytes.
     const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
-    m_lineStarts.reserve(lines + 1);
     m_joinedToNext.reserve(lines);
     FileViewBuilder builder(*this);
     readAsHalcmd(text, builder);
-    m_lineStarts.push_back(static_cast<std::uint32_t>(text.size()));
 }
 
-std::string_view FileView::line(int number) const {
-    const std::size_t start = m_lineStarts[static_cast<std::size_t>(number - 1)];
-    std::string_view line = m_text.substr(start, m_lineStarts[static_cast<std::size_t>(number)] - start);
-    if (line.ends_with('\n'))
-        line.remove_suffix(1);
+std::string_view takeLine(std::string_view& bytes) {
+    const std::size_t feed = bytes.find('\n');
+    std::string_view line = bytes.substr(0, feed);
+    bytes.remove_prefix(feed == std::string_view::npos ? bytes.size() : feed + 1);
     if (line.ends_with('\r'))
         line.remove_suffix(1);
     return line;
@@ -233,7 +229,7 @@ FileUnit FileView::joinedUnitAt(int firstLine) const {
         ++last;
     // A backslash on the last line leaves a command that halcmd never runs: no line as it looks.
     const bool comparable = last == firstLine && !m_joinedToNext[static_cast<std::size_t>(last - 1)];
-    return {firstLine, last - firstLine + 1, comparable};
+    return {firstLine, last - firstLine + 1, comparable, {}};
 }
 
 int FileView::unitStartOf(int number) const {
@@ -252,7 +248,7 @@ Facts gatherFacts(const FileView& view, bool takeLinesAsWritten) {
         while (next < commands.size() && commands[next].firstLine < unit.end())
             ++next;
         if (takeLinesAsWritten && unit.comparable) {
-            const std::string_view line = view.line(unit.firstLine);
+            const std::string_view line = unit.firstLineText();
             if (!facts.haveLoadLine && readLoadLineAsWritten(line, unit.firstLine, facts))
                 return;
             if (readRouteAsWritten(line, unit.firstLine, facts))

@@ -163,12 +163,13 @@ bool loadsHalGpio(const FileView& view) {
 }
 
 // The unit's lines joined by "\n", each as in the file.
-std::string textOfUnit(const FileView& view, const FileUnit& unit) {
+std::string textOfUnit(const FileUnit& unit) {
     std::string text;
-    for (int line = unit.firstLine; line < unit.end(); ++line) {
-        if (line > unit.firstLine)
+    std::string_view rest = unit.bytes;
+    for (int line = 0; line < unit.lineCount; ++line) {
+        if (line > 0)
             text.push_back('\n');
-        text.append(view.line(line));
+        text.append(takeLine(rest));
     }
     return text;
 }
@@ -235,7 +236,7 @@ bool mayHoldUnreadFacts(const FileView& view, const std::vector<bool>& matchedUn
     bool may = false;
     view.forEachUnit([&](const FileUnit& unit) {
         may = may || (!matchedUnits[static_cast<std::size_t>(unit.firstLine - 1)] &&
-                      (unit.lineCount > 1 || mayHoldFacts(view.line(unit.firstLine))));
+                      (unit.lineCount > 1 || mayHoldFacts(unit.firstLineText())));
     });
     return may;
 }
@@ -253,8 +254,9 @@ ListedLines foreignLinesOf(const FileView& view, const std::vector<bool>& matche
         if (!foreign(unit))
             return;
         ++count;
-        for (int line = unit.firstLine; line < unit.end(); ++line)
-            bytes += view.line(line).size() + (line > unit.firstLine ? 1 : 0);
+        std::string_view rest = unit.bytes;
+        for (int line = 0; line < unit.lineCount; ++line)
+            bytes += takeLine(rest).size() + (line > 0 ? 1 : 0);
     });
     ListedLines lines;
     lines.reserve(count, bytes);
@@ -262,9 +264,9 @@ ListedLines foreignLinesOf(const FileView& view, const std::vector<bool>& matche
         if (!foreign(unit))
             return;
         if (unit.lineCount == 1)
-            lines.add(unit.firstLine, view.line(unit.firstLine));
+            lines.add(unit.firstLine, unit.firstLineText());
         else
-            lines.add(unit.firstLine, textOfUnit(view, unit));
+            lines.add(unit.firstLine, textOfUnit(unit));
     });
     return lines;
 }
@@ -334,7 +336,7 @@ std::variant<ReadHalFile, HalFileRefusal> readHalFile(std::string_view bytes, st
         if (line < pastUnit)
             continue;
         const int unit = view.unitStartOf(line);
-        pastUnit = view.unitAt(unit).end();
+        pastUnit = view.unitEndOf(unit);
         matched[static_cast<std::size_t>(unit - 1)] = false;
     }
 
@@ -343,9 +345,17 @@ std::variant<ReadHalFile, HalFileRefusal> readHalFile(std::string_view bytes, st
                        std::move(reading.lines.missing),
                        {},
                        file.malformedLines};
-    for (const int line : reading.form.linesTooLongForRow)
-        if (line > 0)
-            result.linesTooLongForRow.add(line, view.line(line));
+    // The lines come in line order: one walk of the text finds them all.
+    std::string_view rest = file.text();
+    int next = 1; // the line that `rest` starts with
+    for (const int line : reading.form.linesTooLongForRow) {
+        if (line <= 0)
+            continue;
+        for (; next < line; ++next)
+            takeLine(rest);
+        std::string_view at = rest;
+        result.linesTooLongForRow.add(line, takeLine(at));
+    }
     result.config.machineName = machineNameOf(fileName);
     return result;
 }

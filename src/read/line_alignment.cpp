@@ -55,7 +55,7 @@ Alignment alignToGenerated(const FileView& view, const std::vector<std::string_v
         view.forEachUnit([&](const FileUnit& unit) {
             if (!unit.comparable)
                 return;
-            const auto it = textNumber.find(view.line(unit.firstLine));
+            const auto it = textNumber.find(unit.firstLineText());
             if (it == textNumber.end())
                 return;
             if (run.count > 0 && run.text == it->second &&
