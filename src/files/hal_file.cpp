@@ -103,16 +103,15 @@ std::string openRefusedMessage(const QString& path, std::string_view reason) {
     return message;
 }
 
-void appendForeignLinesSection(std::string& message, const std::vector<ForeignLine>& lines) {
+void appendForeignLinesSection(std::string& message, const ListedLines& lines) {
     appendListedLinesSection(message, kForeignLinesHeading, lines);
 }
 
-void appendLinesTooLongForRowSection(std::string& message, const std::vector<ForeignLine>& lines) {
+void appendLinesTooLongForRowSection(std::string& message, const ListedLines& lines) {
     appendListedLinesSection(message, kLinesTooLongForRowHeading, lines);
 }
 
-void appendListedLinesSection(std::string& message, std::string_view heading,
-                              const std::vector<ForeignLine>& lines) {
+void appendListedLinesSection(std::string& message, std::string_view heading, const ListedLines& lines) {
     if (lines.empty())
         return;
     std::string list;

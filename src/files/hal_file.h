@@ -70,13 +70,12 @@ std::string openRefusedMessage(const QString& path, std::string_view reason);
 // Appends the list of lines that do not come from the form to `message`, as a section headed
 // kForeignLinesHeading (see appendMessageSection), one line each ("第 12 行 line 12: text"), the
 // further lines of a continued command indented below it; nothing when there are none.
-void appendForeignLinesSection(std::string& message, const std::vector<ForeignLine>& lines);
+void appendForeignLinesSection(std::string& message, const ListedLines& lines);
 
 // The same for the lines whose row text the form cannot hold, under kLinesTooLongForRowHeading.
-void appendLinesTooLongForRowSection(std::string& message, const std::vector<ForeignLine>& lines);
+void appendLinesTooLongForRowSection(std::string& message, const ListedLines& lines);
 
 // Such a list under any heading.
-void appendListedLinesSection(std::string& message, std::string_view heading,
-                              const std::vector<ForeignLine>& lines);
+void appendListedLinesSection(std::string& message, std::string_view heading, const ListedLines& lines);
 
 } // namespace halconf

@@ -3,6 +3,10 @@
 
 #include "machine/text_utils.h"
 
+#include <algorithm>
+#include <array>
+#include <functional>
+
 namespace halconf {
 
 namespace {
@@ -16,7 +20,7 @@ bool isHalcmdBlank(char c) {
 }
 
 // strip_comments(): a '#' outside quotes ends the command. False for an unterminated quote.
-bool stripComment(std::string& text) {
+bool stripComment(std::string_view& text) {
     char quote = 0;
     for (std::size_t at = 0; at < text.size(); ++at) {
         const char c = text[at];
@@ -24,7 +28,7 @@ bool stripComment(std::string& text) {
             if (c == quote)
                 quote = 0;
         } else if (c == '#') {
-            text.resize(at);
+            text = text.substr(0, at);
             return true;
         } else if (c == '\'' || c == '"') {
             quote = c;
@@ -33,20 +37,24 @@ bool stripComment(std::string& text) {
     return quote == 0;
 }
 
+// The words of one command, in halcmd's array of MAX_TOK.
+struct Words {
+    std::array<std::string_view, kHalcmdMaxWords> slots;
+    std::size_t count = 0;
+};
+
 // tokenize(): words apart at white space, quotes kept inside a word; a CR that is not the
 // line's last byte is an error, and the loop stops after MAX_TOK words, so a 32nd word followed
 // by a blank (a CR of a DOS line end counts) is "too many tokens on line".
-bool splitWords(const std::string& text, std::vector<std::string>& words) {
+bool splitWords(std::string_view text, Words& words) {
     enum class State { Between, InWord, SingleQuote, DoubleQuote, End };
     State state = State::Between;
     std::size_t at = 0;
     std::size_t wordStart = 0;
-    std::size_t count = 0;
     auto endWord = [&](std::size_t end) {
-        words.emplace_back(text, wordStart, end - wordStart);
-        ++count;
+        words.slots[words.count++] = text.substr(wordStart, end - wordStart);
     };
-    while (count < kHalcmdMaxWords) {
+    while (words.count < kHalcmdMaxWords) {
         const bool atEnd = at >= text.size();
         if (!atEnd && text[at] == '\r' && at + 1 < text.size())
             return false;
@@ -103,22 +111,21 @@ bool splitWords(const std::string& text, std::vector<std::string>& words) {
 
 } // namespace
 
-HalcmdReading readAsHalcmd(std::string_view text) {
-    HalcmdReading reading;
+void readAsHalcmd(std::string_view text, HalcmdListener& listener) {
+    // The pieces of a continued command, joined; a command of one piece is read in place.
     std::string joined;
     bool pending = false;
     bool joinOverflow = false;
     int commandFirstLine = 0;
+    Words words;
 
-    auto emit = [&](int lastLine, bool cutAtEnd) {
-        HalCommand command;
-        command.firstLine = commandFirstLine;
-        command.lastLine = lastLine;
-        std::string stripped = joined;
-        bool ok = !joinOverflow && !cutAtEnd && stripComment(stripped);
-        ok = splitWords(stripped, command.words) && ok;
-        command.refused = !ok || stripped.size() > kHalcmdSubstitutedBytes;
-        reading.commands.push_back(std::move(command));
+    auto emit = [&](std::string_view commandText, int lastLine, bool cutAtEnd) {
+        bool ok = !joinOverflow && !cutAtEnd && stripComment(commandText);
+        words.count = 0;
+        ok = splitWords(commandText, words) && ok;
+        const HalCommand command{commandFirstLine, lastLine, std::span(words.slots.data(), words.count),
+                                 !ok || commandText.size() > kHalcmdSubstitutedBytes};
+        listener.command(command);
         joined.clear();
         joinOverflow = false;
         pending = false;
@@ -134,7 +141,6 @@ HalcmdReading readAsHalcmd(std::string_view text) {
         std::string_view shown = text.substr(lineStart, lineEnd - lineStart);
         if (shown.ends_with('\r'))
             shown.remove_suffix(1);
-        reading.lines.push_back({number, shown, false});
 
         // fgets() hands over pieces of at most 1023 bytes; a longer line is several pieces.
         for (std::size_t pieceStart = lineStart; pieceStart < withFeed; pieceStart += kHalcmdPieceBytes) {
@@ -147,6 +153,10 @@ HalcmdReading readAsHalcmd(std::string_view text) {
             const bool continues = piece.ends_with('\\');
             if (continues)
                 piece.remove_suffix(1);
+            if (!pending && !continues) {
+                emit(piece, number, false);
+                continue;
+            }
             const std::size_t room = kHalcmdJoinedBytes - std::min(kHalcmdJoinedBytes, joined.size());
             if (piece.size() > room)
                 joinOverflow = true;
@@ -154,16 +164,68 @@ HalcmdReading readAsHalcmd(std::string_view text) {
             if (continues)
                 pending = true;
             else
-                emit(number, false);
+                emit(joined, number, false);
         }
-        if (pending)
-            reading.lines.back().joinedToNext = true;
+        listener.line({number, shown, pending});
         lineStart = withFeed;
     }
     // halcmd stops at the end of the file with a continued command unread.
     if (pending)
-        emit(number, true);
-    return reading;
+        emit(joined, number, true);
+}
+
+void HalcmdCommands::add(const HalCommand& command) {
+    const std::size_t capacity = m_words.capacity();
+    HalCommand kept = command;
+    const bool inText = std::all_of(command.words.begin(), command.words.end(), [&](std::string_view word) {
+        return std::less_equal<>()(m_text.data(), word.data()) &&
+               std::less_equal<>()(word.data() + word.size(), m_text.data() + m_text.size());
+    });
+    const std::size_t first = m_words.size();
+    if (inText) {
+        m_words.insert(m_words.end(), command.words.begin(), command.words.end());
+    } else {
+        // The words of joined pieces view a buffer that the next command reuses: keep a copy.
+        const std::string_view from(command.words.front().data(), command.words.back().data() +
+                                                                      command.words.back().size() -
+                                                                      command.words.front().data());
+        const std::string& copy = m_joinedTexts.emplace_back(from);
+        for (const std::string_view word : command.words)
+            m_words.push_back(std::string_view(copy).substr(
+                static_cast<std::size_t>(word.data() - from.data()), word.size()));
+    }
+    // A grown array moved the words: the kept commands view it anew.
+    if (m_words.capacity() != capacity) {
+        std::size_t at = 0;
+        for (HalCommand& earlier : m_commands) {
+            earlier.words = std::span(m_words.data() + at, earlier.words.size());
+            at += earlier.words.size();
+        }
+    }
+    kept.words = std::span(m_words.data() + first, command.words.size());
+    m_commands.push_back(kept);
+}
+
+namespace {
+
+// Every line and command of a reading.
+class KeepAll final : public HalcmdListener {
+public:
+    explicit KeepAll(std::string_view text) : m_reading{{}, HalcmdCommands(text)} {}
+    void command(const HalCommand& command) override { m_reading.kept.add(command); }
+    void line(const PhysicalLine& line) override { m_reading.lines.push_back(line); }
+    HalcmdReading take() { return std::move(m_reading); }
+
+private:
+    HalcmdReading m_reading;
+};
+
+} // namespace
+
+HalcmdReading readAsHalcmd(std::string_view text) {
+    KeepAll all(text);
+    readAsHalcmd(text, all);
+    return all.take();
 }
 
 } // namespace halconf

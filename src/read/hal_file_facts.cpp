@@ -19,7 +19,7 @@ constexpr std::string_view kInputPinSuffix = gpioPinSuffix(GpioPinKind::In);
 constexpr std::string_view kInvertedInputPinSuffix = gpioPinSuffix(GpioPinKind::InNot);
 
 // Whether the words load the module that `loadLine` ("loadrt hal_gpio") loads.
-bool isLoadCommand(const std::vector<std::string>& words, std::string_view loadLine) {
+bool isLoadCommand(std::span<const std::string_view> words, std::string_view loadLine) {
     const std::size_t blank = loadLine.find(' ');
     return words.size() >= 2 && words[0] == loadLine.substr(0, blank) &&
            words[1] == loadLine.substr(blank + 1);
@@ -128,7 +128,7 @@ bool readRouteAsWritten(std::string_view line, int lineNumber, Facts& facts) {
 }
 
 void readCommand(const HalCommand& command, Facts& facts) {
-    const std::vector<std::string>& w = command.words;
+    const std::span<const std::string_view> w = command.words;
     if (command.refused || w.size() < 2)
         return;
     if (isLoadCommand(w, kHalGpioLoadLine)) {
@@ -189,44 +189,74 @@ void readCommand(const HalCommand& command, Facts& facts) {
     }
 }
 
-FileView viewFile(std::string_view text) {
-    HalcmdReading reading = readAsHalcmd(text);
-    FileView view{std::move(reading.lines), std::move(reading.commands), {}, false};
-    view.units.reserve(view.lines.size());
-    std::size_t command = 0;
-    for (std::size_t i = 0; i < view.lines.size();) {
-        std::size_t j = i;
-        while (j + 1 < view.lines.size() && view.lines[j].joinedToNext)
-            ++j;
-        // A backslash on the last line leaves a command that halcmd never runs.
-        view.unfinishedAtEnd = view.lines[j].joinedToNext;
-        // The unit's commands: those that start on its lines.
-        const int lastLine = view.lines[j].number;
-        while (command < view.commands.size() && view.commands[command].firstLine <= lastLine)
-            ++command;
-        view.units.push_back({view.lines[i].number, static_cast<std::uint32_t>(j - i + 1),
-                              static_cast<std::uint32_t>(command)});
-        i = j + 1;
+// Builds a view from halcmd's reading: every line's start, and the commands that may add facts.
+class FileViewBuilder final : public HalcmdListener {
+public:
+    explicit FileViewBuilder(FileView& view) : m_view(view) {}
+    void command(const HalCommand& command) override {
+        if (command.words.size() >= 2 && (command.words[0] == "loadrt" || command.words[0] == "net"))
+            m_view.m_commands.add(command);
     }
-    if (!view.units.empty())
-        view.units.back().commandEnd = static_cast<std::uint32_t>(view.commands.size());
-    return view;
+    void line(const PhysicalLine& line) override {
+        m_view.m_joinedToNext.push_back(line.joinedToNext);
+        m_view.m_anyJoined = m_view.m_anyJoined || line.joinedToNext;
+    }
+
+private:
+    FileView& m_view;
+};
+
+FileView::FileView(std::string_view text) : m_text(text), m_commands(text) {
+    // Exactly the room needed, a bit a line: a file of blank lines has as many lines as bytes.
+    const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    m_joinedToNext.reserve(lines);
+    FileViewBuilder builder(*this);
+    readAsHalcmd(text, builder);
+}
+
+std::string_view takeLine(std::string_view& bytes) {
+    const std::size_t feed = bytes.find('\n');
+    std::string_view line = bytes.substr(0, feed);
+    bytes.remove_prefix(feed == std::string_view::npos ? bytes.size() : feed + 1);
+    if (line.ends_with('\r'))
+        line.remove_suffix(1);
+    return line;
+}
+
+FileUnit FileView::joinedUnitAt(int firstLine) const {
+    int last = firstLine;
+    while (last < lineCount() && m_joinedToNext[static_cast<std::size_t>(last - 1)])
+        ++last;
+    // A backslash on the last line leaves a command that halcmd never runs: no line as it looks.
+    const bool comparable = last == firstLine && !m_joinedToNext[static_cast<std::size_t>(last - 1)];
+    return {firstLine, last - firstLine + 1, comparable, {}};
+}
+
+int FileView::unitStartOf(int number) const {
+    while (number > 1 && m_joinedToNext[static_cast<std::size_t>(number - 2)])
+        --number;
+    return number;
 }
 
 Facts gatherFacts(const FileView& view, bool takeLinesAsWritten) {
     Facts facts;
-    for (std::size_t u = 0; u < view.units.size(); ++u) {
-        const FileUnit& unit = view.units[u];
-        if (takeLinesAsWritten && view.comparable(u)) {
-            const std::string_view line = view.lines[static_cast<std::size_t>(unit.firstLine - 1)].text;
+    const std::span<const HalCommand> commands = view.commands();
+    std::size_t next = 0;
+    view.forEachUnit([&](const FileUnit& unit) {
+        // The unit's commands: those that start on its lines.
+        const std::size_t first = next;
+        while (next < commands.size() && commands[next].firstLine < unit.end())
+            ++next;
+        if (takeLinesAsWritten && unit.comparable) {
+            const std::string_view line = unit.firstLineText();
             if (!facts.haveLoadLine && readLoadLineAsWritten(line, unit.firstLine, facts))
-                continue;
+                return;
             if (readRouteAsWritten(line, unit.firstLine, facts))
-                continue;
+                return;
         }
-        for (std::size_t c = view.firstCommand(u); c < unit.commandEnd; ++c)
-            readCommand(view.commands[c], facts);
-    }
+        for (std::size_t c = first; c < next; ++c)
+            readCommand(commands[c], facts);
+    });
     return facts;
 }
 

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,30 +63,70 @@ bool readRouteAsWritten(std::string_view line, int lineNumber, Facts& facts);
 // One command in halcmd's words, for a line that Generate would not write as it stands.
 void readCommand(const HalCommand& command, Facts& facts);
 
+// The line that `bytes` starts with, without its line feed and the carriage return before it;
+// `bytes` moves past it and its line feed.
+std::string_view takeLine(std::string_view& bytes);
+
 // A stretch of the file that halcmd reads as a whole: one line, or lines joined by backslashes.
-// Twelve bytes, so that a file of blank lines stays small.
 struct FileUnit {
-    int firstLine;            // from 1
-    std::uint32_t lineCount;  // physical lines
-    std::uint32_t commandEnd; // its commands are those from the previous unit's end to this
-    bool comparable() const { return lineCount == 1; }
-};
-
-struct FileView {
-    std::vector<PhysicalLine> lines;
-    std::vector<HalCommand> commands;
-    std::vector<FileUnit> units;
-    bool unfinishedAtEnd = false; // a backslash on the last line: halcmd never runs that command
-
-    // One line as it looks, so that it can equal a generated line.
-    bool comparable(std::size_t unit) const {
-        return units[unit].comparable() && !(unfinishedAtEnd && unit + 1 == units.size());
+    int firstLine;          // from 1
+    int lineCount;          // physical lines
+    bool comparable;        // one line as it looks, so that it can equal a generated line
+    std::string_view bytes; // its lines as in the file, line feeds included
+    int end() const { return firstLine + lineCount; }
+    // Its first line without the line end: the whole of a comparable unit.
+    std::string_view firstLineText() const {
+        std::string_view rest = bytes;
+        return takeLine(rest);
     }
-    std::size_t firstCommand(std::size_t unit) const { return unit == 0 ? 0 : units[unit - 1].commandEnd; }
 };
 
-// The file's lines, commands and units, from halcmd's reading of it.
-FileView viewFile(std::string_view text);
+// The file's lines and units, and the commands of halcmd's reading that may say what the form
+// holds (a loadrt or net with its words). A line costs a bit: its units are found by walking the
+// text, so that a file of tiny or blank lines stays small. The text must outlive the view.
+class FileView {
+public:
+    explicit FileView(std::string_view text);
+
+    int lineCount() const { return static_cast<int>(m_joinedToNext.size()); }
+    // The first line of the unit that holds line `number`, and the line after that unit.
+    int unitStartOf(int number) const;
+    int unitEndOf(int firstLine) const { return unitAt(firstLine).end(); }
+    // loadrt and net commands, refused ones too, in line order.
+    std::span<const HalCommand> commands() const { return m_commands.commands(); }
+
+    // Each unit in line order, with its bytes.
+    template <class Visit> void forEachUnit(Visit&& visit) const {
+        std::string_view rest = m_text;
+        for (int first = 1; first <= lineCount();) {
+            FileUnit unit = unitAt(first);
+            std::size_t size = 0;
+            for (int k = 0; k < unit.lineCount; ++k) {
+                const std::size_t feed = rest.find('\n', size);
+                size = feed == std::string_view::npos ? rest.size() : feed + 1;
+            }
+            unit.bytes = rest.substr(0, size);
+            rest.remove_prefix(size);
+            visit(unit);
+            first = unit.end();
+        }
+    }
+
+private:
+    friend class FileViewBuilder;
+    // The unit that starts at line `firstLine`, without its bytes.
+    FileUnit unitAt(int firstLine) const {
+        if (!m_anyJoined)
+            return {firstLine, 1, true, {}};
+        return joinedUnitAt(firstLine);
+    }
+    FileUnit joinedUnitAt(int firstLine) const;
+
+    std::string_view m_text;
+    std::vector<bool> m_joinedToNext; // by line, from 0
+    bool m_anyJoined = false;         // a line ends in a backslash continuation
+    HalcmdCommands m_commands;
+};
 
 // The facts of every unit of the file: with `takeLinesAsWritten`, a one-line unit that is the
 // load line or a routing line as Generate writes it is taken so; every other unit by halcmd's

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The reader as a pipeline, each stage a function of the last one's result:
 //
-//     bytes → text (fileTextOf) → halcmd's lines and words (viewFile) → the file's facts
+//     bytes → text (fileTextOf) → halcmd's lines and words (FileView) → the file's facts
 //     (gatherFacts) → the form (recoverForm) → the lines not from the form (compareWithForm)
 //
 // with a shorter way (readAsGenerated) for a text exactly as Generate writes it.
@@ -15,8 +15,8 @@
 #include "read/utf8_check.h"
 
 #include <algorithm>
-#include <deque>
 #include <optional>
+#include <span>
 
 namespace halconf {
 
@@ -102,6 +102,24 @@ bool mayHoldFacts(std::string_view line) {
                               line[0] == '\v' || line[0] == '\f'));
 }
 
+// Each command read for its facts as halcmd hands it over, its words kept so that the facts may
+// view them.
+class ReadEachCommand final : public HalcmdListener {
+public:
+    ReadEachCommand(std::string_view text, Facts& facts) : m_kept(text), m_facts(facts) {}
+    void command(const HalCommand& command) override {
+        if (command.words.size() < 2)
+            return;
+        m_kept.add(command);
+        readCommand(m_kept.commands().back(), m_facts);
+    }
+    void line(const PhysicalLine&) override {}
+
+private:
+    HalcmdCommands m_kept;
+    Facts& m_facts;
+};
+
 // The fast path: a file that is byte for byte what Generate writes for the form it holds, CR LF
 // line ends and all: the form from its lines as written, with halcmd's words only for the few
 // lines that may say more, confirmed by writing the form. Gives the same form as the stages
@@ -114,7 +132,7 @@ std::optional<MachineConfig> readAsGenerated(std::string_view text) {
     facts.inverted.reserve(kOutputRowCount);
     facts.inputRoutes.reserve(kInputRowCount);
     facts.outputRoutes.reserve(kOutputRowCount);
-    std::deque<HalcmdReading> words; // the facts may view them
+    ReadEachCommand byWords(text, facts);
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t feed = text.find('\n', at);
         if (feed == std::string_view::npos || feed == at || text[feed - 1] != '\r')
@@ -128,11 +146,8 @@ std::optional<MachineConfig> readAsGenerated(std::string_view text) {
             continue;
         if (readRouteAsWritten(line, 0, facts))
             continue;
-        if (maySayMore(line)) {
-            words.push_back(readAsHalcmd(withLineEnd));
-            for (const HalCommand& command : words.back().commands)
-                readCommand(command, facts);
-        }
+        if (maySayMore(line))
+            readAsHalcmd(withLineEnd, byWords);
     }
     RecoveredForm form = recoverForm(facts);
     if (!form.linesTooLongForRow.empty() || generatedText(form.config) != text)
@@ -141,24 +156,27 @@ std::optional<MachineConfig> readAsGenerated(std::string_view text) {
 }
 
 bool loadsHalGpio(const FileView& view) {
-    return std::any_of(view.commands.begin(), view.commands.end(), [](const HalCommand& c) {
+    const std::span<const HalCommand> commands = view.commands();
+    return std::any_of(commands.begin(), commands.end(), [](const HalCommand& c) {
         return c.words.size() >= 2 && c.words[0] == "loadrt" && c.words[1] == "hal_gpio";
     });
 }
 
 // The unit's lines joined by "\n", each as in the file.
-std::string textOfUnit(const FileView& view, const FileUnit& unit) {
+std::string textOfUnit(const FileUnit& unit) {
     std::string text;
-    for (std::size_t k = 0; k < unit.lineCount; ++k) {
-        if (k > 0)
+    std::string_view rest = unit.bytes;
+    for (int line = 0; line < unit.lineCount; ++line) {
+        if (line > 0)
             text.push_back('\n');
-        text.append(view.lines[static_cast<std::size_t>(unit.firstLine - 1) + k].text);
+        text.append(takeLine(rest));
     }
     return text;
 }
 
 struct LinesNotFromForm {
-    std::vector<ForeignLine> foreign;
+    std::vector<bool> matchedUnits; // by the unit's first line, from 0 for line 1
+    std::size_t foreignUnits = 0;   // units not matched
     std::vector<MissingLine> missing;
 };
 
@@ -167,21 +185,20 @@ struct LinesNotFromForm {
 LinesNotFromForm compareWithForm(const FileView& view, const MachineConfig& config) {
     const std::string text = generatedText(config);
     const std::vector<std::string_view> generated = generatedLines(text);
-    const Alignment alignment = alignToGenerated(view, generated);
+    Alignment alignment = alignToGenerated(view, generated);
     LinesNotFromForm lines;
-    // Exactly the room needed: a file of tiny lines has as many foreign lines as bytes.
-    lines.foreign.reserve(static_cast<std::size_t>(
-        std::count(alignment.matchedUnits.begin(), alignment.matchedUnits.end(), false)));
-    for (std::size_t u = 0; u < view.units.size(); ++u)
-        if (!alignment.matchedUnits[u])
-            lines.foreign.push_back({view.units[u].firstLine, textOfUnit(view, view.units[u])});
-    const int end = static_cast<int>(view.lines.size()) + 1;
+    lines.matchedUnits = std::move(alignment.matchedUnits);
+    view.forEachUnit([&](const FileUnit& unit) {
+        if (!lines.matchedUnits[static_cast<std::size_t>(unit.firstLine - 1)])
+            ++lines.foreignUnits;
+    });
+    const int end = view.lineCount() + 1;
     int before = end;
     std::vector<MissingLine> missing;
     for (std::size_t g = generated.size(); g-- > 0;) {
-        const std::uint32_t unit = alignment.unitOfGenerated[g];
+        const int unit = alignment.unitOfGenerated[g];
         if (unit != kNoUnit)
-            before = view.units[unit].firstLine;
+            before = unit;
         else
             missing.push_back({before, std::string(generated[g])});
     }
@@ -214,21 +231,44 @@ std::string machineNameOf(std::string_view fileName) {
     return std::string(fileName);
 }
 
-// Adds a line to the foreign ones, in line order, unless it is there.
-void addForeignLine(const FileView& view, int lineNumber, std::vector<ForeignLine>& foreign) {
-    const auto at = std::lower_bound(foreign.begin(), foreign.end(), lineNumber,
-                                     [](const ForeignLine& line, int n) { return line.lineNumber < n; });
-    if (at != foreign.end() && at->lineNumber == lineNumber)
-        return;
-    // A malformed byte on a continued line: the unit that holds it.
-    const auto unit = std::upper_bound(view.units.begin(), view.units.end(), lineNumber,
-                                       [](int n, const FileUnit& u) { return n < u.firstLine; });
-    const FileUnit& holder = *(unit - 1);
-    if (holder.firstLine != lineNumber) {
-        addForeignLine(view, holder.firstLine, foreign);
-        return;
-    }
-    foreign.insert(at, {lineNumber, textOfUnit(view, holder)});
+// Whether a unit the form does not explain may hold facts that halcmd's words would read.
+bool mayHoldUnreadFacts(const FileView& view, const std::vector<bool>& matchedUnits) {
+    bool may = false;
+    view.forEachUnit([&](const FileUnit& unit) {
+        may = may || (!matchedUnits[static_cast<std::size_t>(unit.firstLine - 1)] &&
+                      (unit.lineCount > 1 || mayHoldFacts(unit.firstLineText())));
+    });
+    return may;
+}
+
+// The units not matched, each with its text, in line order: a one-line unit's as it stands, a
+// continued one's lines joined by "\n".
+ListedLines foreignLinesOf(const FileView& view, const std::vector<bool>& matchedUnits) {
+    const auto foreign = [&](const FileUnit& unit) {
+        return !matchedUnits[static_cast<std::size_t>(unit.firstLine - 1)];
+    };
+    // Exactly the room needed: a file of tiny lines has as many foreign lines as bytes.
+    std::size_t count = 0;
+    std::size_t bytes = 0;
+    view.forEachUnit([&](const FileUnit& unit) {
+        if (!foreign(unit))
+            return;
+        ++count;
+        std::string_view rest = unit.bytes;
+        for (int line = 0; line < unit.lineCount; ++line)
+            bytes += takeLine(rest).size() + (line > 0 ? 1 : 0);
+    });
+    ListedLines lines;
+    lines.reserve(count, bytes);
+    view.forEachUnit([&](const FileUnit& unit) {
+        if (!foreign(unit))
+            return;
+        if (unit.lineCount == 1)
+            lines.add(unit.firstLine, unit.firstLineText());
+        else
+            lines.add(unit.firstLine, textOfUnit(unit));
+    });
+    return lines;
 }
 
 } // namespace
@@ -272,7 +312,7 @@ std::variant<ReadHalFile, HalFileRefusal> readHalFile(std::string_view bytes, st
         }
     }
 
-    const FileView view = viewFile(file.text());
+    const FileView view(file.text());
     if (!loadsHalGpio(view))
         return HalFileRefusal::NotHalGpioFile;
 
@@ -281,31 +321,41 @@ std::variant<ReadHalFile, HalFileRefusal> readHalFile(std::string_view bytes, st
     // leaves fewer wins, halcmd's on a tie. Lines that hold no facts (comments, a file of tiny
     // lines) read the same either way.
     Reading reading = readWith(view, true);
-    const bool factsUnexplained =
-        std::any_of(reading.lines.foreign.begin(), reading.lines.foreign.end(), [](const ForeignLine& line) {
-            return line.text.find('\n') != std::string::npos || mayHoldFacts(line.text);
-        });
-    if (factsUnexplained) {
+    if (mayHoldUnreadFacts(view, reading.lines.matchedUnits)) {
         Reading byWords = readWith(view, false);
-        if (byWords.lines.foreign.size() <= reading.lines.foreign.size())
+        if (byWords.lines.foreignUnits <= reading.lines.foreignUnits)
             reading = std::move(byWords);
     }
-    std::vector<ForeignLine>& foreign = reading.lines.foreign;
+    std::vector<bool>& matched = reading.lines.matchedUnits;
     // halcmd takes a byte-order mark for part of the first command's name.
     if (file.byteOrderMark)
-        addForeignLine(view, 1, foreign);
-    for (const int line : file.malformedLines)
-        addForeignLine(view, line, foreign);
+        matched[0] = false;
+    // A malformed byte on a continued line: the unit that holds it, once for all its lines.
+    int pastUnit = 0;
+    for (const int line : file.malformedLines) {
+        if (line < pastUnit)
+            continue;
+        const int unit = view.unitStartOf(line);
+        pastUnit = view.unitEndOf(unit);
+        matched[static_cast<std::size_t>(unit - 1)] = false;
+    }
 
     ReadHalFile result{std::move(reading.form.config),
-                       std::move(foreign),
+                       foreignLinesOf(view, matched),
                        std::move(reading.lines.missing),
                        {},
                        file.malformedLines};
-    for (const int line : reading.form.linesTooLongForRow)
-        if (line > 0)
-            result.linesTooLongForRow.push_back(
-                {line, std::string(view.lines[static_cast<std::size_t>(line - 1)].text)});
+    // The lines come in line order: one walk of the text finds them all.
+    std::string_view rest = file.text();
+    int next = 1; // the line that `rest` starts with
+    for (const int line : reading.form.linesTooLongForRow) {
+        if (line <= 0)
+            continue;
+        for (; next < line; ++next)
+            takeLine(rest);
+        std::string_view at = rest;
+        result.linesTooLongForRow.add(line, takeLine(at));
+    }
     result.config.machineName = machineNameOf(fileName);
     return result;
 }
@@ -315,7 +365,7 @@ std::optional<HalFileRefusal> refusalOf(std::string_view bytes) {
     if (const auto* refusal = std::get_if<HalFileRefusal>(&decoded))
         return *refusal;
     const FileText& file = std::get<FileText>(decoded);
-    if (!loadsHalGpio(viewFile(file.text())))
+    if (!loadsHalGpio(FileView(file.text())))
         return HalFileRefusal::NotHalGpioFile;
     return std::nullopt;
 }

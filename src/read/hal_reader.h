@@ -4,6 +4,8 @@
 #include "machine/machine_config.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,9 +32,70 @@ std::string_view refusalReason(HalFileRefusal refusal);
 // A line of the file that the form does not explain: Generate would remove or change it, or
 // halcmd reads it otherwise than it looks.
 struct ForeignLine {
-    int lineNumber;   // from 1: the physical line where the command starts
-    std::string text; // as in the file, without its line end; the lines of a command continued
-                      // with a backslash are joined with "\n", each as in the file
+    int lineNumber;        // from 1: the physical line where the command starts
+    std::string_view text; // as in the file, without its line end; the lines of a command continued
+                           // with a backslash are joined with "\n", each as in the file. A view into
+                           // the ListedLines that holds the line.
+};
+
+// Numbered lines, their texts in one buffer that the list owns: four bytes a line besides its
+// text, and eight for each break in the numbers' run, so that a file of tiny or blank lines that
+// are all reported stays small. Copies hold their own texts.
+class ListedLines {
+public:
+    class Iterator {
+    public:
+        // The line a `->` reads, made on the spot.
+        struct Arrow {
+            ForeignLine line;
+            const ForeignLine* operator->() const { return &line; }
+        };
+        using iterator_category = std::input_iterator_tag;
+        using value_type = ForeignLine;
+        using difference_type = std::ptrdiff_t;
+        using reference = ForeignLine;
+        using pointer = Arrow;
+
+        Iterator() = default;
+        Iterator(const ListedLines* lines, std::size_t at) : m_lines(lines), m_at(at) {}
+        ForeignLine operator*() const { return (*m_lines)[m_at]; }
+        Arrow operator->() const { return {**this}; }
+        Iterator& operator++() {
+            ++m_at;
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator before = *this;
+            ++m_at;
+            return before;
+        }
+        bool operator==(const Iterator& other) const { return m_at == other.m_at; }
+
+    private:
+        const ListedLines* m_lines = nullptr;
+        std::size_t m_at = 0;
+    };
+
+    // Room for `lines` lines of `textBytes` bytes in all.
+    void reserve(std::size_t lines, std::size_t textBytes);
+    void add(int lineNumber, std::string_view text);
+
+    std::size_t size() const { return m_ends.size(); }
+    bool empty() const { return m_ends.empty(); }
+    ForeignLine operator[](std::size_t at) const;
+    ForeignLine front() const { return (*this)[0]; }
+    Iterator begin() const { return {this, 0}; }
+    Iterator end() const { return {this, size()}; }
+
+private:
+    // Lines numbered one after another from `firstLine`, starting at line `firstIndex` of the list.
+    struct Run {
+        std::uint32_t firstIndex;
+        int firstLine;
+    };
+    std::string m_texts;
+    std::vector<std::uint32_t> m_ends; // where each line's text ends in m_texts
+    std::vector<Run> m_runs;
 };
 
 // A line that Generate writes for the form read and that the file lacks.
@@ -43,12 +106,12 @@ struct MissingLine {
 
 struct ReadHalFile {
     MachineConfig config;
-    std::vector<ForeignLine> foreignLines; // in line order
+    ListedLines foreignLines;              // in line order
     std::vector<MissingLine> missingLines; // in line order
     // Lines whose row text the form cannot hold: longer than the window's row field (255
     // characters; the row keeps the items that fit, or the first characters of one long item),
     // or holding a load-line list's start such as " outputs=" (the row keeps the text before it).
-    std::vector<ForeignLine> linesTooLongForRow;
+    ListedLines linesTooLongForRow;
     // Lines holding a byte that begins no UTF-8 character: read, and shown, with U+FFFD for
     // each such byte; each is among the foreign lines, with that text.
     std::vector<int> linesWithMalformedBytes;

@@ -22,40 +22,68 @@ std::vector<std::string_view> generatedLines(std::string_view text) {
 }
 
 Alignment alignToGenerated(const FileView& view, const std::vector<std::string_view>& generated) {
-    Alignment alignment{std::vector<bool>(view.units.size(), false),
-                        std::vector<std::uint32_t>(generated.size(), kNoUnit)};
-    const auto match = [&](std::size_t unit, std::size_t g) {
-        alignment.matchedUnits[unit] = true;
-        alignment.unitOfGenerated[g] = static_cast<std::uint32_t>(unit);
+    Alignment alignment{std::vector<bool>(static_cast<std::size_t>(view.lineCount()), false),
+                        std::vector<int>(generated.size(), kNoUnit)};
+    const auto match = [&](int unit, std::size_t g) {
+        alignment.matchedUnits[static_cast<std::size_t>(unit - 1)] = true;
+        alignment.unitOfGenerated[g] = unit;
     };
-    std::unordered_map<std::string_view, std::vector<std::size_t>> where;
-    for (std::size_t g = 0; g < generated.size(); ++g)
-        where[generated[g]].push_back(g);
-
-    struct Candidate {
-        std::size_t unit;
-        std::string_view text;
-        const std::vector<std::size_t>* places;
-    };
-    std::vector<Candidate> candidates;
-    std::unordered_map<std::string_view, std::size_t> fileCount;
-    for (std::size_t u = 0; u < view.units.size(); ++u) {
-        if (!view.comparable(u))
-            continue;
-        const std::string_view text = view.lines[static_cast<std::size_t>(view.units[u].firstLine - 1)].text;
-        const auto it = where.find(text);
-        if (it == where.end())
-            continue;
-        candidates.push_back({u, text, &it->second});
-        ++fileCount[text];
+    // Each distinct generated text by a number, with the generated lines that hold it.
+    std::unordered_map<std::string_view, std::uint32_t> textNumber;
+    std::vector<std::uint32_t> generatedText(generated.size());
+    std::vector<std::vector<std::size_t>> places;
+    for (std::size_t g = 0; g < generated.size(); ++g) {
+        const auto [it, added] =
+            textNumber.try_emplace(generated[g], static_cast<std::uint32_t>(places.size()));
+        if (added)
+            places.emplace_back();
+        places[it->second].push_back(g);
+        generatedText[g] = it->second;
     }
+
+    // The file's one-line units whose text Generate writes, in runs of neighbouring lines of one
+    // text, so that a file of blank lines, each a candidate, costs a few runs.
+    struct Run {
+        int firstUnit;      // its first line; the run's lines follow it one by one
+        std::uint32_t text; // its generated text's number
+        std::uint32_t count;
+    };
+    std::vector<Run> runs;
+    std::vector<std::size_t> fileCount(places.size(), 0);
+    const auto eachRun = [&](auto&& take) {
+        Run run{0, 0, 0};
+        view.forEachUnit([&](const FileUnit& unit) {
+            if (!unit.comparable)
+                return;
+            const auto it = textNumber.find(unit.firstLineText());
+            if (it == textNumber.end())
+                return;
+            if (run.count > 0 && run.text == it->second &&
+                run.firstUnit + static_cast<int>(run.count) == unit.firstLine) {
+                ++run.count;
+                return;
+            }
+            if (run.count > 0)
+                take(run);
+            run = {unit.firstLine, it->second, 1};
+        });
+        if (run.count > 0)
+            take(run);
+    };
+    std::size_t runCount = 0;
+    eachRun([&](const Run&) { ++runCount; });
+    runs.reserve(runCount);
+    eachRun([&](const Run& run) {
+        runs.push_back(run);
+        fileCount[run.text] += run.count;
+    });
 
     // Anchors: lines once in each text, kept where their order agrees (longest increasing run
     // of generated places, patience sorting).
-    std::vector<std::pair<std::size_t, std::size_t>> unique; // candidate index, generated line
-    for (std::size_t c = 0; c < candidates.size(); ++c)
-        if (candidates[c].places->size() == 1 && fileCount[candidates[c].text] == 1)
-            unique.emplace_back(c, candidates[c].places->front());
+    std::vector<std::pair<std::size_t, std::size_t>> unique; // run index, generated line
+    for (std::size_t r = 0; r < runs.size(); ++r)
+        if (runs[r].count == 1 && places[runs[r].text].size() == 1 && fileCount[runs[r].text] == 1)
+            unique.emplace_back(r, places[runs[r].text].front());
     std::vector<std::size_t> tails;
     std::vector<std::size_t> previous(unique.size(), static_cast<std::size_t>(-1));
     for (std::size_t i = 0; i < unique.size(); ++i) {
@@ -74,28 +102,39 @@ Alignment alignToGenerated(const FileView& view, const std::vector<std::string_v
         anchors.push_back(unique[i]);
     std::reverse(anchors.begin(), anchors.end());
 
-    // Between two anchors (or an end): candidates [c0, c1) against generated lines [g0, g1).
+    // Between two anchors (or an end): the lines of runs [r0, r1) against generated lines [g0, g1).
+    struct Candidate {
+        int unit;
+        std::uint32_t text;
+    };
+    std::vector<Candidate> candidates;
     std::vector<std::uint32_t> table;
-    auto solve = [&](std::size_t c0, std::size_t c1, std::size_t g0, std::size_t g1) {
-        if (c0 >= c1 || g0 >= g1)
+    auto solve = [&](std::size_t r0, std::size_t r1, std::size_t g0, std::size_t g1) {
+        if (r0 >= r1 || g0 >= g1)
             return;
-        const std::size_t rows = c1 - c0;
+        std::size_t rows = 0;
+        for (std::size_t k = r0; k < r1; ++k)
+            rows += runs[k].count;
         const std::size_t cols = g1 - g0;
         if ((rows + 1) * (cols + 1) <= kMostAlignmentCells) {
+            candidates.clear();
+            for (std::size_t k = r0; k < r1; ++k)
+                for (std::uint32_t i = 0; i < runs[k].count; ++i)
+                    candidates.push_back({runs[k].firstUnit + static_cast<int>(i), runs[k].text});
             table.assign((rows + 1) * (cols + 1), 0);
             const auto at = [&](std::size_t r, std::size_t c) -> std::uint32_t& {
                 return table[r * (cols + 1) + c];
             };
             for (std::size_t r = rows; r-- > 0;)
                 for (std::size_t c = cols; c-- > 0;)
-                    at(r, c) = candidates[c0 + r].text == generated[g0 + c]
+                    at(r, c) = candidates[r].text == generatedText[g0 + c]
                                    ? at(r + 1, c + 1) + 1
                                    : std::max(at(r + 1, c), at(r, c + 1));
             std::size_t r = 0;
             std::size_t c = 0;
             while (r < rows && c < cols) {
-                if (candidates[c0 + r].text == generated[g0 + c]) {
-                    match(candidates[c0 + r].unit, g0 + c);
+                if (candidates[r].text == generatedText[g0 + c]) {
+                    match(candidates[r].unit, g0 + c);
                     ++r;
                     ++c;
                 } else if (at(r + 1, c) >= at(r, c + 1)) {
@@ -106,26 +145,29 @@ Alignment alignToGenerated(const FileView& view, const std::vector<std::string_v
             }
             return;
         }
-        // Greedy: each file line takes the next generated line equal to it.
+        // Greedy: each file line takes the next generated line equal to it; once a line of a run
+        // finds none, the rest of the run, of the same text, finds none either.
         std::size_t g = g0;
-        for (std::size_t r = c0; r < c1 && g < g1; ++r) {
-            const std::vector<std::size_t>& places = *candidates[r].places;
-            const auto next = std::lower_bound(places.begin(), places.end(), g);
-            if (next != places.end() && *next < g1) {
-                match(candidates[r].unit, *next);
+        for (std::size_t k = r0; k < r1 && g < g1; ++k) {
+            const std::vector<std::size_t>& holding = places[runs[k].text];
+            for (std::uint32_t i = 0; i < runs[k].count && g < g1; ++i) {
+                const auto next = std::lower_bound(holding.begin(), holding.end(), g);
+                if (next == holding.end() || *next >= g1)
+                    break;
+                match(runs[k].firstUnit + static_cast<int>(i), *next);
                 g = *next + 1;
             }
         }
     };
-    std::size_t c0 = 0;
+    std::size_t r0 = 0;
     std::size_t g0 = 0;
-    for (const auto& [c, g] : anchors) {
-        solve(c0, c, g0, g);
-        match(candidates[c].unit, g);
-        c0 = c + 1;
+    for (const auto& [r, g] : anchors) {
+        solve(r0, r, g0, g);
+        match(runs[r].firstUnit, g);
+        r0 = r + 1;
         g0 = g + 1;
     }
-    solve(c0, candidates.size(), g0, generated.size());
+    solve(r0, runs.size(), g0, generated.size());
     return alignment;
 }
 

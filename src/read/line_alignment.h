@@ -15,11 +15,11 @@ namespace halconf::reading {
 // The lines of a text that Generate wrote, without their CR LF.
 std::vector<std::string_view> generatedLines(std::string_view text);
 
-inline constexpr std::uint32_t kNoUnit = static_cast<std::uint32_t>(-1);
+inline constexpr int kNoUnit = 0;
 
 struct Alignment {
-    std::vector<bool> matchedUnits;             // by unit of the file
-    std::vector<std::uint32_t> unitOfGenerated; // by generated line: its unit, or kNoUnit
+    std::vector<bool> matchedUnits;   // by the unit's first line, from 0 for line 1
+    std::vector<int> unitOfGenerated; // by generated line: its unit's first line, or kNoUnit
 };
 
 // Which units of the file the generated lines hold, in order: a longest common subsequence,

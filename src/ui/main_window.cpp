@@ -394,9 +394,9 @@ bool MainWindow::openWithoutAsking(const QString& path) {
     appendForeignLinesSection(message, file.read.foreignLines);
     appendLinesTooLongForRowSection(message, file.read.linesTooLongForRow);
     if (!file.read.missingLines.empty()) {
-        std::vector<ForeignLine> missing;
+        ListedLines missing;
         for (const MissingLine& line : file.read.missingLines)
-            missing.push_back({line.beforeLine, line.text});
+            missing.add(line.beforeLine, line.text);
         appendListedLinesSection(message, kMissingLinesHeading, missing);
     }
     if (!message.empty())

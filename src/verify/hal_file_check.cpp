@@ -388,17 +388,18 @@ bool HalWalk::unchecked(std::string_view name) const {
 void HalWalk::recordIniReferences(const HalCommand& command) {
     static constexpr std::string_view kKeyChars =
         "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ.-_";
-    for (const std::string& word : command.words) {
-        for (std::size_t open = word.find('['); open != std::string::npos; open = word.find('[', open + 1)) {
+    for (const std::string_view word : command.words) {
+        for (std::size_t open = word.find('['); open != std::string_view::npos;
+             open = word.find('[', open + 1)) {
             const std::size_t close = word.find(']', open);
-            if (close == std::string::npos)
+            if (close == std::string_view::npos)
                 break;
             std::size_t keyStart = close + 1;
             std::size_t keyEnd = keyStart;
             if (keyStart < word.size() && word[keyStart] == '(') {
                 ++keyStart;
                 keyEnd = word.find(')', keyStart);
-                if (keyEnd == std::string::npos)
+                if (keyEnd == std::string_view::npos)
                     break;
             } else {
                 while (keyEnd < word.size() && kKeyChars.find(word[keyEnd]) != std::string_view::npos)
@@ -406,8 +407,8 @@ void HalWalk::recordIniReferences(const HalCommand& command) {
             }
             if (keyEnd == keyStart)
                 continue;
-            IniReference reference{word.substr(open + 1, close - open - 1),
-                                   word.substr(keyStart, keyEnd - keyStart), command.firstLine};
+            IniReference reference{std::string(word.substr(open + 1, close - open - 1)),
+                                   std::string(word.substr(keyStart, keyEnd - keyStart)), command.firstLine};
             if (m_iniReferences.insert(reference.section + "]" + reference.key).second)
                 m_machine.iniReferences.push_back(std::move(reference));
             open = keyEnd > open ? keyEnd - 1 : open;
@@ -651,7 +652,7 @@ void HalWalk::run(const HalCommand& command) {
     if (command.words.empty())
         return;
     recordIniReferences(command);
-    std::vector<std::string> words = command.words;
+    std::vector<std::string> words(command.words.begin(), command.words.end());
     const CommandSpec* spec = commandSpec(words[0]);
     if (!spec) {
         // halcmd.c parse_cmd1(): "NAME = VALUE" is setp.
@@ -769,6 +770,17 @@ void HalWalk::finish() {
     fillJointFacts();
 }
 
+// halcmd's commands walked as they are read.
+class WalkEveryCommand final : public HalcmdListener {
+public:
+    explicit WalkEveryCommand(HalWalk& walk) : m_walk(walk) {}
+    void command(const HalCommand& command) override { m_walk.run(command); }
+    void line(const PhysicalLine&) override {}
+
+private:
+    HalWalk& m_walk;
+};
+
 } // namespace
 
 HalFileCheck checkHalFile(std::string_view text, std::string_view fileName, const LaunchContext& context) {
@@ -779,8 +791,8 @@ HalFileCheck checkHalFile(std::string_view text, std::string_view fileName, cons
     // A byte-order mark stays: halcmd reads it as part of the first word.
     HalWalk walk(context, check.machine, check.findings);
     walk.startLauncher();
-    for (const HalCommand& command : readAsHalcmd(text).commands)
-        walk.run(command);
+    WalkEveryCommand each(walk);
+    readAsHalcmd(text, each);
     walk.finish();
     return check;
 }

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <random>
 #include <sstream>
 
@@ -44,10 +45,10 @@ ReadHalFile readOrFail(std::string_view text, std::string_view fileName = "machi
     return std::get<ReadHalFile>(std::move(result));
 }
 
-std::string foreignText(const std::vector<ForeignLine>& lines) {
+std::string foreignText(const ListedLines& lines) {
     std::string text;
     for (const ForeignLine& line : lines)
-        text += std::to_string(line.lineNumber) + ": " + line.text + "\n";
+        text += std::to_string(line.lineNumber) + ": " + std::string(line.text) + "\n";
     return text;
 }
 
@@ -551,17 +552,21 @@ TEST(ReadHalFile, ReadsTheSyntaxAsHalcmdDoes) {
     }
 }
 
+std::vector<std::string> wordsOf(const HalCommand& command) {
+    return {command.words.begin(), command.words.end()};
+}
+
 TEST(ReadAsHalcmd, SplitsWordsAndLinesAsHalcmd) {
     const HalcmdReading reading = readAsHalcmd("net a \\\nb # c \\\nd\nsetp  'x y'\t\"#z\" 1\n\n#only\nx\\");
-    ASSERT_EQ(reading.commands.size(), 5u);
-    EXPECT_EQ(reading.commands[0].words, (std::vector<std::string>{"net", "a", "b"}));
-    EXPECT_EQ(reading.commands[0].firstLine, 1);
-    EXPECT_EQ(reading.commands[0].lastLine, 3);
-    EXPECT_EQ(reading.commands[1].words, (std::vector<std::string>{"setp", "'x y'", "\"#z\"", "1"}));
-    EXPECT_TRUE(reading.commands[2].words.empty());
-    EXPECT_TRUE(reading.commands[3].words.empty());
-    EXPECT_TRUE(reading.commands[4].refused);
-    EXPECT_FALSE(reading.commands[1].refused);
+    ASSERT_EQ(reading.commands().size(), 5u);
+    EXPECT_EQ(wordsOf(reading.commands()[0]), (std::vector<std::string>{"net", "a", "b"}));
+    EXPECT_EQ(reading.commands()[0].firstLine, 1);
+    EXPECT_EQ(reading.commands()[0].lastLine, 3);
+    EXPECT_EQ(wordsOf(reading.commands()[1]), (std::vector<std::string>{"setp", "'x y'", "\"#z\"", "1"}));
+    EXPECT_TRUE(reading.commands()[2].words.empty());
+    EXPECT_TRUE(reading.commands()[3].words.empty());
+    EXPECT_TRUE(reading.commands()[4].refused);
+    EXPECT_FALSE(reading.commands()[1].refused);
     ASSERT_EQ(reading.lines.size(), 7u);
     EXPECT_TRUE(reading.lines[0].joinedToNext);
     EXPECT_FALSE(reading.lines[2].joinedToNext);
@@ -570,13 +575,52 @@ TEST(ReadAsHalcmd, SplitsWordsAndLinesAsHalcmd) {
     std::string words;
     for (int i = 0; i < 32; ++i)
         words += (i ? " w" : "w");
-    EXPECT_FALSE(readAsHalcmd(words).commands[0].refused);
-    EXPECT_TRUE(readAsHalcmd(words + "\r\n").commands[0].refused);
-    EXPECT_FALSE(readAsHalcmd(words.substr(2) + " \r\n").commands[0].refused);
+    EXPECT_FALSE(readAsHalcmd(words).commands()[0].refused);
+    EXPECT_TRUE(readAsHalcmd(words + "\r\n").commands()[0].refused);
+    EXPECT_FALSE(readAsHalcmd(words.substr(2) + " \r\n").commands()[0].refused);
     // fgets reads 1023 bytes of a line, the line feed included: a 1022-byte line is one piece.
-    EXPECT_EQ(readAsHalcmd(std::string(1022, 'a') + "\n").commands.size(), 1u);
-    EXPECT_EQ(readAsHalcmd(std::string(1023, 'a') + "\n").commands.size(), 2u);
-    EXPECT_TRUE(readAsHalcmd("setp 'x\n").commands[0].refused);
+    EXPECT_EQ(readAsHalcmd(std::string(1022, 'a') + "\n").commands().size(), 1u);
+    EXPECT_EQ(readAsHalcmd(std::string(1023, 'a') + "\n").commands().size(), 2u);
+    EXPECT_TRUE(readAsHalcmd("setp 'x\n").commands()[0].refused);
+}
+
+// Many commands, every other one continued with a backslash: each keeps its own words while the
+// array of words grows and the joined texts are copied.
+TEST(ReadAsHalcmd, KeepsEveryCommandsWordsAsTheReadingGrows) {
+    std::string text;
+    for (int i = 0; i < 500; ++i)
+        text += i % 2 ? "net s" + std::to_string(i) + " \\\n a" + std::to_string(i) + "\n"
+                      : "setp p" + std::to_string(i) + " " + std::to_string(i) + "\n";
+    const HalcmdReading reading = readAsHalcmd(text);
+    ASSERT_EQ(reading.commands().size(), 500u);
+    for (int i = 0; i < 500; ++i) {
+        const std::string n = std::to_string(i);
+        const std::vector<std::string> expected = i % 2 ? std::vector<std::string>{"net", "s" + n, "a" + n}
+                                                        : std::vector<std::string>{"setp", "p" + n, n};
+        EXPECT_EQ(wordsOf(reading.commands()[static_cast<std::size_t>(i)]), expected) << i;
+    }
+}
+
+// Numbers in runs and out of them, empty texts and joined ones: each line reads back as added,
+// by index and by iteration, and a copy's texts stay when the original is gone.
+TEST(ListedLines, GivesEachLineBackAsAdded) {
+    const std::vector<std::pair<int, std::string>> added = {
+        {1, "loadrt hal_gpio"}, {2, ""}, {3, "a"}, {7, "net x \\\n  y"}, {9, ""}, {10, "#"}, {4, "setp"}};
+    auto lines = std::make_unique<ListedLines>();
+    for (const auto& [number, text] : added)
+        lines->add(number, text);
+    const ListedLines copy = *lines;
+    lines.reset();
+    ASSERT_EQ(copy.size(), added.size());
+    std::size_t k = 0;
+    for (const ForeignLine& line : copy) {
+        EXPECT_EQ(line.lineNumber, added[k].first) << k;
+        EXPECT_EQ(line.text, added[k].second) << k;
+        EXPECT_EQ(copy[k].lineNumber, added[k].first) << k;
+        ++k;
+    }
+    EXPECT_EQ(k, added.size());
+    EXPECT_TRUE(ListedLines().empty());
 }
 
 std::string withBareCarriageReturns(std::string text) {
@@ -859,6 +903,36 @@ TEST(ReadHalFile, TellsAnExactlyGeneratedFileFromAnyOther) {
     // Of this program, hand edits included: not refused.
     EXPECT_FALSE(refusalOf("# mine\r\n" + typical).has_value());
     EXPECT_FALSE(refusalOf(withBareLineFeeds(typical)).has_value());
+}
+
+// Blank lines added in runs beside the generated ones: each added one is reported, every
+// generated line is found, and the form stays; a run long enough to be matched greedily too.
+TEST(ReadHalFile, ReportsEachAddedBlankLineOfARun) {
+    const std::string typical = generated(typicalConfig());
+    const std::size_t second = typical.find("\r\n") + 2;
+    const struct {
+        const char* what;
+        std::size_t at; // where the blank lines go
+        std::size_t count;
+    } cases[] = {
+        {"after a generated blank line", typical.find("\r\n\r\n") + 2, 3},
+        {"after the first line", second, 5},
+        {"at the end", typical.size(), 7},
+        {"after the first line, more than the exact alignment takes", second, 200000},
+    };
+    for (const auto& c : cases) {
+        std::string text = typical;
+        std::string blanks;
+        for (std::size_t k = 0; k < c.count; ++k)
+            blanks += "\r\n";
+        text.insert(c.at, blanks);
+        const ReadHalFile read = readOrFail(text);
+        EXPECT_EQ(read.foreignLines.size(), c.count) << c.what;
+        for (const ForeignLine& line : read.foreignLines)
+            EXPECT_TRUE(line.text.empty()) << c.what << ": line " << line.lineNumber;
+        EXPECT_TRUE(read.missingLines.empty()) << c.what;
+        EXPECT_EQ(generated(read.config), typical) << c.what;
+    }
 }
 
 // The lines Generate would add back, each before the file's line where it would stand.

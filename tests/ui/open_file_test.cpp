@@ -376,11 +376,11 @@ void OpenFileTest::linesNotFromTheFormAreListedAndUndoBringsThemBack() {
 }
 
 void OpenFileTest::longListOfForeignLinesIsCut() {
-    std::vector<ForeignLine> lines;
-    for (int i = 1; i <= static_cast<int>(kListedForeignLines) + 7; ++i)
-        lines.push_back({i, "net n" + std::to_string(i)});
-    lines[0].text = std::string(kListedForeignLineBytes, 'x') + "tail";
-    lines[1].text = "setp a \\\nb";
+    ListedLines lines;
+    lines.add(1, std::string(kListedForeignLineBytes, 'x') + "tail");
+    lines.add(2, "setp a \\\nb");
+    for (int i = 3; i <= static_cast<int>(kListedForeignLines) + 7; ++i)
+        lines.add(i, "net n" + std::to_string(i));
     std::string message;
     appendForeignLinesSection(message, lines);
     const QStringList said = q(message).split(QStringLiteral("\r\n"));
