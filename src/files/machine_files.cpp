@@ -86,11 +86,20 @@ void appendCheckedFilesSections(std::string& message, const std::vector<CheckedF
     }};
     for (const auto& [severity, heading] : kHeadings) {
         std::string paragraphs;
+        // As many as the foreign lines' list names, so that a file of thousands of bad lines leaves the
+        // box usable; a last line says how many more there are.
+        std::size_t listed = 0;
+        std::size_t more = 0;
         for (const CheckedFile& file : files) {
             const std::string name = QFileInfo(file.path).fileName().toStdString();
             for (const FileFinding& finding : file.findings) {
                 if (finding.severity != severity)
                     continue;
+                if (listed == kListedForeignLines) {
+                    ++more;
+                    continue;
+                }
+                ++listed;
                 if (!paragraphs.empty())
                     paragraphs += "\r\n\r\n";
                 paragraphs += name;
@@ -100,6 +109,10 @@ void appendCheckedFilesSections(std::string& message, const std::vector<CheckedF
                 }
                 paragraphs += ": " + finding.text;
             }
+        }
+        if (more > 0) {
+            const std::string count = std::to_string(more);
+            paragraphs += "\r\n\r\n…… 另有 " + count + " 条 … and " + count + " more";
         }
         if (!paragraphs.empty())
             appendMessageSection(message, heading, paragraphs);

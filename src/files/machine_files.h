@@ -76,7 +76,8 @@ inline constexpr std::string_view kFileNotesHeading = "没有检查：Not checke
 inline constexpr std::string_view kIniReadHeading = "已一并检查 INI：Checked with the INI:";
 
 // Appends the findings to `message` as sections by severity (see appendMessageSection), one
-// paragraph each, "my-mill 第 121 行 line 121: text"; nothing when there are none.
+// paragraph each, "my-mill 第 121 行 line 121: text", at most kListedForeignLines a section and then
+// how many more; nothing when there are none.
 void appendCheckedFilesSections(std::string& message, const std::vector<CheckedFile>& files);
 
 // Checks the file at `path` as LinuxCNC will read it: a HAL file with the INI beside it that names it,
