@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "files/config_exporter.h"
+#include "files/machine_files.h"
 
 #include "generate/hal_generator.h"
 #include "halfile/hal_buffer.h"
@@ -145,6 +146,7 @@ class ConfigExporterTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void fileFindingsAreListedAsTheForeignLinesAre();
     void init();
     void cleanup();
 
@@ -191,6 +193,26 @@ bool ConfigExporterTest::exportWith(ConfigExporter& exporter, const QString& nam
     if (!outcome.message.empty())
         m_shown.push_back({outcome.icon, outcome.message});
     return outcome.written;
+}
+
+// The findings of the files LinuxCNC reads, in the window's words: by severity, each with its file
+// and line, and a file of thousands of bad lines cut to a list the box can hold.
+void ConfigExporterTest::fileFindingsAreListedAsTheForeignLinesAre() {
+    CheckedFile hal{QStringLiteral("/home/pi/my-mill"), {}};
+    for (int line = 1; line <= 50; ++line)
+        hal.findings.push_back({Severity::Error, line, "E"});
+    hal.findings.push_back({Severity::Warning, 7, "W"});
+    const CheckedFile ini{QStringLiteral("mill.ini"), {{Severity::Warning, 0, "missing"}}};
+    std::string message;
+    appendCheckedFilesSections(message, {ini, hal});
+    const QString text = QString::fromStdString(message);
+    QVERIFY(
+        text.startsWith(QString::fromUtf8(kFileErrorsHeading) +
+                        QStringLiteral("\r\nmy-mill 第 1 行 line 1: E\r\n\r\nmy-mill 第 2 行 line 2: E")));
+    QVERIFY(text.contains(QStringLiteral("my-mill 第 40 行 line 40: E\r\n\r\n…… 另有 10 条 … and 10 more")));
+    QVERIFY(!text.contains(QStringLiteral("line 41:")));
+    QVERIFY(text.endsWith(QString::fromUtf8(kFileWarningsHeading) +
+                          QStringLiteral("\r\nmill.ini: missing\r\n\r\nmy-mill 第 7 行 line 7: W")));
 }
 
 void ConfigExporterTest::init() {
