@@ -514,18 +514,18 @@ constexpr long kDefaultAio = 4;                        // emcmotcfg.h DEFAULT_AI
 // strtol(value, &end, 0) with nothing left over (so an empty item reads as 0).
 enum class ArgKind { Number, NumberList, Text, TextList };
 
-struct ArgSpec {
+struct ModuleArgument {
     std::string_view key;
     ArgKind kind;
     int maxItems = 1;
 };
 
-struct ModuleSpec {
+struct ModuleArguments {
     std::string_view module;
-    std::span<const ArgSpec> args;
+    std::span<const ModuleArgument> args;
 };
 
-constexpr std::array<ArgSpec, 18> kMotmodArgs{{
+constexpr std::array<ModuleArgument, 18> kMotmodArgs{{
     {"key", ArgKind::Number},                     // motion.c:42
     {"base_period_nsec", ArgKind::Number},        // motion.c:44
     {"base_thread_fp", ArgKind::Number},          // motion.c:46
@@ -545,20 +545,20 @@ constexpr std::array<ArgSpec, 18> kMotmodArgs{{
     {"unlock_joints_mask", ArgKind::Number},      // motion.c:82
     {"", ArgKind::Text},
 }};
-constexpr std::array<ArgSpec, 3> kStepgenArgs{{
+constexpr std::array<ModuleArgument, 3> kStepgenArgs{{
     {"step_type", ArgKind::NumberList, kStepgenMaxChannels}, // stepgen.c:316
     {"ctrl_type", ArgKind::TextList, kStepgenMaxChannels},   // stepgen.c:318
     {"user_step_type", ArgKind::NumberList, 18},             // stepgen.c:320
 }};
-constexpr std::array<ArgSpec, 1> kPwmgenArgs{{
+constexpr std::array<ModuleArgument, 1> kPwmgenArgs{{
     {"output_type", ArgKind::NumberList, kPwmgenMaxChannels}, // pwmgen.c:80
 }};
-constexpr std::array<ArgSpec, 2> kEncoderArgs{{
+constexpr std::array<ModuleArgument, 2> kEncoderArgs{{
     {"num_chan", ArgKind::Number},                     // encoder.c:75
     {"names", ArgKind::TextList, kEncoderMaxChannels}, // encoder.c:79
 }};
 // src/hal/drivers/hal_gpio.c:60-76, MAX_CHAN 128 items each.
-constexpr std::array<ArgSpec, 9> kHalGpioArgs{{
+constexpr std::array<ModuleArgument, 9> kHalGpioArgs{{
     {"inputs", ArgKind::TextList, 128},
     {"outputs", ArgKind::TextList, 128},
     {"invert", ArgKind::TextList, 128},
@@ -570,19 +570,19 @@ constexpr std::array<ArgSpec, 9> kHalGpioArgs{{
     {"pullup", ArgKind::TextList, 128},
 }};
 // halcompile.g:512-514: count= and one names= text of comma-separated names.
-constexpr std::array<ArgSpec, 2> kCountedCompArgs{{
+constexpr std::array<ModuleArgument, 2> kCountedCompArgs{{
     {"count", ArgKind::Number},
     {"names", ArgKind::Text},
 }};
-constexpr std::array<ArgSpec, 2> kTrivkinsArgs{{
+constexpr std::array<ModuleArgument, 2> kTrivkinsArgs{{
     {"coordinates", ArgKind::Text}, // trivkins.c:50
     {"kinstype", ArgKind::Text},    // trivkins.c:53
 }};
-constexpr std::array<ArgSpec, 1> kTpmodArgs{{{"tp_parms", ArgKind::Text}}};     // tpmod.c:19
-constexpr std::array<ArgSpec, 1> kHomemodArgs{{{"home_parms", ArgKind::Text}}}; // homemod.c:19
+constexpr std::array<ModuleArgument, 1> kTpmodArgs{{{"tp_parms", ArgKind::Text}}};     // tpmod.c:19
+constexpr std::array<ModuleArgument, 1> kHomemodArgs{{{"home_parms", ArgKind::Text}}}; // homemod.c:19
 
-constexpr std::array<ModuleSpec, 12> kModules{{
-    {"motmod", std::span<const ArgSpec>(kMotmodArgs.data(), kMotmodArgs.size() - 1)},
+constexpr std::array<ModuleArguments, 12> kModules{{
+    {"motmod", std::span<const ModuleArgument>(kMotmodArgs.data(), kMotmodArgs.size() - 1)},
     {"stepgen", kStepgenArgs},
     {"pwmgen", kPwmgenArgs},
     {"encoder", kEncoderArgs},
@@ -635,7 +635,7 @@ std::vector<std::string> splitAtCommas(std::string_view value) {
     }
 }
 
-Arguments readArguments(std::span<const ArgSpec> specs, const std::vector<std::string>& words) {
+Arguments readArguments(std::span<const ModuleArgument> known, const std::vector<std::string>& words) {
     Arguments arguments;
     auto refuse = [&](LoadRefusal refusal, std::string value) {
         if (arguments.refusal == LoadRefusal::None) {
@@ -653,19 +653,19 @@ Arguments readArguments(std::span<const ArgSpec> specs, const std::vector<std::s
         }
         const std::string key = unquoted.substr(0, equals);
         const std::string value = unquoted.substr(equals + 1);
-        const auto spec =
-            std::find_if(specs.begin(), specs.end(), [&](const ArgSpec& s) { return s.key == key; });
-        if (spec == specs.end()) {
+        const auto taken =
+            std::find_if(known.begin(), known.end(), [&](const ModuleArgument& a) { return a.key == key; });
+        if (taken == known.end()) {
             refuse(LoadRefusal::UnknownArgument, unquoted);
             continue;
         }
-        Argument argument{spec->key, {}, holdsIniReference(value)};
-        const bool list = spec->kind == ArgKind::NumberList || spec->kind == ArgKind::TextList;
+        Argument argument{taken->key, {}, holdsIniReference(value)};
+        const bool list = taken->kind == ArgKind::NumberList || taken->kind == ArgKind::TextList;
         argument.items = list ? splitAtCommas(value) : std::vector<std::string>{value};
         if (!argument.fromIni) {
-            if (static_cast<int>(argument.items.size()) > spec->maxItems && list)
+            if (static_cast<int>(argument.items.size()) > taken->maxItems && list)
                 refuse(LoadRefusal::TooManyItems, unquoted);
-            if (spec->kind == ArgKind::Number || spec->kind == ArgKind::NumberList)
+            if (taken->kind == ArgKind::Number || taken->kind == ArgKind::NumberList)
                 for (const std::string& item : argument.items)
                     if (!readNumber(item))
                         refuse(LoadRefusal::NotANumber, unquoted);
@@ -979,10 +979,10 @@ void makeHalGpio(ComponentLoad& load, const Arguments& arguments) {
     }
 }
 
-const ModuleSpec* moduleSpec(std::string_view module) {
-    for (const ModuleSpec& spec : kModules)
-        if (spec.module == module)
-            return &spec;
+const ModuleArguments* argumentsOf(std::string_view module) {
+    for (const ModuleArguments& entry : kModules)
+        if (entry.module == module)
+            return &entry;
     return nullptr;
 }
 
@@ -1003,11 +1003,11 @@ bool holdsIniReference(std::string_view word) {
 ComponentLoad loadRealtimeComponent(std::string_view module, const std::vector<std::string>& args,
                                     const LoadContext& context) {
     ComponentLoad load;
-    const ModuleSpec* spec = moduleSpec(module);
-    if (!spec)
+    const ModuleArguments* takes = argumentsOf(module);
+    if (!takes)
         return load;
     load.known = true;
-    const Arguments arguments = readArguments(spec->args, args);
+    const Arguments arguments = readArguments(takes->args, args);
     if (arguments.refusal != LoadRefusal::None) {
         load.refusal = arguments.refusal;
         load.refusalValue = arguments.refusalValue;

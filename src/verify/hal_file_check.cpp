@@ -153,7 +153,7 @@ constexpr bool tableFollowsTheKinds() {
 static_assert(tableFollowsTheKinds(), "one text per file finding kind, in the order of the kinds");
 
 // halcmd's commands (halcmd.c halcmd_commands[]): how many arguments each takes.
-struct CommandSpec {
+struct CommandShape {
     std::string_view name;
     int arguments;
     bool optional; // fewer may be given
@@ -161,7 +161,7 @@ struct CommandSpec {
     bool removeArrows;
 };
 
-constexpr std::array<CommandSpec, 38> kCommands{{
+constexpr std::array<CommandShape, 38> kCommands{{
     {"addf", 2, false, true, false},
     {"alias", 3, false, false, false},
     {"delf", 2, true, false, false},
@@ -202,10 +202,10 @@ constexpr std::array<CommandSpec, 38> kCommands{{
     {"waitusr", 1, false, false, false},
 }};
 
-const CommandSpec* commandSpec(std::string_view name) {
-    for (const CommandSpec& spec : kCommands)
-        if (spec.name == name)
-            return &spec;
+const CommandShape* commandShape(std::string_view name) {
+    for (const CommandShape& shape : kCommands)
+        if (shape.name == name)
+            return &shape;
     return nullptr;
 }
 
@@ -653,19 +653,19 @@ void HalWalk::run(const HalCommand& command) {
         return;
     recordIniReferences(command);
     std::vector<std::string> words(command.words.begin(), command.words.end());
-    const CommandSpec* spec = commandSpec(words[0]);
-    if (!spec) {
+    const CommandShape* shape = commandShape(words[0]);
+    if (!shape) {
         // halcmd.c parse_cmd1(): "NAME = VALUE" is setp.
         if (words.size() == 3 && words[1] == "=")
             return setValue(words[0], words[2], line);
         return say(FileFindingKind::UnknownCommand, line, words[0]);
     }
-    if (spec->removeArrows)
+    if (shape->removeArrows)
         std::erase_if(words, [](const std::string& w) { return w == "<=" || w == "=>" || w == "<=>"; });
     const int given = static_cast<int>(words.size()) - 1;
-    if ((given < spec->arguments && !spec->optional) || (given > spec->arguments && !spec->plus))
-        return say(FileFindingKind::WrongArgumentCount, line, spec->name, std::to_string(spec->arguments));
-    const std::string_view name = spec->name;
+    if ((given < shape->arguments && !shape->optional) || (given > shape->arguments && !shape->plus))
+        return say(FileFindingKind::WrongArgumentCount, line, shape->name, std::to_string(shape->arguments));
+    const std::string_view name = shape->name;
     if (name == "loadrt")
         loadRealtime(words, line);
     else if (name == "loadusr")
