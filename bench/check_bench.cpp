@@ -117,9 +117,8 @@ void reportFindings(const char* what, const std::string& hal, const std::string&
         std::fprintf(stderr, "%s: INI line %d: %s\n", what, finding.line, finding.text.c_str());
 }
 
-// The generated text, then net lines up to `size` bytes, each made by `line` from its number.
-template <typename Line> std::string netLinesText(std::size_t size, Line&& line) {
-    std::string text = bench::largestText();
+// `text`, then lines up to `size` bytes, each made by `line` from its number.
+template <typename Line> std::string grownTo(std::size_t size, std::string text, Line&& line) {
     for (std::size_t i = 0;; ++i) {
         const std::string next = line(i);
         if (text.size() + next.size() > size)
@@ -127,6 +126,11 @@ template <typename Line> std::string netLinesText(std::size_t size, Line&& line)
         text += next;
     }
     return text;
+}
+
+// The generated text, then net lines up to `size` bytes.
+template <typename Line> std::string netLinesText(std::size_t size, Line&& line) {
+    return grownTo(size, bench::largestText(), std::forward<Line>(line));
 }
 
 // Lines of one long dotted pin name of no component, in a walk that does not know whether the
@@ -139,16 +143,10 @@ std::string dottedPinsText(std::size_t size) {
     return netLinesText(size, [&](std::size_t i) { return "net d" + std::to_string(i) + " " + pin + "\n"; });
 }
 
-// The text (the six-joint INI), then lines up to `size` bytes, each made by `line` from its number.
+// The text (the six-joint INI), then lines up to `size` bytes.
 template <typename Line>
 std::string iniLinesText(std::size_t size, Line&& line, std::string text = sixJointIni()) {
-    for (std::size_t i = 0;; ++i) {
-        const std::string next = line(i);
-        if (text.size() + next.size() > size)
-            break;
-        text += next;
-    }
-    return text;
+    return grownTo(size, std::move(text), std::forward<Line>(line));
 }
 
 struct HalFamily {

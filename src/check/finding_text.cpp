@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "check/finding_text.h"
 
+#include "machine/kind_table.h"
 #include "machine/text_utils.h"
 
 #include "machine/header_pin_map.h"
@@ -88,13 +89,7 @@ constexpr std::array<FindingText, 20> kFindingTable{{
      "HOME_IGNORE_LIMITS = YES in {1}: the home switch is also a limit switch, so homing must not take it for a limit！"},
 }};
 
-constexpr bool tableFollowsTheKinds() {
-    for (std::size_t i = 0; i < kFindingTable.size(); ++i)
-        if (static_cast<std::size_t>(kFindingTable[i].kind) != i)
-            return false;
-    return true;
-}
-static_assert(tableFollowsTheKinds(), "one text per finding kind, in the order of the kinds");
+static_assert(rowsFollowTheirKinds(kFindingTable), "one text per finding kind, in the order of the kinds");
 
 // The supplies of HeaderPowerPins in the order of their first pin, each with its pins.
 struct SupplyPins {

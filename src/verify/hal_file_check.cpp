@@ -4,6 +4,7 @@
 #include "halfile/gpio_pin_name.h"
 #include "halfile/halcmd_syntax.h"
 #include "machine/axis_table.h"
+#include "machine/kind_table.h"
 #include "machine/text_utils.h"
 #include "verify/component_pins.h"
 
@@ -144,13 +145,8 @@ constexpr std::array<FileFindingText, 27> kFileFindingTable{{
      "hal_gpio opens {0}, but no net names its pins: the line is taken and does nothing."},
 }};
 
-constexpr bool tableFollowsTheKinds() {
-    for (std::size_t i = 0; i < kFileFindingTable.size(); ++i)
-        if (static_cast<std::size_t>(kFileFindingTable[i].kind) != i)
-            return false;
-    return true;
-}
-static_assert(tableFollowsTheKinds(), "one text per file finding kind, in the order of the kinds");
+static_assert(rowsFollowTheirKinds(kFileFindingTable),
+              "one text per file finding kind, in the order of the kinds");
 
 // halcmd's commands (halcmd.c halcmd_commands[]): how many arguments each takes.
 struct CommandShape {

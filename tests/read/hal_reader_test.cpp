@@ -781,23 +781,6 @@ TEST(ReadHalFile, ReadsHostileFilesWithoutHangingOrGrowing) {
 namespace halconf::test {
 namespace {
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t end = text.find("\r\n", at);
-        lines.push_back(text.substr(at, end - at));
-        at = end + 2;
-    }
-    return lines;
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\r\n";
-    return text;
-}
-
 int lineNumberOf(const std::vector<std::string>& lines, std::string_view text) {
     return static_cast<int>(std::find(lines.begin(), lines.end(), text) - lines.begin()) + 1;
 }

@@ -3,9 +3,11 @@
 
 #include "machine/machine_config.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace halconf::test {
 
@@ -16,6 +18,25 @@ inline MachineConfig typicalConfig() {
     config.outputs[0] = {"X轴脉冲", "11", "GPIO17", false};
     config.inputs[0] = {"X轴原点", "29", "GPIO5", false};
     return config;
+}
+
+// The lines of a text that ends each with `lineEnd`, without it (a last line without one too).
+inline std::vector<std::string> linesOf(std::string_view text, std::string_view lineEnd = "\r\n") {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find(lineEnd, at), text.size());
+        lines.emplace_back(text.substr(at, end - at));
+        at = end + lineEnd.size();
+    }
+    return lines;
+}
+
+// The lines again, each ended with `lineEnd`.
+inline std::string joined(const std::vector<std::string>& lines, std::string_view lineEnd = "\r\n") {
+    std::string text;
+    for (const std::string& line : lines)
+        text.append(line).append(lineEnd);
+    return text;
 }
 
 // A file of tests/data, `name` in UTF-8.

@@ -16,22 +16,6 @@ namespace {
 
 using test::readGolden;
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string line;
-    std::istringstream in(text);
-    while (std::getline(in, line))
-        lines.push_back(line);
-    return lines;
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\n";
-    return text;
-}
-
 int countOf(const HalFileCheck& check, Severity severity) {
     int count = 0;
     for (const FileFinding& finding : check.findings)
@@ -91,7 +75,7 @@ std::size_t indexOf(const std::vector<std::string>& lines, const std::string& li
 
 // Hand edits of typical.hal (3 axes, X step on GPIO17, home X on GPIO5), one finding each.
 TEST(HalFileCheck, HandEditsOfAGeneratedFile) {
-    const std::vector<std::string> golden = linesOf(readGolden("typical.hal"));
+    const std::vector<std::string> golden = test::linesOf(readGolden("typical.hal"), "\n");
     const std::size_t xstep = indexOf(golden, "net xstep => hal_gpio.GPIO17-out\r");
     const std::vector<HandEdit> edits{
         {"net to a line that is not loaded", [&](auto& l) { l[xstep] = "net xstep => hal_gpio.GPIO20-out"; },
@@ -133,11 +117,11 @@ TEST(HalFileCheck, HandEditsOfAGeneratedFile) {
          Severity::Warning, static_cast<int>(golden.size()) + 1,
          "carries the GPIO input hal_gpio.GPIO5-in-not"},
     };
-    const HalFileCheck clean = checkHalFile(joined(golden), "typical.hal");
+    const HalFileCheck clean = checkHalFile(test::joined(golden, "\n"), "typical.hal");
     for (const HandEdit& edit : edits) {
         std::vector<std::string> lines = golden;
         edit.edit(lines);
-        const HalFileCheck check = checkHalFile(joined(lines), "typical.hal");
+        const HalFileCheck check = checkHalFile(test::joined(lines, "\n"), "typical.hal");
         bool found = false;
         for (const FileFinding& finding : check.findings)
             found |= finding.severity == edit.severity && finding.line == edit.line &&
