@@ -66,7 +66,7 @@ std::vector<NamedHalFile> halFilesOfIni(const LoadedIni& ini) {
         if (!exists && !QDir::isAbsolutePath(name) &&
             QFileInfo(QStringLiteral("/usr/share/linuxcnc/hallib/") + name).isFile())
             continue;
-        files.push_back({path, entry->line, exists});
+        files.push_back({path, exists});
     }
     return files;
 }

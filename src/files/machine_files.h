@@ -42,7 +42,6 @@ std::variant<LoadedIni, MachineFilesFailure> loadIni(const QString& path);
 // one only LinuxCNC's own library holds is none of the user's, and is left out.
 struct NamedHalFile {
     QString path;
-    int iniLine = 0;
     bool exists = false;
 };
 std::vector<NamedHalFile> halFilesOfIni(const LoadedIni& ini);

@@ -41,7 +41,6 @@ struct JointOfFile {
     // stepgen.n.steplen and stepspace as the file sets them, in ns; nothing: stepgen's default.
     std::optional<double> steplenNs;
     std::optional<double> stepspaceNs;
-    int stepgenLine = 0; // the HAL line that sets the channel's timing (for a step-rate finding)
 };
 
 // What the INI check needs of the HAL file beside it, gathered by the file check.

@@ -290,7 +290,7 @@ private:
     void setSignal(const std::string& name, const std::string& value, int line);
     void newSignal(const std::string& name, const std::string& type, int line);
     void net(const std::string& signal, std::span<const std::string> pins, int line);
-    void recordStepgenTiming(const std::string& name, const std::string& value, int line);
+    void recordStepgenTiming(const std::string& name, const std::string& value);
     std::optional<GpioPin> gpioWriter(const SignalState& signal) const;
     void fillJointFacts();
 
@@ -312,7 +312,6 @@ private:
     struct Timing {
         std::optional<double> steplen;
         std::optional<double> stepspace;
-        int line = 0;
     };
     std::unordered_map<std::size_t, Timing> m_timing;
 };
@@ -515,7 +514,7 @@ void HalWalk::addFunction(const std::vector<std::string>& words, int line) {
         m_machine.gpioResetInBaseThread = true;
 }
 
-void HalWalk::recordStepgenTiming(const std::string& name, const std::string& value, int line) {
+void HalWalk::recordStepgenTiming(const std::string& name, const std::string& value) {
     constexpr std::string_view kPrefix = "stepgen.";
     if (!name.starts_with(kPrefix))
         return;
@@ -531,7 +530,6 @@ void HalWalk::recordStepgenTiming(const std::string& name, const std::string& va
     if (!holdsIniReference(value))
         ns = static_cast<double>(std::strtoul(value.c_str(), nullptr, 0));
     (field == "steplen" ? timing.steplen : timing.stepspace) = ns;
-    timing.line = line;
 }
 
 void HalWalk::setValue(const std::string& name, const std::string& value, int line) {
@@ -550,7 +548,7 @@ void HalWalk::setValue(const std::string& name, const std::string& value, int li
         return say(FileFindingKind::ReadOnlyParamSet, line, name);
     if (!holdsIniReference(value) && !valueReadsAs(value, state.type))
         return say(FileFindingKind::BadValue, line, value, typeName(state.type));
-    recordStepgenTiming(name, value, line);
+    recordStepgenTiming(name, value);
     if (const std::optional<GpioPin> pin = gpioPinOf(name); pin && pin->kind == GpioPinKind::Out)
         m_gpioSet.emplace(pin->gpio);
 }
@@ -713,7 +711,6 @@ void HalWalk::fillJointFacts() {
         if (const auto timing = m_timing.find(n); timing != m_timing.end()) {
             joint.steplenNs = timing->second.steplen;
             joint.stepspaceNs = timing->second.stepspace;
-            joint.stepgenLine = timing->second.line;
         }
         m_machine.jointFacts.push_back(joint);
     }
