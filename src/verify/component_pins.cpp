@@ -947,8 +947,14 @@ void makeHalGpio(ComponentLoad& load, const Arguments& arguments) {
             continue;
         }
         for (const std::string& name : argument->items) {
+            // hal_gpio.c (2.9): an input line it cannot find stops the load; an output line it cannot
+            // find, the empty item included, is skipped with a message (seen with LinuxCNC's own driver
+            // over gpio-sim: exit 0).
             if (!isPi5LineName(name)) {
-                refuse(load, LoadRefusal::GpioNoSuchLine, name);
+                if (list == "outputs")
+                    load.skippedLines.push_back(name);
+                else
+                    refuse(load, LoadRefusal::GpioNoSuchLine, name);
                 continue;
             }
             if (!opened.insert(name).second) {

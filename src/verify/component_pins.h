@@ -56,6 +56,9 @@ struct ComponentLoad {
     // Name prefixes whose pins are accepted unchecked: a list that comes from the INI
     // ("inputs=[GPIO]IN"), or the joints of a num_joints= that the INI sets.
     std::vector<std::string> uncheckedPrefixes;
+    // hal_gpio: output lines the driver skips ("The GPIO line ... can not be found") and loads on
+    // without; their pins do not exist.
+    std::vector<std::string> skippedLines;
     // stepgen: the channels and their step types, for the facts of the file.
     std::vector<int> stepTypes;
 };

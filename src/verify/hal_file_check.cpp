@@ -50,6 +50,7 @@ enum class FileFindingKind {
     ReadersWithoutWriter,
     InputGoesNowhere,
     GpioLineUnused,
+    GpioOutputSkipped,
 };
 
 struct FileFindingText {
@@ -61,7 +62,7 @@ struct FileFindingText {
 
 // What halcmd (src/hal/utils/halcmd.c, halcmd_commands.cc), hal_lib.c and the components do with
 // each case, and so what the user sees.
-constexpr std::array<FileFindingText, 27> kFileFindingTable{{
+constexpr std::array<FileFindingText, 28> kFileFindingTable{{
     {FileFindingKind::RefusedLine, Severity::Error,
      "halcmd 不能按原样执行这一行（字数过多、引号未闭合、行内有回车，或续行符 \\ 在文件末尾）：LinuxCNC 在此停止载入。"
      "halcmd cannot run this line as it stands (too many words, an open quote, a carriage return inside, or a \\ at the end of the file): LinuxCNC stops loading here."},
@@ -143,6 +144,9 @@ constexpr std::array<FileFindingText, 27> kFileFindingTable{{
     {FileFindingKind::GpioLineUnused, Severity::Warning,
      "hal_gpio 打开了 {0}，但没有 net 用到它的引脚：这条线被占用，却不接任何信号。"
      "hal_gpio opens {0}, but no net names its pins: the line is taken and does nothing."},
+    {FileFindingKind::GpioOutputSkipped, Severity::Warning,
+     "树莓派 5 上没有叫“{0}”的 GPIO 线：hal_gpio 跳过这个输出（The GPIO line {0} can not be found）照常载入，但它的引脚 hal_gpio.{0}-out 不存在，用到它的 net 会失败。"
+     "The Raspberry Pi 5 has no GPIO line \"{0}\": hal_gpio skips this output (The GPIO line {0} can not be found) and loads on, but its pin hal_gpio.{0}-out does not exist, and a net that names it fails."},
 }};
 
 static_assert(rowsFollowTheirKinds(kFileFindingTable),
@@ -462,6 +466,8 @@ void HalWalk::loadRealtime(const std::vector<std::string>& words, int line) {
         return;
     }
     addComponent(load, module, line);
+    for (const std::string& skipped : load.skippedLines)
+        say(FileFindingKind::GpioOutputSkipped, line, skipped);
     if (module == "stepgen")
         m_machine.joints = load.stepTypes.size();
     if (module == "hal_gpio")

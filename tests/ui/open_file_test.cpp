@@ -590,11 +590,15 @@ void OpenFileTest::openedGpio0IsMarked() {
     QVERIFY(m_window->openFile(path));
     QCOMPARE(m_messages.shown.size(), std::size_t{1});
     QCOMPARE(m_messages.shown[0].icon, MessageIcon::Warning);
-    // The load line names a line the Pi lacks: the file's own check says so at that line.
+    // The load line names an output line the Pi lacks: hal_gpio skips it and loads on, so LinuxCNC
+    // stops at the first line that needs it (the reset function that no opened line turns on); the
+    // skipped line is said at the load line.
     const QString said = q(m_messages.shown[0].text);
-    QVERIFY2(said.startsWith(q(kFileErrorsHeading) + QStringLiteral("\r\nold 第 6 行 line 6: ")),
+    QVERIFY2(said.startsWith(q(kFileErrorsHeading) + QStringLiteral("\r\nold 第 18 行 line 18: ")),
              qPrintable(said));
-    QVERIFY(said.contains(QStringLiteral("GPIO0")));
+    QVERIFY2(said.contains(QStringLiteral("old 第 6 行 line 6: ")) &&
+                 said.contains(QStringLiteral("\"GPIO0\"")),
+             qPrintable(said));
     QVERIFY(!find<QLineEdit>(QStringLiteral("outputs.1.gpio"))->styleSheet().isEmpty());
     QVERIFY(find<QLineEdit>(QStringLiteral("inputs.1.gpio"))->styleSheet().isEmpty());
 }
