@@ -796,4 +796,18 @@ HalFileCheck checkHalFile(std::string_view text, std::string_view fileName, cons
     return check;
 }
 
+// Each file is walked on its own for now: the HAL an earlier file leaves is not carried over yet.
+struct HalSession::State {
+    LaunchContext context;
+};
+
+HalSession::HalSession(LaunchContext context) : m_state(std::make_unique<State>(State{std::move(context)})) {}
+HalSession::~HalSession() = default;
+HalSession::HalSession(HalSession&&) noexcept = default;
+HalSession& HalSession::operator=(HalSession&&) noexcept = default;
+
+HalFileCheck HalSession::run(std::string_view text, std::string_view fileName) {
+    return checkHalFile(text, fileName, m_state->context);
+}
+
 } // namespace halconf

@@ -4,6 +4,7 @@
 #include "verify/file_finding.h"
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -33,5 +34,22 @@ struct HalFileCheck {
 // linear in the size of the file.
 HalFileCheck checkHalFile(std::string_view text, std::string_view fileName,
                           const LaunchContext& context = {});
+
+// One HAL as the launcher fills it: the HAL files of an INI run into it in their order, each one
+// seeing the components, pins, signals and threads that the files before it made.
+class HalSession {
+public:
+    explicit HalSession(LaunchContext context = {});
+    ~HalSession();
+    HalSession(HalSession&&) noexcept;
+    HalSession& operator=(HalSession&&) noexcept;
+
+    // Runs one file's commands on the HAL the earlier files left; its findings name its own lines.
+    HalFileCheck run(std::string_view text, std::string_view fileName);
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
 
 } // namespace halconf
