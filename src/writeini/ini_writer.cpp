@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -368,7 +369,33 @@ void keepTheirLines(std::vector<Section>& sections, const IniFile& previous, con
         sections.push_back(std::move(s));
 }
 
+constexpr std::string_view kSealLead = "# rpi5-halconf ";
+constexpr std::string_view kSealTail = ": the checksum of the lines above, as written.\n";
+
+// FNV-1a, 64 bits, as 16 hexadecimal digits.
+std::string checksumOf(std::string_view bytes) {
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const char c : bytes) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ULL;
+    }
+    std::string text(16, '0');
+    for (std::size_t i = 0; i < 16; ++i)
+        text[15 - i] = "0123456789abcdef"[(hash >> (4 * i)) & 0xF];
+    return text;
+}
+
 } // namespace
+
+bool isUneditedWrittenIni(std::string_view bytes) {
+    if (!bytes.ends_with(kSealTail))
+        return false;
+    const std::size_t start = bytes.rfind('\n', bytes.size() - kSealTail.size());
+    const std::size_t lineStart = start == std::string_view::npos ? 0 : start + 1;
+    const std::string_view seal = bytes.substr(lineStart);
+    return seal.starts_with(kSealLead) && seal.size() == kSealLead.size() + 16 + kSealTail.size() &&
+           seal.substr(kSealLead.size(), 16) == checksumOf(bytes.substr(0, lineStart));
+}
 
 std::string iniFileNameOf(std::string_view machineName) {
     return std::string(machineName) + ".ini";
@@ -400,6 +427,8 @@ std::optional<std::string> writeIni(const MachineSettings& settings, const Machi
             text += line.key + " = " + line.value + "\n";
         }
     }
+    text += "\n";
+    text += std::string(kSealLead) + checksumOf(text) + std::string(kSealTail);
     return text;
 }
 

@@ -27,4 +27,9 @@ std::string iniFileNameOf(std::string_view machineName);
 std::optional<std::string> writeIni(const MachineSettings& settings, const MachineOfForm& form,
                                     const IniFile* previous = nullptr);
 
+// The writer ends the INI with a seal, a comment with a checksum of the lines above it. An INI
+// that still carries its seal is one the program wrote and nobody edited since: Export replaces it
+// without a question, as it replaces a HAL file that is exactly what Generate writes for some form.
+bool isUneditedWrittenIni(std::string_view bytes);
+
 } // namespace halconf

@@ -178,6 +178,17 @@ TEST(IniWriter, TheExampleIniIsTheWrittenOneOfItsForm) {
     EXPECT_EQ(sections, exampleSections);
 }
 
+TEST(IniWriter, ASealTellsAnUneditedWrittenIni) {
+    const std::string text = pairOf(threeAxisMm()).ini;
+    EXPECT_TRUE(isUneditedWrittenIni(text));
+    std::string edited = text;
+    edited.replace(edited.find("DEBUG = 0"), 9, "DEBUG = 1");
+    EXPECT_FALSE(isUneditedWrittenIni(edited));
+    EXPECT_FALSE(isUneditedWrittenIni(text.substr(0, text.size() - 1)));
+    EXPECT_FALSE(isUneditedWrittenIni("[EMC]\n" + text));
+    EXPECT_FALSE(isUneditedWrittenIni(""));
+}
+
 TEST(IniWriter, RefusesWhileAFieldIsWrong) {
     const MachineOfForm form = machineOfForm(threeAxisMm());
     MachineSettings settings = defaultSettings(form);
