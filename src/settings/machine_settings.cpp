@@ -165,13 +165,17 @@ void homeSequenceGaps(const MachineSettings& settings, const MachineOfForm& form
 
 } // namespace
 
+bool homesOnItsSwitch(const AxisOfForm& axis) {
+    return axis.homeSwitch && !axis.homeSharedByJoints;
+}
+
 bool axisFieldInUse(AxisField field, const AxisOfForm& axis) {
     switch (field) {
     case AxisField::HomePosition:
     case AxisField::HomeSwitchAt:
     case AxisField::SearchVelocity:
     case AxisField::LatchVelocity:
-        return axis.homeSwitch;
+        return homesOnItsSwitch(axis);
     default:
         return true;
     }
@@ -279,8 +283,7 @@ MachineSettings defaultSettings(const MachineOfForm& form) {
         axis[AxisField::HomeSwitchAt] = inch ? "-0.2" : "-5.0";
         axis[AxisField::SearchVelocity] = inch ? "0.8" : "20.0";
         axis[AxisField::LatchVelocity] = inch ? "0.04" : "1.0";
-        const bool shared = j < form.axisFacts.size() && form.axisFacts[j].homeSharedByJoints;
-        axis[AxisField::HomeSequence] = shared ? std::to_string(j) : "0";
+        axis[AxisField::HomeSequence] = "0";
     }
     return settings;
 }
@@ -396,14 +399,14 @@ std::vector<SettingsIssue> checkSettings(const MachineSettings& settings, const 
                               "The home position must lie within the travel: write a number from " +
                                   settingsNumberText(*value(AxisField::MinLimit)) + " to " +
                                   settingsNumberText(*value(AxisField::MaxLimit)) + "！"));
-        if (facts.homeSwitch && value(AxisField::SearchVelocity) && value(AxisField::MaxVelocity) &&
+        if (homesOnItsSwitch(facts) && value(AxisField::SearchVelocity) && value(AxisField::MaxVelocity) &&
             *value(AxisField::SearchVelocity) > *value(AxisField::MaxVelocity))
             issues.add(j, AxisField::SearchVelocity,
                        joined("寻找开关的速度不能超过最大速度：请写不大于 " +
                                   settingsNumberText(*value(AxisField::MaxVelocity)) + " 的数。",
                               "The search velocity cannot exceed the maximum velocity: write at most " +
                                   settingsNumberText(*value(AxisField::MaxVelocity)) + "！"));
-        if (facts.homeSwitch && value(AxisField::SearchVelocity) && value(AxisField::LatchVelocity) &&
+        if (homesOnItsSwitch(facts) && value(AxisField::SearchVelocity) && value(AxisField::LatchVelocity) &&
             *value(AxisField::LatchVelocity) > *value(AxisField::SearchVelocity))
             issues.add(j, AxisField::LatchVelocity,
                        joined("回退速度不能超过寻找速度：请写不大于 " +

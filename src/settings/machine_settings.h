@@ -76,7 +76,7 @@ struct AxisOfForm {
     bool rotary = false;             // A, B, C: degrees
     bool homeSwitch = false;         // an input reaches the joint's home pin
     bool homeSharesLimit = false;    // one input is its home and a limit switch
-    bool homeSharedByJoints = false; // one input is the home switch of several joints
+    bool homeSharedByJoints = false; // one input is the home switch and limits of every joint
     // The file's stepgen timing of this channel, in ns; nothing: stepgen's default.
     std::optional<double> steplenNs;
     std::optional<double> stepspaceNs;
@@ -102,7 +102,14 @@ struct MachineOfForm {
 // joints, switches and step timing), and the form's unit, jitter and rows.
 MachineOfForm machineOfForm(const MachineConfig& config);
 
-// Whether the axis has the field: the homing fields but the sequence only with a home switch.
+// Whether the joint homes on its switch. A switch that is every joint's home and limits is not
+// homed on: LinuxCNC 2.9 ignores the limit inputs only of the joint that homes, so as the switch
+// closes the others stop with "joint N on limit switch error" (the launcher run shows it); such a
+// joint homes where it stands, and the switch stays its limits.
+bool homesOnItsSwitch(const AxisOfForm& axis);
+
+// Whether the axis has the field: the homing fields but the sequence only when it homes on its
+// switch.
 bool axisFieldInUse(AxisField field, const AxisOfForm& axis);
 
 // Defaults that make a safe small machine: a 200-step motor at 25 microsteps on a 5 mm ball screw

@@ -44,7 +44,7 @@ MachineSettings settingsFromIni(const IniFile& ini, const MachineOfForm& form) {
         take(AxisField::MinLimit, joint, "MIN_LIMIT");
         take(AxisField::MaxLimit, joint, "MAX_LIMIT");
         take(AxisField::HomeSequence, joint, "HOME_SEQUENCE");
-        if (facts.homeSwitch) {
+        if (homesOnItsSwitch(facts)) {
             take(AxisField::HomePosition, joint, "HOME");
             take(AxisField::HomeSwitchAt, joint, "HOME_OFFSET");
             if (const std::optional<std::string_view> search = ini.value(joint, "HOME_SEARCH_VEL")) {

@@ -29,28 +29,28 @@ struct FieldCaption {
 };
 
 constexpr std::array<FieldCaption, kAxisFieldCount> kFieldCaptions{{
-    {AxisField::MotorSteps, "motorSteps", "电机每转步数 Motor steps per turn"},
-    {AxisField::Microsteps, "microsteps", "驱动器细分 Microsteps"},
-    {AxisField::MotorTeeth, "motorTeeth", "电机带轮齿数 Motor pulley teeth"},
-    {AxisField::ScrewTeeth, "screwTeeth", "丝杠带轮齿数 Screw pulley teeth"},
-    {AxisField::Lead, "lead", "导程 Lead"},
-    {AxisField::Scale, "scale", "手填 SCALE（留空按机械计算）Typed SCALE (blank: from the mechanics)"},
-    {AxisField::MaxVelocity, "maxVelocity", "最大速度 Max velocity /s"},
-    {AxisField::MaxAcceleration, "maxAcceleration", "最大加速度 Max acceleration /s²"},
-    {AxisField::MinLimit, "minLimit", "最小行程 Travel minimum (MIN_LIMIT)"},
-    {AxisField::MaxLimit, "maxLimit", "最大行程 Travel maximum (MAX_LIMIT)"},
-    {AxisField::HomePosition, "home", "回零后位置 Home position (HOME)"},
-    {AxisField::HomeSwitchAt, "homeOffset", "原点开关位置 Switch position (HOME_OFFSET)"},
-    {AxisField::SearchVelocity, "searchVelocity", "寻找开关速度 Search velocity"},
-    {AxisField::LatchVelocity, "latchVelocity", "回退速度 Latch velocity"},
-    {AxisField::HomeSequence, "homeSequence", "回零顺序 Home sequence"},
+    {AxisField::MotorSteps, "motorSteps", "电机每转步数\nMotor steps per turn"},
+    {AxisField::Microsteps, "microsteps", "驱动器细分\nMicrosteps"},
+    {AxisField::MotorTeeth, "motorTeeth", "电机带轮齿数\nMotor pulley teeth"},
+    {AxisField::ScrewTeeth, "screwTeeth", "丝杠带轮齿数\nScrew pulley teeth"},
+    {AxisField::Lead, "lead", "导程\nLead"},
+    {AxisField::Scale, "scale", "手填 SCALE（留空按机械计算）\nTyped SCALE (blank: from the mechanics)"},
+    {AxisField::MaxVelocity, "maxVelocity", "最大速度\nMax velocity /s"},
+    {AxisField::MaxAcceleration, "maxAcceleration", "最大加速度\nMax acceleration /s²"},
+    {AxisField::MinLimit, "minLimit", "最小行程\nTravel minimum (MIN_LIMIT)"},
+    {AxisField::MaxLimit, "maxLimit", "最大行程\nTravel maximum (MAX_LIMIT)"},
+    {AxisField::HomePosition, "home", "回零后位置\nHome position (HOME)"},
+    {AxisField::HomeSwitchAt, "homeOffset", "原点开关位置\nSwitch position (HOME_OFFSET)"},
+    {AxisField::SearchVelocity, "searchVelocity", "寻找开关速度\nSearch velocity"},
+    {AxisField::LatchVelocity, "latchVelocity", "回退速度\nLatch velocity"},
+    {AxisField::HomeSequence, "homeSequence", "回零顺序\nHome sequence"},
 }};
 
 constexpr std::string_view kRedFrame = "QLineEdit { border: 2px solid #d00000; }";
 
 std::string leadCaption(bool inch) {
-    return inch ? "每英寸牙数（旋转轴：每转度数）Threads per inch (rotary: degrees per turn)"
-                : "导程 毫米/转（旋转轴：每转度数）Lead, mm per turn (rotary: degrees per turn)";
+    return inch ? "每英寸牙数（旋转轴：每转度数）\nThreads per inch (rotary: degrees per turn)"
+                : "导程 毫米/转（旋转轴：每转度数）\nLead, mm per turn (rotary: degrees per turn)";
 }
 
 std::string whole(double value) {
@@ -106,7 +106,7 @@ void SettingsWindow::build() {
         }
         ++row;
         if (caption.field == AxisField::Scale) {
-            grid->addWidget(new QLabel(QStringLiteral("反向 Reverse direction"), page), row, 0);
+            grid->addWidget(new QLabel(QStringLiteral("反向\nReverse direction"), page), row, 0);
             for (std::size_t a = 0; a < kSettingsAxisCount; ++a) {
                 m_reversed[a] = new QCheckBox(page);
                 m_reversed[a]->setObjectName(QStringLiteral("settings.%1.reversed").arg(a));
@@ -114,7 +114,7 @@ void SettingsWindow::build() {
                 grid->addWidget(m_reversed[a], row, 1 + static_cast<int>(a));
             }
             ++row;
-            grid->addWidget(new QLabel(QStringLiteral("SCALE（每单位步数 steps per unit）"), page), row, 0);
+            grid->addWidget(new QLabel(QStringLiteral("SCALE（每单位步数）\nsteps per unit"), page), row, 0);
             for (std::size_t a = 0; a < kSettingsAxisCount; ++a) {
                 m_scales[a] = new QLabel(page);
                 m_scales[a]->setObjectName(QStringLiteral("settings.%1.scaleShown").arg(a));
@@ -123,17 +123,17 @@ void SettingsWindow::build() {
             ++row;
         }
         if (caption.field == AxisField::MaxVelocity) {
-            grid->addWidget(new QLabel(QStringLiteral("步频 Step rate (steps/s)"), page), row, 0);
+            grid->addWidget(new QLabel(QStringLiteral("步频（步/秒）\nStep rate, steps/s"), page), row, 0);
             for (std::size_t a = 0; a < kSettingsAxisCount; ++a) {
                 m_rates[a] = new QLabel(page);
                 m_rates[a]->setObjectName(QStringLiteral("settings.%1.stepRate").arg(a));
-                m_rates[a]->setWordWrap(true);
                 grid->addWidget(m_rates[a], row, 1 + static_cast<int>(a));
             }
             ++row;
         }
         if (caption.field == AxisField::LatchVelocity) {
-            grid->addWidget(new QLabel(QStringLiteral("开关在正端 Switch at the maximum end"), page), row, 0);
+            grid->addWidget(new QLabel(QStringLiteral("开关在正端\nSwitch at the maximum end"), page), row,
+                            0);
             for (std::size_t a = 0; a < kSettingsAxisCount; ++a) {
                 m_towardsMax[a] = new QCheckBox(page);
                 m_towardsMax[a]->setObjectName(QStringLiteral("settings.%1.towardsMax").arg(a));
@@ -143,7 +143,7 @@ void SettingsWindow::build() {
             ++row;
         }
     }
-    m_spindleLabel = new QLabel(QStringLiteral("主轴最高转速 Spindle top speed (rpm)"), page);
+    m_spindleLabel = new QLabel(QStringLiteral("主轴最高转速\nSpindle top speed (rpm)"), page);
     grid->addWidget(m_spindleLabel, row, 0);
     m_spindle = new QLineEdit(page);
     m_spindle->setObjectName(QStringLiteral("settings.spindleTopSpeed"));
@@ -192,7 +192,7 @@ void SettingsWindow::refresh(const MachineOfForm& form) {
         m_heads[a]->setVisible(shown);
         m_heads[a]->setText(shown ? QStringLiteral("<b>%1</b>%2")
                                         .arg(QChar(facts.letter))
-                                        .arg(facts.homeSwitch ? QStringLiteral(" ⌂") : QString())
+                                        .arg(homesOnItsSwitch(facts) ? QStringLiteral(" ⌂") : QString())
                                   : QString());
         m_heads[a]->setToolTip(
             facts.homeSwitch ? QStringLiteral("有原点开关 Has a home switch")
@@ -208,7 +208,7 @@ void SettingsWindow::refresh(const MachineOfForm& form) {
             w->setVisible(shown);
         m_reversed[a]->setChecked(m_settings.axes[a].reversed);
         m_towardsMax[a]->setChecked(m_settings.axes[a].searchTowardsMax);
-        m_towardsMax[a]->setEnabled(facts.homeSwitch);
+        m_towardsMax[a]->setEnabled(homesOnItsSwitch(facts));
     }
     m_spindle->setText(toQString(m_settings.spindleTopSpeed));
     m_spindle->setVisible(form.spindlePwm);
@@ -281,8 +281,8 @@ void SettingsWindow::updateChecks() {
             m_rates[a]->setText(QStringLiteral("—"));
             continue;
         }
-        const std::string text = whole(rate->needed) + " / " + whole(rate->top) + " (" +
-                                 whole(100 * rate->needed / rate->top) + " %)\n≤ " +
+        const std::string text = whole(rate->needed) + " / " + whole(rate->top) + "\n" +
+                                 whole(100 * rate->needed / rate->top) + " %, ≤ " +
                                  settingsNumberText(rate->fittingVelocity) + "/s";
         m_rates[a]->setText(toQString(text));
         m_rates[a]->setStyleSheet(rate->fits ? QString() : QStringLiteral("color: #d00000;"));

@@ -269,7 +269,7 @@ private:
         s.fixed("MIN_FERROR", inch ? "0.4" : "10.0");
         s.add("MIN_LIMIT", trimmed(v[AxisField::MinLimit]));
         s.add("MAX_LIMIT", trimmed(v[AxisField::MaxLimit]));
-        if (a.homeSwitch) {
+        if (homesOnItsSwitch(a)) {
             const std::string sign = v.searchTowardsMax ? "" : "-";
             s.add("HOME", trimmed(v[AxisField::HomePosition]), false,
                   "# Homing on the switch: search at HOME_SEARCH_VEL (its sign is the direction), latch at\n"
@@ -278,7 +278,14 @@ private:
             s.add("HOME_SEARCH_VEL", sign + trimmed(v[AxisField::SearchVelocity]));
             s.add("HOME_LATCH_VEL", sign + trimmed(v[AxisField::LatchVelocity]));
         } else {
-            s.add("HOME", "0.0", false, "# No home switch: the joint homes where it stands.\n");
+            s.add(
+                "HOME", "0.0", false,
+                a.homeSharedByJoints
+                    ? "# One switch is every joint's home and limits: LinuxCNC 2.9 ignores the limits only of the\n"
+                      "# joint that homes, so the others would stop with \"joint N on limit switch error\" as it\n"
+                      "# closes. The joint homes where it stands; the switch stays its limits. Wire each axis's\n"
+                      "# home switch on an input of its own to home on it.\n"
+                    : "# No home switch: the joint homes where it stands.\n");
             s.add("HOME_OFFSET", "0.0");
             s.add("HOME_SEARCH_VEL", "0.0");
             s.add("HOME_LATCH_VEL", "0.0");
@@ -286,8 +293,6 @@ private:
         s.add("HOME_SEQUENCE", trimmed(v[AxisField::HomeSequence]));
         if (a.homeSharesLimit)
             s.add("HOME_IGNORE_LIMITS", "YES", false, "# The home switch is also a limit switch.\n");
-        if (a.homeSharedByJoints)
-            s.add("HOME_IS_SHARED", "1", false, "# One switch is the home switch of every joint.\n");
         if (typed.empty())
             for (std::size_t i = 0; i < kMechanicsIniKeys.size(); ++i)
                 s.add(std::string(kMechanicsIniKeys[i].second), trimmed(v[kMechanicsIniKeys[i].first]), false,

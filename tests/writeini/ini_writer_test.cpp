@@ -70,6 +70,15 @@ MachineConfig sharedSwitches() {
     return config;
 }
 
+MachineConfig homeAndLimitsEach() {
+    MachineConfig config = sharedSwitches();
+    config.machineName = "own";
+    config.inputs[0] = {"X轴原点限位", "", "GPIO5", false};
+    config.inputs[1] = {"Y轴原点限位", "", "GPIO6", false};
+    config.inputs[2] = {"Z轴原点限位", "", "GPIO13", false};
+    return config;
+}
+
 MachineConfig noSwitches() {
     MachineConfig config = sharedSwitches();
     config.machineName = "bare";
@@ -101,7 +110,7 @@ void expectSilent(const MachineConfig& config, const Pair& pair) {
 }
 
 TEST(IniWriter, TheChecksSayNothingOfAWrittenPair) {
-    for (const auto& make : {threeAxisMm, fourAxisInch, sharedSwitches, noSwitches}) {
+    for (const auto& make : {threeAxisMm, fourAxisInch, sharedSwitches, homeAndLimitsEach, noSwitches}) {
         const MachineConfig config = make();
         SCOPED_TRACE(config.machineName);
         const Pair pair = pairOf(config);
@@ -136,13 +145,19 @@ TEST(IniWriter, WritesWhatTheFormAndSettingsSay) {
     EXPECT_EQ(value("HAL", "HALCMD"), "net all-home => halui.home-all");
     EXPECT_EQ(std::string(ini.value("HAL", "HALCMD", 2).value_or("")), "start");
 
+    // One switch for every joint's home and limits: each joint homes where it stands (LinuxCNC 2.9
+    // would stop the others on their limits while one homes on it); a home + limits switch of one
+    // joint is homed on, its limits ignored while it homes.
     const IniFile shared = readIni(pairOf(sharedSwitches()).ini);
     for (int j = 0; j < 3; ++j) {
         const std::string section = "JOINT_" + std::to_string(j);
         EXPECT_EQ(std::string(shared.value(section, "HOME_IGNORE_LIMITS").value_or("")), "YES");
-        EXPECT_EQ(std::string(shared.value(section, "HOME_IS_SHARED").value_or("")), "1");
-        EXPECT_EQ(std::string(shared.value(section, "HOME_SEQUENCE").value_or("")), std::to_string(j));
+        EXPECT_EQ(std::string(shared.value(section, "HOME_SEARCH_VEL").value_or("")), "0.0");
+        EXPECT_EQ(std::string(shared.value(section, "HOME_SEQUENCE").value_or("")), "0");
     }
+    const IniFile own = readIni(pairOf(homeAndLimitsEach()).ini);
+    EXPECT_EQ(std::string(own.value("JOINT_1", "HOME_IGNORE_LIMITS").value_or("")), "YES");
+    EXPECT_EQ(std::string(own.value("JOINT_1", "HOME_SEARCH_VEL").value_or("")), "-20.0");
     const IniFile bare = readIni(pairOf(noSwitches()).ini);
     EXPECT_EQ(std::string(bare.value("JOINT_1", "HOME_SEARCH_VEL").value_or("")), "0.0");
     EXPECT_FALSE(bare.value("HAL", "HALUI"));
