@@ -399,20 +399,19 @@ std::vector<SettingsIssue> checkSettings(const MachineSettings& settings, const 
                               "The home position must lie within the travel: write a number from " +
                                   settingsNumberText(*value(AxisField::MinLimit)) + " to " +
                                   settingsNumberText(*value(AxisField::MaxLimit)) + "！"));
-        if (homesOnItsSwitch(facts) && value(AxisField::SearchVelocity) && value(AxisField::MaxVelocity) &&
-            *value(AxisField::SearchVelocity) > *value(AxisField::MaxVelocity))
-            issues.add(j, AxisField::SearchVelocity,
-                       joined("寻找开关的速度不能超过最大速度：请写不大于 " +
-                                  settingsNumberText(*value(AxisField::MaxVelocity)) + " 的数。",
-                              "The search velocity cannot exceed the maximum velocity: write at most " +
-                                  settingsNumberText(*value(AxisField::MaxVelocity)) + "！"));
-        if (homesOnItsSwitch(facts) && value(AxisField::SearchVelocity) && value(AxisField::LatchVelocity) &&
-            *value(AxisField::LatchVelocity) > *value(AxisField::SearchVelocity))
-            issues.add(j, AxisField::LatchVelocity,
-                       joined("回退速度不能超过寻找速度：请写不大于 " +
-                                  settingsNumberText(*value(AxisField::SearchVelocity)) + " 的数。",
-                              "The latch velocity cannot exceed the search velocity: write at most " +
-                                  settingsNumberText(*value(AxisField::SearchVelocity)) + "！"));
+        // A homing velocity above the one it follows.
+        const auto atMost = [&](AxisField field, AxisField limit, std::string_view chinese,
+                                std::string_view english) {
+            if (homesOnItsSwitch(facts) && value(field) && value(limit) && *value(field) > *value(limit))
+                issues.add(j, field,
+                           joined(std::string(chinese) + settingsNumberText(*value(limit)) + " 的数。",
+                                  std::string(english) + settingsNumberText(*value(limit)) + "！"));
+        };
+        atMost(AxisField::SearchVelocity, AxisField::MaxVelocity,
+               "寻找开关的速度不能超过最大速度：请写不大于 ",
+               "The search velocity cannot exceed the maximum velocity: write at most ");
+        atMost(AxisField::LatchVelocity, AxisField::SearchVelocity, "回退速度不能超过寻找速度：请写不大于 ",
+               "The latch velocity cannot exceed the search velocity: write at most ");
         if (const std::optional<StepRate> rate = stepRateOf(axis, facts, form); rate && !rate->fits)
             issues.add(j, AxisField::MaxVelocity,
                        joined("需要每秒 " + std::to_string(static_cast<long long>(std::round(rate->needed))) +

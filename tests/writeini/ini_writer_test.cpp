@@ -15,6 +15,7 @@
 #include <iterator>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace halconf {
@@ -36,54 +37,56 @@ MachineConfig threeAxisMm() {
     return config;
 }
 
-MachineConfig fourAxisInch() {
+using Rows = std::initializer_list<std::pair<const char*, const char*>>; // function, GPIO
+
+MachineConfig formOf(const char* name, const char* axes, const char* unit, Rows outputs, Rows inputs) {
     MachineConfig config;
-    config.machineName = "inch4";
-    config.axisCount = "4";
-    config.unit = "英寸";
+    config.machineName = name;
+    config.axisCount = axes;
+    config.unit = unit;
+    std::size_t i = 0;
+    for (const auto& [function, gpio] : outputs)
+        config.outputs[i++] = {function, "", gpio, false};
+    i = 0;
+    for (const auto& [function, gpio] : inputs)
+        config.inputs[i++] = {function, "", gpio, false};
+    return config;
+}
+
+constexpr Rows kThreeAxisSteps{{"X轴脉冲", "GPIO17"}, {"X轴方向", "GPIO27"}, {"Y轴脉冲", "GPIO22"},
+                               {"Y轴方向", "GPIO23"}, {"Z轴脉冲", "GPIO24"}, {"Z轴方向", "GPIO25"}};
+
+MachineConfig fourAxisInch() {
+    MachineConfig config = formOf("inch4", "4", "英寸",
+                                  {{"X轴脉冲", "GPIO17"},
+                                   {"X轴方向", "GPIO27"},
+                                   {"Y轴脉冲", "GPIO22"},
+                                   {"Y轴方向", "GPIO23"},
+                                   {"Z轴脉冲", "GPIO24"},
+                                   {"Z轴方向", "GPIO25"},
+                                   {"A轴脉冲", "GPIO12"},
+                                   {"A轴方向", "GPIO16"},
+                                   {"主轴PWM", "GPIO18"}},
+                                  {{"X轴原点", "GPIO5"},
+                                   {"Y轴原点", "GPIO6"},
+                                   {"Z轴原点", "GPIO13"},
+                                   {"A轴原点", "GPIO19"},
+                                   {"全部回零", "GPIO26"}});
     config.periodJitter = "8us";
-    const char* outputs[][2] = {{"X轴脉冲", "GPIO17"}, {"X轴方向", "GPIO27"}, {"Y轴脉冲", "GPIO22"},
-                                {"Y轴方向", "GPIO23"}, {"Z轴脉冲", "GPIO24"}, {"Z轴方向", "GPIO25"},
-                                {"A轴脉冲", "GPIO12"}, {"A轴方向", "GPIO16"}, {"主轴PWM", "GPIO18"}};
-    for (std::size_t i = 0; i < std::size(outputs); ++i)
-        config.outputs[i] = {outputs[i][0], "", outputs[i][1], false};
-    const char* inputs[][2] = {{"X轴原点", "GPIO5"},
-                               {"Y轴原点", "GPIO6"},
-                               {"Z轴原点", "GPIO13"},
-                               {"A轴原点", "GPIO19"},
-                               {"全部回零", "GPIO26"}};
-    for (std::size_t i = 0; i < std::size(inputs); ++i)
-        config.inputs[i] = {inputs[i][0], "", inputs[i][1], false};
     return config;
 }
 
 MachineConfig sharedSwitches() {
-    MachineConfig config;
-    config.machineName = "shared";
-    config.axisCount = "3";
-    config.unit = "毫米";
-    const char* outputs[][2] = {{"X轴脉冲", "GPIO17"}, {"X轴方向", "GPIO27"}, {"Y轴脉冲", "GPIO22"},
-                                {"Y轴方向", "GPIO23"}, {"Z轴脉冲", "GPIO24"}, {"Z轴方向", "GPIO25"}};
-    for (std::size_t i = 0; i < std::size(outputs); ++i)
-        config.outputs[i] = {outputs[i][0], "", outputs[i][1], false};
-    config.inputs[0] = {"全部原点限位", "", "GPIO5", false};
-    return config;
+    return formOf("shared", "3", "毫米", kThreeAxisSteps, {{"全部原点限位", "GPIO5"}});
 }
 
 MachineConfig homeAndLimitsEach() {
-    MachineConfig config = sharedSwitches();
-    config.machineName = "own";
-    config.inputs[0] = {"X轴原点限位", "", "GPIO5", false};
-    config.inputs[1] = {"Y轴原点限位", "", "GPIO6", false};
-    config.inputs[2] = {"Z轴原点限位", "", "GPIO13", false};
-    return config;
+    return formOf("own", "3", "毫米", kThreeAxisSteps,
+                  {{"X轴原点限位", "GPIO5"}, {"Y轴原点限位", "GPIO6"}, {"Z轴原点限位", "GPIO13"}});
 }
 
 MachineConfig noSwitches() {
-    MachineConfig config = sharedSwitches();
-    config.machineName = "bare";
-    config.inputs[0] = {};
-    return config;
+    return formOf("bare", "3", "毫米", kThreeAxisSteps, {});
 }
 
 struct Pair {
