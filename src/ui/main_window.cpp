@@ -342,7 +342,9 @@ void MainWindow::exportToDesktop() {
     }
     if (outcome.iniWritten)
         m_settingsChanged = false;
-    if (iniStopped)
+    // The settings are offered where they stopped the INI, and where an INI was written for the
+    // first time from settings nobody looked at.
+    if (iniStopped || (outcome.iniWritten && !iniStood && !m_settingsOwn))
         showSettings();
 }
 

@@ -393,7 +393,7 @@ def written_plan(form, ini):
 
 def prepare_written_case(case_dir, form, form_program, display):
     """The pair the program writes: the HAL file and the INI from the settings, the INI's display
-    replaced by the check's own, nothing else changed."""
+    replaced by the check's own, nothing else changed and nothing added."""
     write_form(form, os.path.join(case_dir, "form.txt"))
     with open(os.path.join(case_dir, "form.txt"), "rb") as stdin:
         result = subprocess.run([form_program, os.path.join(case_dir, "config.hal"),
@@ -411,7 +411,7 @@ def prepare_written_case(case_dir, form, form_program, display):
     plan = written_plan(form, Ini(path))
     with open(os.path.join(case_dir, "plan.json"), "w") as f:
         json.dump(plan, f, indent=1, ensure_ascii=False)
-    shutil.copy(EXAMPLE_TOOL_TABLE, os.path.join(case_dir, "tool.tbl"))
+    # Only the pair Export writes: LinuxCNC 2.9 starts without the tool table the INI names.
 
 
 def prepare_case(cases_dir, form, form_program, display, bin_dir, ids):

@@ -180,6 +180,8 @@ void SettingsWindowTest::exportReplacesTheIniAsItDoesTheHalFile() {
     const QByteArray first = fileBytes(ini);
     QVERIFY(first.startsWith("# The INI of the machine \"CNC1\""));
     QVERIFY(q(m_messages.shown.back().text).contains(QStringLiteral("default machine settings")));
+    // Where no INI stood, Export offers the settings it wrote it from.
+    QVERIFY(settings() && settings()->isVisible());
 
     // An INI the program wrote and nobody edited is replaced without a question.
     m_window->showSettings();
