@@ -233,6 +233,12 @@ void SettingsWindowTest::anOpenedIniGivesTheSettingsBack() {
     m_window->showSettings();
     QCOMPARE(label(QStringLiteral("settings.0.scaleShown"))->text(), QStringLiteral("1234.5"));
     QCOMPARE(label(QStringLiteral("settings.1.scaleShown"))->text(), QStringLiteral("1250.0"));
+    // A HAL file with its INI beside it brings the same settings.
+    m_window = std::make_unique<MainWindow>(&m_messages);
+    QVERIFY(m_window->openFile(desktopPath(QStringLiteral("CNC1"))));
+    QCOMPARE(m_window->settings().axes[0][AxisField::Scale], std::string("1234.5"));
+    QCOMPARE(m_window->settings().axes[1][AxisField::Lead], std::string("4"));
+    m_window->showSettings();
     // Written back with the typed SCALE as it stood.
     Question asked;
     answer(asked, true);
