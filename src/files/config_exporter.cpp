@@ -4,6 +4,7 @@
 #include "files/hal_file.h"
 #include "generate/hal_generator.h"
 #include "machine/text_utils.h"
+#include "writeini/ini_writer.h"
 
 #include <QDir>
 #include <QFile>
@@ -245,22 +246,52 @@ std::size_t linesNotHeld(const QString& path, const QByteArray& bytes) {
     return notHeld;
 }
 
-std::string replaceFileQuestion(const QString& machineName, std::size_t linesNotHeld) {
-    const std::string name = machineName.toStdString();
+namespace {
+
+std::string filledQuestion(std::string_view pattern, const std::string& name, std::size_t linesNotHeld) {
     const std::string count = std::to_string(linesNotHeld);
     std::string question;
-    for (std::size_t at = 0; at < kReplaceFileQuestion.size(); ++at) {
-        if (kReplaceFileQuestion.substr(at).starts_with("{0}")) {
+    for (std::size_t at = 0; at < pattern.size(); ++at) {
+        if (pattern.substr(at).starts_with("{0}")) {
             question += name;
             at += 2;
-        } else if (kReplaceFileQuestion.substr(at).starts_with("{1}")) {
+        } else if (pattern.substr(at).starts_with("{1}")) {
             question += count;
             at += 2;
         } else {
-            question += kReplaceFileQuestion[at];
+            question += pattern[at];
         }
     }
     return question;
+}
+
+// The file at `path` whole, or nothing when it cannot be read or is larger than an INI LinuxCNC takes.
+std::optional<QByteArray> smallFileBytes(const QString& path) {
+    QFile file(path);
+    if (QFileInfo(path).size() > static_cast<qint64>(kLargestIniFile) || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+} // namespace
+
+std::string replaceFileQuestion(const QString& machineName, std::size_t linesNotHeld) {
+    return filledQuestion(kReplaceFileQuestion, machineName.toStdString(), linesNotHeld);
+}
+
+QString buildIniExportPath(const QString& folder, const QString& machineName, QChar separator) {
+    return buildExportPath(folder, machineName, separator) + QStringLiteral(".ini");
+}
+
+bool ConfigExporter::mayReplaceIni(const QString& path, const QByteArray& bytes) {
+    const QFileInfo target(path);
+    if (!target.exists() || target.isDir() || holdsExactly(path, bytes))
+        return true;
+    if (const std::optional<QByteArray> old = smallFileBytes(path); old && isUneditedWrittenIni(viewOf(*old)))
+        return true;
+    return m_questions &&
+           m_questions->confirmReplace(filledQuestion(kReplaceIniQuestion, target.fileName().toStdString(),
+                                                      linesNotHeld(path, bytes)));
 }
 
 bool ConfigExporter::mayReplace(const QString& path, const QString& machineName, const QByteArray& bytes) {
@@ -272,7 +303,7 @@ bool ConfigExporter::mayReplace(const QString& path, const QString& machineName,
 }
 
 ExportOutcome ConfigExporter::exportToDesktop(const QString& machineName, const QString& text,
-                                              const QByteArray* unchangedBytes) {
+                                              const QByteArray* unchangedBytes, const QByteArray* iniBytes) {
     // The path is kept before the name is checked, so a refused name still replaces it.
     exportPath = buildExportPath(desktopFolder(), machineName, m_format.separator);
 
@@ -293,11 +324,25 @@ ExportOutcome ConfigExporter::exportToDesktop(const QString& machineName, const 
     // The user's own file stays; the answer was the user's, so nothing more is said.
     if (!mayReplace(exportPath, machineName, *bytes))
         return {MessageIcon::Information, {}, false};
+    const QString iniPath = buildIniExportPath(folder, machineName, m_format.separator);
+    if (iniBytes != nullptr && !mayReplaceIni(iniPath, *iniBytes))
+        return {MessageIcon::Information, {}, false};
     if (const FileResult written = writeExportFile(exportPath, *bytes); !written.done)
         return failure(written.reason.toStdString(), folder);
     std::string message(kExportSavedMessage);
     message += QDir::toNativeSeparators(exportPath).toStdString();
-    return {MessageIcon::Information, std::move(message), true};
+    if (iniBytes == nullptr)
+        return {MessageIcon::Information, std::move(message), true};
+    if (const FileResult written = writeExportFile(iniPath, *iniBytes); !written.done) {
+        ExportOutcome failed = failure(written.reason.toStdString(), folder);
+        failed.message = message + "\r\n\r\n" + failed.message +
+                         "\r\nINI: " + QDir::toNativeSeparators(iniPath).toStdString();
+        failed.written = true;
+        return failed;
+    }
+    message += kIniSavedLead;
+    message += QDir::toNativeSeparators(iniPath).toStdString();
+    return {MessageIcon::Information, std::move(message), true, true};
 }
 
 } // namespace halconf

@@ -96,6 +96,22 @@ inline constexpr std::string_view kReplaceFileQuestion =
 
 std::string replaceFileQuestion(const QString& machineName, std::size_t linesNotHeld);
 
+// Asked before Export replaces the machine's INI beside it when that INI is neither the text to be
+// written nor one the program wrote and nobody edited since; "{0}" stands for the INI's name, "{1}"
+// for the number of its lines the new text does not hold (comments and hand-made lines the
+// settings do not give).
+inline constexpr std::string_view kReplaceIniQuestion =
+    "桌面上已有 INI 文件“{0}”，它不是本程序原样写出的文件，新的文本中没有它的 {1} 行。替换它吗？"
+    "There is already an INI \"{0}\" on the desktop that is not exactly what this program writes, and "
+    "the new text does not hold {1} of its lines. Replace it?";
+
+// After the saved message and the HAL file's path: the INI's path.
+inline constexpr std::string_view kIniSavedLead = "\r\nINI: ";
+
+// The path of the machine's INI beside its exported HAL file: "<machine>.ini".
+QString buildIniExportPath(const QString& folder, const QString& machineName,
+                           QChar separator = kNativeSeparator);
+
 // Where Export asks the user a question; the window asks in a message box, tests answer at once.
 class ReplaceQuestion {
 public:
@@ -114,6 +130,7 @@ struct ExportOutcome {
     MessageIcon icon;
     std::string message; // Chinese, then English; empty when the user answered No
     bool written;        // whether the file now holds the text
+    bool iniWritten = false;
 };
 
 // Saves the output box's text on the desktop under the machine name and says how that went. A
@@ -129,11 +146,16 @@ public:
 
     // `unchangedBytes`, when given, are written in place of the encoded text: the bytes of an
     // opened file whose text the box still shows as it was read.
+    // `iniBytes`, when given, are the machine's INI, saved beside the HAL file as "<machine>.ini" by
+    // the same rules: a question before an INI that is not exactly these bytes nor an unedited
+    // written one, and No to either question writes neither file.
     [[nodiscard]] ExportOutcome exportToDesktop(const QString& machineName, const QString& text,
-                                                const QByteArray* unchangedBytes = nullptr);
+                                                const QByteArray* unchangedBytes = nullptr,
+                                                const QByteArray* iniBytes = nullptr);
 
 private:
     bool mayReplace(const QString& path, const QString& machineName, const QByteArray& bytes);
+    bool mayReplaceIni(const QString& path, const QByteArray& bytes);
 
     ExportFormat m_format;
     ReplaceQuestion* m_questions;

@@ -4,18 +4,23 @@
 #include "check/config_check.h"
 #include "files/hal_file.h"
 #include "files/machine_files.h"
+#include "settings/settings_from_ini.h"
 #include "ui/about_note.h"
 #include "ui/message_box_sink.h"
 #include "ui/qt_text.h"
+#include "ui/settings_window.h"
 #include "ui/ui_fonts.h"
 #include "ui/window_layout.h"
 #include "ui/wrapping_button.h"
+#include "writeini/ini_writer.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMimeData>
@@ -94,6 +99,18 @@ constexpr int kHalTextPixelSize = 16;
 constexpr std::array<QKeyCombination, 2> kGenerateKeys{Qt::ControlModifier | Qt::Key_G,
                                                        QKeyCombination(Qt::Key_F5)};
 constexpr std::array<QKeyCombination, 1> kExportKeys{Qt::ControlModifier | Qt::Key_S};
+// M for the machine's settings.
+constexpr std::array<QKeyCombination, 1> kSettingsKeys{Qt::ControlModifier | Qt::Key_M};
+
+// After the saved message when the settings stop the INI: the HAL file alone was written.
+constexpr std::string_view kIniNotWrittenLead =
+    "\r\n\r\n未写出 INI：机床参数中有需要改正的项（已打开机床参数窗口）。"
+    "The INI was not written: fields of the machine settings need mending (the settings window is open):";
+// After the saved message when the INI was written where none stood, with settings nobody set.
+constexpr std::string_view kIniWithDefaultsNote =
+    "\r\n\r\nINI 按默认的机床参数写出（每毫米 1000 步、30 毫米/秒）：请在“机床参数”（Ctrl+M）中核对电机、丝杠、"
+    "速度和行程，再导出一次。The INI was written with the default machine settings (1,000 steps per mm, 30 mm/s): "
+    "check the motors, screws, speeds and travel in Settings (Ctrl+M) and export again.";
 constexpr std::string_view kShortcutTip = "快捷键 Shortcut: ";
 constexpr std::string_view kShortcutsTip = "快捷键 Shortcuts: ";
 
@@ -228,6 +245,11 @@ void MainWindow::buildActions() {
     addShortcuts(this, generateButton, kGenerateKeys, &MainWindow::generate, this);
     addShortcuts(this, exportButton, kExportKeys, &MainWindow::exportToDesktop, this);
 
+    auto* settingsButton = new WrappingButton(toQString(kSettingsButtonCaption), m_form);
+    place(settingsButton, layout::kSettingsButton, "settingsButton", "Machine settings");
+    connect(settingsButton, &QPushButton::clicked, this, &MainWindow::showSettings);
+    addShortcuts(this, settingsButton, kSettingsKeys, &MainWindow::showSettings, this);
+
     m_halText = new QPlainTextEdit(m_form);
     place(m_halText, layout::kTopLevel.halText, "halText", "HAL configuration text");
     m_halText->setFont(chineseFont(kHalTextPixelSize));
@@ -293,14 +315,97 @@ void MainWindow::exportToDesktop() {
     const bool asOpened = m_openedText && *m_openedText == text;
     // Once saved, the box's edits are no longer the window's to lose; changes to the form that
     // the saved text does not hold still are.
-    const ExportOutcome outcome =
-        m_exporter.exportToDesktop(toQString(config.machineName), text, asOpened ? &m_openedBytes : nullptr);
-    if (!outcome.message.empty())
-        m_messages.showMessage(outcome.icon, kMessageCaption, outcome.message);
+    const QString machineName = toQString(config.machineName);
+    const MachineOfForm facts = factsOfForm();
+    const bool iniStood = QFileInfo::exists(buildIniExportPath(desktopFolder(), machineName));
+    const std::optional<QByteArray> ini = iniToExport(facts, machineName);
+    const ExportOutcome outcome = m_exporter.exportToDesktop(
+        machineName, text, asOpened ? &m_openedBytes : nullptr, ini ? &*ini : nullptr);
+    std::string message = outcome.message;
+    const bool iniStopped = outcome.written && !ini && !isBlankMachineName(machineName);
+    if (iniStopped) {
+        message += kIniNotWrittenLead;
+        for (const SettingsIssue& issue : checkSettings(m_settings, facts))
+            message += "\r\n" +
+                       (issue.axis < facts.axisFacts.size()
+                            ? std::string(1, facts.axisFacts[issue.axis].letter) + ": "
+                            : std::string()) +
+                       issue.text;
+    } else if (outcome.iniWritten && !iniStood && !m_settingsOwn) {
+        message += kIniWithDefaultsNote;
+    }
+    if (!message.empty())
+        m_messages.showMessage(outcome.icon, kMessageCaption, message);
     if (outcome.written) {
         m_halText->document()->setModified(false);
         m_formChanged = formDiffersFromGeneratedText();
     }
+    if (outcome.iniWritten)
+        m_settingsChanged = false;
+    // The settings are offered where they stopped the INI, and where an INI was written for the
+    // first time from settings nobody looked at.
+    if (iniStopped || (outcome.iniWritten && !iniStood && !m_settingsOwn))
+        showSettings();
+}
+
+// The form's facts for the settings; settings nobody set follow the form (its unit, its shared
+// home switch).
+MachineOfForm MainWindow::factsOfForm() {
+    MachineOfForm facts = machineOfForm(m_form->config());
+    if (!m_settingsOwn)
+        m_settings = defaultSettings(facts);
+    return facts;
+}
+
+// The INI Export writes beside the HAL file, or nothing while a setting stops it. The INI it
+// replaces on the desktop, or else the one last opened, gives the lines kept.
+std::optional<QByteArray> MainWindow::iniToExport(const MachineOfForm& facts, const QString& machineName) {
+    std::optional<IniFile> previous;
+    QFile old(buildIniExportPath(desktopFolder(), machineName));
+    if (old.exists() && old.size() <= static_cast<qint64>(kLargestIniFile) && old.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = old.readAll();
+        auto read = readIniFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        if (auto* file = std::get_if<IniFile>(&read))
+            previous = std::move(*file);
+    } else if (m_openedIni) {
+        previous = m_openedIni;
+    }
+    const std::optional<std::string> text = writeIni(m_settings, facts, previous ? &*previous : nullptr);
+    if (!text)
+        return std::nullopt;
+    return QByteArray(text->data(), static_cast<qsizetype>(text->size()));
+}
+
+void MainWindow::showSettings() {
+    if (m_settingsWindow == nullptr) {
+        m_settingsWindow = new SettingsWindow(
+            m_settings,
+            [this] {
+                m_settingsOwn = true;
+                m_settingsChanged = true;
+            },
+            this);
+        connect(m_form, &MachineForm::changed, m_settingsWindow, [this] {
+            if (m_settingsWindow->isVisible())
+                m_settingsWindow->refresh(factsOfForm());
+        });
+    }
+    m_settingsWindow->showFor(factsOfForm());
+}
+
+void MainWindow::takeSettingsFromIni(const IniFile* ini) {
+    const MachineOfForm facts = machineOfForm(m_form->config());
+    m_settingsOwn = ini != nullptr;
+    m_settingsChanged = false;
+    if (ini != nullptr) {
+        m_settings = settingsFromIni(*ini, facts);
+        m_openedIni = *ini;
+    } else {
+        m_settings = defaultSettings(facts);
+        m_openedIni.reset();
+    }
+    if (m_settingsWindow != nullptr && m_settingsWindow->isVisible())
+        m_settingsWindow->refresh(facts);
 }
 
 // Whether Generate would now write another text than the one it last wrote: a field that the
@@ -363,6 +468,7 @@ bool MainWindow::openWithoutAsking(const QString& path) {
         ini = iniBeside(halPath);
     LoadedHalFile& file = std::get<LoadedHalFile>(loaded);
     m_form->setConfig(file.read.config);
+    takeSettingsFromIni(ini ? &ini->ini : nullptr);
     showOpenedText(file.text);
     m_openedBytes = std::move(file.bytes);
     m_openedText = textAsShown(m_halText);
@@ -583,7 +689,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 }
 
 bool MainWindow::hasUnexportedWork() const {
-    return m_formChanged || m_halText->document()->isModified();
+    return m_formChanged || m_halText->document()->isModified() || m_settingsChanged;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

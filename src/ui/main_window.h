@@ -3,7 +3,9 @@
 
 #include "files/config_exporter.h"
 #include "generate/hal_generator.h"
+#include "ini/ini_file.h"
 #include "machine/machine_config.h"
+#include "settings/machine_settings.h"
 #include "ui/machine_form.h"
 #include "ui/message_sink.h"
 
@@ -21,6 +23,8 @@ class QPlainTextEdit;
 class QScrollArea;
 
 namespace halconf {
+
+class SettingsWindow;
 
 // The program's only window: the machine form, the output box that holds the HAL text (which the
 // user may edit before exporting it), and the actions Generate, Export and Open. The form's
@@ -50,6 +54,13 @@ public:
     // Opens an exported HAL file into the form and the output box, as Ctrl+O, a drop and the
     // command line do; asks first when there is unexported work. Returns whether it was opened.
     bool openFile(const QString& path);
+    // The machine settings' window (the button beside Export, Ctrl+M), for the form as it stands.
+    void showSettings();
+    SettingsWindow* settingsWindow() const { return m_settingsWindow; }
+    const MachineSettings& settings() const { return m_settings; }
+    // The settings of an opened INI, as LinuxCNC reads it, for the form just opened; nothing: the
+    // defaults for that form. The INI's own lines are kept when Export writes it again.
+    void takeSettingsFromIni(const IniFile* ini);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -108,6 +119,14 @@ private:
     // that text, Export writes the file's own bytes (its line ends, its byte-order mark).
     QByteArray m_openedBytes;
     std::optional<QString> m_openedText;
+    // The machine settings: the defaults for the form until the user edits them or opens an INI.
+    MachineSettings m_settings;
+    bool m_settingsOwn = false;
+    bool m_settingsChanged = false; // since the last Export that wrote the INI
+    std::optional<IniFile> m_openedIni;
+    SettingsWindow* m_settingsWindow = nullptr;
+    MachineOfForm factsOfForm();
+    std::optional<QByteArray> iniToExport(const MachineOfForm& facts, const QString& machineName);
 };
 
 } // namespace halconf

@@ -49,6 +49,20 @@ inline constexpr TopLevelPlaces kTopLevel{
     .yearLabel = {1448, 624, 64, 32},
 };
 
+// The machine settings' button, in the free space below the output box and left of Export.
+inline constexpr QRect kSettingsButton{984, 624, 112, 40};
+namespace detail {
+constexpr bool apart(const QRect& a, const QRect& b) {
+    return a.right() < b.left() || b.right() < a.left() || a.bottom() < b.top() || b.bottom() < a.top();
+}
+} // namespace detail
+static_assert(detail::apart(kSettingsButton, kTopLevel.halText) &&
+              detail::apart(kSettingsButton, kTopLevel.exportButton) &&
+              detail::apart(kSettingsButton, kTopLevel.inputGroup) &&
+              detail::apart(kSettingsButton, kTopLevel.generateButton) &&
+              kSettingsButton.right() < kClientSize.width() &&
+              kSettingsButton.bottom() < kClientSize.height());
+
 // The pictures are drawn at their own size inside boxes a few pixels larger.
 inline constexpr QSize kPinLegendPicture{360, 429};
 inline constexpr QSize kPiLogoPicture{100, 90};

@@ -792,6 +792,14 @@ HalFileCheck checkHalFile(std::string_view text, std::string_view fileName, cons
     walk.startLauncher();
     WalkEveryCommand each(walk);
     readAsHalcmd(text, each);
+    if (!context.iniHalCommands.empty()) {
+        std::string commands;
+        for (const std::string& command : context.iniHalCommands)
+            commands += command + "\n";
+        const std::size_t fileFindings = check.findings.size();
+        readAsHalcmd(commands, each);
+        check.findings.resize(fileFindings);
+    }
     walk.finish();
     return check;
 }

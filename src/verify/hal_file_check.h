@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct LaunchContext {
     std::optional<bool> haluiLoaded;
     // [KINS]JOINTS, for `num_joints=[KINS]JOINTS`; nothing: the joints motion can have are accepted.
     std::optional<std::size_t> kinsJoints;
+    // The [HAL]HALCMD lines, which the launcher runs after the HAL files: what they read of the
+    // file's signals counts (net all-home => halui.home-all); their own faults are the INI check's.
+    std::vector<std::string> iniHalCommands;
 };
 
 struct HalFileCheck {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "verify/ini_check.h"
 
+#include "halfile/step_timing.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -21,7 +23,7 @@ constexpr double kDefaultMaxAcceleration = 1.0;
 // loadJoint of src/emc/ini/inijoint.cc gives a joint with no HOME_SEQUENCE 999; homing.c's
 // home-all leaves out every joint above 100.
 constexpr long kLastHomedSequence = 100;
-constexpr double kCloseToTopRate = 0.95;
+constexpr double kCloseToTopRate = kUsableShareOfTopRate;
 
 // The keys a HAL file reads that halcmd hands to setp or to a module as a number.
 constexpr std::array<std::string_view, 8> kNumericKeys{
@@ -537,9 +539,7 @@ private:
                     "The HAL file has an all-home input, but no HALCMD joins it to halui.home-all, so pressing it does nothing: add HALUI = halui and HALCMD = net all-home => halui.home-all to the [HAL] section！"));
     }
 
-    // stepgen's update_freq: steplen (at least 1 ns) and stepspace round up to whole base
-    // periods, and the top rate is 1 / (steplen + stepspace). Without hal_gpio.reset in the base
-    // thread the line needs a low base period between pulses.
+    // The step rate each joint needs against the top rate of its stepgen timing (step_timing.h).
     void stepRate(std::size_t j) {
         const std::string section = jointSection(j);
         const std::optional<double> base = numberOf("EMCMOT", "BASE_PERIOD");
@@ -556,15 +556,9 @@ private:
             return;
         }
         const JointOfFile* facts = j < m_hal.jointFacts.size() ? &m_hal.jointFacts[j] : nullptr;
-        const auto periodsOf = [&](std::optional<double> ns, double byDefault) {
-            const double value = std::max(ns.value_or(byDefault), 0.0);
-            return std::ceil(value / *base);
-        };
-        const double length = std::max(periodsOf(facts ? facts->steplenNs : std::nullopt, 1), 1.0);
-        double space = periodsOf(facts ? facts->stepspaceNs : std::nullopt, 1);
-        if (!m_hal.gpioResetInBaseThread)
-            space = std::max(space, 1.0);
-        const double topRate = 1e9 / ((length + space) * *base);
+        const double topRate =
+            topStepRate(*base, facts ? facts->steplenNs : std::nullopt,
+                        facts ? facts->stepspaceNs : std::nullopt, m_hal.gpioResetInBaseThread);
 
         double velocity = numberOf(section, "MAX_VELOCITY").value_or(kDefaultMaxVelocity);
         int line = lineOf(section, "MAX_VELOCITY");
@@ -781,6 +775,9 @@ LaunchContext launchContextOf(const IniFile& ini) {
     if (const std::optional<std::string_view> joints = ini.value("KINS", "JOINTS"))
         if (const std::optional<long> count = readLeadingInteger(*joints); count && *count > 0)
             context.kinsJoints = static_cast<std::size_t>(*count);
+    for (const IniEntry* command : ini.findAll("HAL", "HALCMD"))
+        if (command->hasValue)
+            context.iniHalCommands.push_back(command->value);
     return context;
 }
 

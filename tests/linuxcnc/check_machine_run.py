@@ -147,6 +147,54 @@ FORMS = [
 ]
 
 
+# The forms whose INI is the program's own, as Export writes it beside the HAL file from the
+# machine settings (--written): the default settings, or those a form names. Each starts, homes,
+# and moves every axis at its maximum velocity to a target and back.
+WRITTEN_FORMS = [
+    {
+        "name": "written-mm-homes", "axes": 3, "unit": "毫米",
+        "outputs": [row(11, "X轴脉冲"), row(12, "X轴方向"), row(13, "Y轴脉冲"), row(15, "Y轴方向"),
+                    row(16, "Z轴脉冲"), row(18, "Z轴方向")],
+        "inputs": [row(29, "X轴原点"), row(31, "Y轴原点"), row(36, "Z轴原点")],
+    },
+    {
+        # Inch, a rotary A, a 20 us jitter (BASE_PERIOD 35,000 ns), a 2:1 belt on an 8-pitch screw on
+        # Y (80,000 steps per inch), X turned round, and all home through halui.
+        "name": "written-inch-4-axes", "axes": 4, "unit": "英寸", "jitter": "20us",
+        "outputs": [row(11, "X轴脉冲"), row(12, "X轴方向"), row(13, "Y轴脉冲"), row(15, "Y轴方向"),
+                    row(16, "Z轴脉冲"), row(18, "Z轴方向"), row(22, "A轴脉冲"), row(7, "A轴方向"),
+                    row(32, "主轴PWM")],
+        "inputs": [row(29, "X轴原点"), row(31, "Y轴原点"), row(36, "Z轴原点"), row(37, "A轴原点"),
+                   row(38, "全部回零")],
+        "settings": [(0, "maxVelocity", "1.0"), (0, "reversed", "1"), (1, "motorTeeth", "20"),
+                     (1, "screwTeeth", "40"), (1, "lead", "8"), (1, "maxVelocity", "0.3"), (1, "searchVelocity", "0.25"),
+                     (2, "maxVelocity", "1.0"),
+                     (3, "maxVelocity", "25")],
+    },
+    {
+        # Each axis's home switch is also its limits (HOME_IGNORE_LIMITS): homed on them.
+        "name": "written-home-limit-switches", "axes": 3, "unit": "毫米",
+        "outputs": [row(11, "X轴脉冲"), row(12, "X轴方向"), row(13, "Y轴脉冲"), row(15, "Y轴方向"),
+                    row(16, "Z轴脉冲"), row(18, "Z轴方向")],
+        "inputs": [row(29, "X轴原点限位"), row(31, "Y轴原点限位", True), row(36, "Z轴原点限位")],
+    },
+    {
+        # One switch that is every joint's home and limits: LinuxCNC 2.9 ignores the limits of the
+        # homing joint only, so the INI homes each joint where it stands.
+        "name": "written-one-switch-for-all", "axes": 3, "unit": "毫米",
+        "outputs": [row(11, "X轴脉冲"), row(12, "X轴方向"), row(13, "Y轴脉冲"), row(15, "Y轴方向"),
+                    row(16, "Z轴脉冲"), row(18, "Z轴方向")],
+        "inputs": [row(29, "全部原点限位")],
+    },
+    {
+        "name": "written-no-switches", "axes": 2, "unit": "毫米",
+        "outputs": [row(11, "X轴脉冲"), row(12, "X轴方向"), row(13, "Y轴脉冲"), row(15, "Y轴方向")],
+        "inputs": [],
+        "settings": [(0, "microsteps", "16"), (1, "lead", "4")],
+    },
+]
+
+
 # ---------------------------------------------------------------- the session (in namespaces)
 
 
@@ -222,6 +270,12 @@ def plan_of(form, example):
 
 def write_form(form, path):
     records = ["axes\t%d" % form["axes"]]
+    if "unit" in form:
+        # The INI names the HAL file by the machine's name: the name is the file's.
+        records += ["name\tconfig.hal", "unit\t" + form["unit"]]
+        if form.get("jitter"):
+            records.append("jitter\t" + form["jitter"])
+        records += ["setting\t%d\t%s\t%s" % setting for setting in form.get("settings", [])]
     for group in ("outputs", "inputs"):
         for number, entry in enumerate(form[group], start=1):
             records.append("\t".join([group[:-1], str(number), entry["label"], str(entry["pin"]),
@@ -318,11 +372,58 @@ def write_ini(case_dir, plan, display, example_path):
     shutil.copy(EXAMPLE_TOOL_TABLE, os.path.join(case_dir, "tool.tbl"))
 
 
+def written_plan(form, ini):
+    """What the display checks a machine of a written INI by: each joint's SCALE, switch position
+    and a move to half its travel's maximum, at most 10 units."""
+    letters = LETTERS[:form["axes"]]
+    joints = [ini.section("JOINT_%d" % j) for j in range(form["axes"])]
+    scales = [float(joint["SCALE"]) for joint in joints]
+    return {
+        "name": form["name"], "axes": form["axes"], "letters": letters,
+        "base_period": int(ini.section("EMCMOT")["BASE_PERIOD"]), "scale": scales[0], "scales": scales,
+        "max_velocity": float(joints[0]["MAX_VELOCITY"]),
+        "max_velocities": [float(joint["MAX_VELOCITY"]) for joint in joints],
+        "home_switch_at": float(joints[0]["HOME_OFFSET"]),
+        "home_switches_at": [float(joint["HOME_OFFSET"]) for joint in joints],
+        "move_targets": [min(10.0, float(joint["MAX_LIMIT"]) / 2) for joint in joints],
+        "probe_contact_at": PROBE_CONTACT_AT, "jog_increments": JOG_INCREMENTS,
+        "outputs": lines_of(form["outputs"], OUTPUT_ROLES), "inputs": lines_of(form["inputs"], INPUT_ROLES),
+    }
+
+
+def prepare_written_case(case_dir, form, form_program, display):
+    """The pair the program writes: the HAL file and the INI from the settings, the INI's display
+    replaced by the check's own, nothing else changed and nothing added."""
+    write_form(form, os.path.join(case_dir, "form.txt"))
+    with open(os.path.join(case_dir, "form.txt"), "rb") as stdin:
+        result = subprocess.run([form_program, os.path.join(case_dir, "config.hal"),
+                                 os.path.join(case_dir, "machine.ini")], stdin=stdin, stdout=subprocess.PIPE,
+                                stderr=subprocess.STDOUT, universal_newlines=True)
+    if result.returncode != 0:
+        raise CheckFailed("%s: the form program failed:\n%s" % (form["name"], result.stdout))
+    path = os.path.join(case_dir, "machine.ini")
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    if "\nDISPLAY = axis\n" not in text:
+        raise CheckFailed("%s: the written INI has no DISPLAY = axis line" % form["name"])
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text.replace("\nDISPLAY = axis\n", "\nDISPLAY = %s\n" % display, 1))
+    plan = written_plan(form, Ini(path))
+    with open(os.path.join(case_dir, "plan.json"), "w") as f:
+        json.dump(plan, f, indent=1, ensure_ascii=False)
+    # Only the pair Export writes: LinuxCNC 2.9 starts without the tool table the INI names.
+
+
 def prepare_case(cases_dir, form, form_program, display, bin_dir, ids):
     case_dir = os.path.join(cases_dir, form["name"])
     os.makedirs(os.path.join(case_dir, "fifo"))
     if len(os.path.join(case_dir, "fifo", "rtapi_fifo")) >= 108:
         raise CheckFailed("the path of rtapi_app's socket is too long for a UNIX socket: " + case_dir)
+    if "unit" in form:
+        prepare_written_case(case_dir, form, form_program, display)
+        shutil.copytree(bin_dir, os.path.join(case_dir, "bin"))
+        give_to(case_dir, ids)
+        return case_dir
     plan = plan_of(form, Ini(EXAMPLE_INI))
     with open(os.path.join(case_dir, "plan.json"), "w") as f:
         json.dump(plan, f, indent=1, ensure_ascii=False)
@@ -389,12 +490,13 @@ def check_main(args):
         failures = 0
         require_tools(launcher_tools())
         require_namespaces(work)
-        forms = FORMS
+        table = WRITTEN_FORMS if args.written else FORMS
+        forms = table
         if args.only:
-            unknown = sorted(set(args.only) - {form["name"] for form in FORMS})
+            unknown = sorted(set(args.only) - {form["name"] for form in table})
             if unknown:
                 raise CheckFailed("no such configuration: " + ", ".join(unknown))
-            forms = [form for form in FORMS if form["name"] in args.only]
+            forms = [form for form in table if form["name"] in args.only]
         modules, bin_dir = prepare_linuxcnc(work, ("hal_gpio.c", "stepcheck.comp"))
         display = install_display(work, os.path.join(HERE, "machine_display.py"))
         ids = launcher_ids()
@@ -408,7 +510,8 @@ def check_main(args):
                                                case_dir) for case_dir in case_dirs], SESSION_TIMEOUT)
 
         for form, case_dir in zip(forms, case_dirs):
-            plan = plan_of(form, Ini(EXAMPLE_INI))
+            with open(os.path.join(case_dir, "plan.json"), encoding="utf-8") as f:
+                plan = json.load(f)
             if codes[case_dir] is None:
                 problems, results = ["the LinuxCNC session did not end within %d s" % SESSION_TIMEOUT], None
             else:
@@ -436,6 +539,8 @@ def main():
     parser.add_argument("--form-program", help="the program that generates the HAL file of a form")
     parser.add_argument("--only", nargs="*", help="run only these configurations")
     parser.add_argument("--keep", action="store_true", help="keep the work directory")
+    parser.add_argument("--written", action="store_true",
+                        help="run the forms whose INI the program writes from the machine settings")
     return check_entry(parser, "--form-program", session_main, check_main, launcher=True)
 
 

@@ -51,6 +51,11 @@ class Display(Operator):
         self.outputs = plan["outputs"]
         self.inputs = plan["inputs"]
         self.scale = plan["scale"]
+        # A written INI gives each joint its own SCALE, switch position and move.
+        joints = len(plan["letters"])
+        self.scales = plan.get("scales", [self.scale] * joints)
+        self.switches_at = plan.get("home_switches_at", [plan["home_switch_at"]] * joints)
+        self.move_targets = plan.get("move_targets", [10] * joints)
 
     # ------------------------------------------------------------ recording
 
@@ -276,13 +281,18 @@ class Display(Operator):
 
         def switches():
             # Each switch is a fixed place on the machine: stepgen's own count tells where the
-            # joint is, whatever motion thinks before homing.
+            # joint is, whatever motion thinks before homing. A switch shared by several joints is
+            # pressed while any of them stands on it.
+            pressed_roles = {}
             for joint in switched:
-                place = self.counts(joint) / self.scale
-                pressed = place <= switch_at
+                place = self.counts(joint) / self.scales[joint]
+                pressed = place <= self.switches_at[joint]
                 if pressed and joint not in tripped_at:
                     tripped_at[joint] = place
-                self.set_input(self.home_role(letters[joint]), pressed)
+                role = self.home_role(letters[joint])
+                pressed_roles[role] = pressed_roles.get(role, False) or pressed
+            for role, pressed in pressed_roles.items():
+                self.set_input(role, pressed)
 
         self.set_mode(linuxcnc.MODE_MANUAL)
         started = time.monotonic()
@@ -299,7 +309,7 @@ class Display(Operator):
         seconds = time.monotonic() - started
         s = self.poll()
         for joint, letter in enumerate(letters):
-            place = self.settle(joint) / self.scale
+            place = self.settle(joint) / self.scales[joint]
             homed = bool(s.homed[joint])
             if joint in switched:
                 role = self.home_role(letter)
@@ -330,27 +340,47 @@ class Display(Operator):
             start_edges = self.edges(step) if step in self.outputs else 0
             peak = [0.0]
 
+            lag = [0.0]
+
             def watch():
                 peak[0] = max(peak[0], abs(hal.get_value("stepgen.%d.frequency" % joint)))
+                lag[0] = max(lag[0], abs(hal.get_value("joint.%d.f-error" % joint)))
 
             net_steps = 0
             dir_levels = []
-            for target in (10, 0):
+            scale = self.scales[joint]
+            distance = self.move_targets[joint]
+            reached = None
+            for target in (distance, 0):
                 before = self.counts(joint)
-                self.mdi("G0 %s%d" % (letter, target), during=watch)
+                self.mdi("G0 %s%s" % (letter, repr(float(target)) if target != int(target) else int(target)),
+                         during=watch)
                 net_steps += abs(self.settle(joint) - before)
+                if reached is None:
+                    reached = self.counts(joint) - start_counts
                 if direction in self.outputs:
                     dir_levels.append(self.level(direction) == (bool(hal.get_value("stepgen.%d.dir" % joint))
                                                                 != self.outputs[direction]["invert"]))
             made = self.steps_made(joint) - start_made
             figures = {"stepgen_counts": net_steps, "steps_made": made, "peak_step_rate": round(peak[0])}
+            if "scales" in self.plan:
+                figures.update({"target": distance, "steps_at_target": reached,
+                                "steps_expected": round(distance * scale), "max_lag": round(lag[0], 6)})
             problems = []
-            if net_steps != 2 * 10 * self.scale or self.counts(joint) != start_counts:
-                problems.append("stepgen counted %d steps for 2 x 10 units and came back %d off"
-                                % (net_steps, self.counts(joint) - start_counts))
+            if net_steps != round(2 * distance * abs(scale)) or self.counts(joint) != start_counts:
+                problems.append("stepgen counted %d steps for 2 x %s units and came back %d off"
+                                % (net_steps, distance, self.counts(joint) - start_counts))
+            if "scales" in self.plan and reached != round(distance * scale):
+                problems.append("%d steps at the target, not SCALE x distance = %d" % (reached, round(distance * scale)))
             if made < net_steps:
                 problems.append("stepcheck saw %d steps, fewer than stepgen counted" % made)
-            if peak[0] <= half_rate:
+            if "max_velocities" in self.plan:
+                # At the joint's own maximum velocity, whatever share of the top rate that is.
+                expected_rate = self.plan["max_velocities"][joint] * abs(scale)
+                figures["expected_step_rate"] = round(expected_rate)
+                if peak[0] < 0.95 * expected_rate:
+                    problems.append("peak rate %.0f below MAX_VELOCITY x SCALE = %.0f" % (peak[0], expected_rate))
+            elif peak[0] <= half_rate:
                 problems.append("peak rate %.0f not above %.0f" % (peak[0], half_rate))
             if step in self.outputs:
                 edges = self.edges(step) - start_edges
@@ -447,12 +477,12 @@ class Display(Operator):
         trip_after = 5.0
         self.set_mode(linuxcnc.MODE_MDI)
         self.messages.clear()
-        start = self.counts(joint) / self.scale
+        start = self.counts(joint) / self.scales[joint]
         self.command.mdi("G0 %s%d" % (letter, target))
         tripped_at = [None]
 
         def switch():
-            place = self.counts(joint) / self.scale
+            place = self.counts(joint) / self.scales[joint]
             if tripped_at[0] is None and abs(place - start) >= trip_after:
                 tripped_at[0] = place
                 self.set_input(role, True)
@@ -463,7 +493,7 @@ class Display(Operator):
                           during=switch, what="the machine off on the %s input" % role)
         except Timeout as error:
             problems.append(str(error))
-        stopped = self.settle(joint) / self.scale
+        stopped = self.settle(joint) / self.scales[joint]
         self.drain_errors()
         pin_values = {}
         for j in range(len(self.plan["letters"])):

@@ -670,9 +670,15 @@ void MainWindowTest::typicalUseGeneratesAndExportsTheGoldenText() {
     QCOMPARE(m_messages.shown.size(), std::size_t{1});
     QCOMPARE(m_messages.shown[0].icon, MessageIcon::Information);
     QCOMPARE(m_messages.shown[0].caption, std::string("信息："));
-    QCOMPARE(q(m_messages.shown[0].text),
-             QStringLiteral("文件已保存到桌面：\r\nThe file was saved on the desktop:\r\n") +
-                 QDir::toNativeSeparators(path));
+    // The HAL file's path, then the INI written beside it with the default settings, and a word on them.
+    QVERIFY2(q(m_messages.shown[0].text)
+                 .startsWith(QStringLiteral("文件已保存到桌面：\r\nThe file was saved on the desktop:\r\n") +
+                             QDir::toNativeSeparators(path) + QStringLiteral("\r\nINI: ") +
+                             QDir::toNativeSeparators(path + QStringLiteral(".ini")) +
+                             QStringLiteral("\r\n\r\n")),
+             qPrintable(q(m_messages.shown[0].text)));
+    QVERIFY(q(m_messages.shown[0].text).contains(QStringLiteral("Ctrl+M")));
+    QVERIFY(fileBytes(path + QStringLiteral(".ini")).startsWith("# The INI of the machine \"CNC1\""));
     QCOMPARE(exportPath, path);
 }
 
@@ -758,7 +764,7 @@ void MainWindowTest::tabLeavesTheTextBoxForExport() {
 }
 
 // Tab goes through the form as it reads: the basic fields, the link, each output row, each input
-// row, Generate, the text box, Export.
+// row, Generate, the text box, Export, the machine settings.
 void MainWindowTest::tabWalksTheFormInOrder() {
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
@@ -773,7 +779,8 @@ void MainWindowTest::tabWalksTheFormInOrder() {
                 expected
                     << QStringLiteral("%1.%2.%3").arg(QLatin1String(group)).arg(r).arg(QLatin1String(field));
     expected << QStringLiteral("generateButton") << QStringLiteral("halText")
-             << QStringLiteral("exportButton") << QStringLiteral("machineName");
+             << QStringLiteral("exportButton") << QStringLiteral("settingsButton")
+             << QStringLiteral("machineName");
     edit(QStringLiteral("machineName"))->setFocus(Qt::TabFocusReason);
     // A list's edit part has the focus for the list: name the list.
     auto focused = [] {
@@ -838,7 +845,7 @@ void MainWindowTest::everyTabStopShowsItsFocus() {
                                                                .arg(i + 1)
                                                                .arg(stops[i].control->objectName())));
     }
-    QCOMPARE(stops.size(), std::size_t{4 + 1 + 4 * (kOutputRowCount + kInputRowCount) + 3});
+    QCOMPARE(stops.size(), std::size_t{4 + 1 + 4 * (kOutputRowCount + kInputRowCount) + 4});
 }
 
 void MainWindowTest::generateAndExportHaveShortcuts_data() {

@@ -1,0 +1,438 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "settings/machine_settings.h"
+
+#include "check/base_period.h"
+#include "generate/hal_generator.h"
+#include "halfile/function_use.h"
+#include "halfile/route_table.h"
+#include "halfile/step_timing.h"
+#include "machine/axis_table.h"
+#include "machine/choice_lists.h"
+#include "verify/hal_file_check.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace halconf {
+
+namespace {
+
+static_assert(basePeriodForJitter(12'000).basePeriodNs == kBlankJitterBasePeriodNs);
+
+constexpr std::string_view kSpindlePwmNet = "spindle-pwm";
+
+// The form's unit for an inch machine; any other text is millimetres.
+bool isInchUnit(std::string_view unit) {
+    return unit == UnitChoice[1];
+}
+
+// Whether a row drives the spindle's PWM line: the routing row of its function writes the net
+// pwmgen's output is on.
+bool drivesSpindlePwm(const PinRow& row) {
+    return !row.function.empty() && routeNetOf(OutputRouteTable, row.function) == kSpindlePwmNet;
+}
+
+// Whether one input row is the home switch of every joint (the all-joints switch functions that
+// take the home pin).
+bool homeSwitchOfAllJoints(const MachineConfig& config) {
+    for (const AllJointsSwitch& all : kAllJointsSwitches)
+        if ((all.pins & kHomeSwitchPin) != 0 && usesFunction(config.inputs, all.label))
+            return true;
+    return false;
+}
+
+// The stepgen timing the text sets for channel `joint`: "setp stepgen.N.PARAM VALUE".
+std::optional<double> timingOf(std::string_view text, std::size_t joint, std::string_view param) {
+    const std::string lead = "setp stepgen." + std::to_string(joint) + "." + std::string(param) + " ";
+    std::optional<double> found;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        std::string_view line = text.substr(at, end - at);
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        if (line.starts_with(lead))
+            found = readSettingsNumber(line.substr(lead.size()));
+        at = end + 1;
+    }
+    return found;
+}
+
+std::string joined(std::string_view chinese, std::string_view english) {
+    return std::string(chinese) + std::string(english);
+}
+
+// The unit of an axis's lengths, for the messages.
+std::string_view unitName(const AxisOfForm& axis, bool inch) {
+    return axis.rotary ? "°" : inch ? "in" : "mm";
+}
+
+struct FieldRule {
+    bool whole;    // a whole number
+    bool positive; // above zero (a whole number: at least 1)
+    bool zeroOk;   // zero allowed too (with positive: not negative)
+};
+
+constexpr FieldRule ruleOf(AxisField field) {
+    switch (field) {
+    case AxisField::MotorSteps:
+    case AxisField::Microsteps:
+    case AxisField::MotorTeeth:
+    case AxisField::ScrewTeeth:
+        return {true, true, false};
+    case AxisField::HomeSequence:
+        return {true, true, true};
+    case AxisField::Lead:
+    case AxisField::MaxVelocity:
+    case AxisField::MaxAcceleration:
+    case AxisField::SearchVelocity:
+    case AxisField::LatchVelocity:
+        return {false, true, false};
+    case AxisField::Scale:
+    case AxisField::MinLimit:
+    case AxisField::MaxLimit:
+    case AxisField::HomePosition:
+    case AxisField::HomeSwitchAt:
+        return {false, false, false};
+    }
+    return {};
+}
+
+class Issues {
+public:
+    explicit Issues(std::vector<SettingsIssue>& issues) : m_issues(issues) {}
+
+    void add(std::size_t axis, std::optional<AxisField> field, std::string text, bool spindle = false) {
+        m_issues.push_back({axis, field, spindle, std::move(text)});
+    }
+
+    // The field's number, or an issue for an empty, non-numeric, zero, negative or broken one.
+    std::optional<double> number(std::size_t axis, AxisField field, std::string_view text) {
+        const FieldRule rule = ruleOf(field);
+        const std::optional<double> value = readSettingsNumber(text);
+        const std::string_view what = rule.whole ? "整数 a whole number" : "数字 a number";
+        if (value && (!rule.whole || *value == std::floor(*value)) &&
+            (!rule.positive || *value > 0 || (rule.zeroOk && *value == 0)))
+            return value;
+        if (text.find_first_not_of(" \t") == std::string_view::npos)
+            add(axis, field,
+                joined("此项为空：请填写" + std::string(what.substr(0, what.find(' '))) + "。",
+                       "This field is empty: write " + std::string(what.substr(what.find(' ') + 1)) + "！"));
+        else if (!value)
+            add(axis, field,
+                joined(
+                    "“" + std::string(text) + "”不是数字：请用半角数字和小数点书写（如 5 或 2.5）。",
+                    "\"" + std::string(text) +
+                        "\" is no number: write it in ASCII digits with a decimal point (such as 5 or 2.5)！"));
+        else if (rule.whole && *value != std::floor(*value))
+            add(axis, field, joined("请填写整数。", "Write a whole number！"));
+        else
+            add(axis, field,
+                rule.zeroOk
+                    ? joined("不能为负数：请填写 0 或更大的数。", "It cannot be negative: write 0 or more！")
+                    : joined("必须大于 0：请填写一个正数。",
+                             "It must be above 0: write a positive number！"));
+        return std::nullopt;
+    }
+
+private:
+    std::vector<SettingsIssue>& m_issues;
+};
+
+// Home all runs sequence 0, 1, 2, ... and ends at the first number no joint has: a joint past a gap
+// is never homed.
+void homeSequenceGaps(const MachineSettings& settings, const MachineOfForm& form, Issues& issues) {
+    std::vector<long long> numbers;
+    for (std::size_t j = 0; j < form.axisFacts.size() && j < kSettingsAxisCount; ++j) {
+        const std::optional<double> n = readSettingsNumber(settings.axes[j][AxisField::HomeSequence]);
+        numbers.push_back(n && *n >= 0 && *n == std::floor(*n) && *n < 1e6 ? static_cast<long long>(*n) : -1);
+    }
+    for (std::size_t j = 0; j < numbers.size(); ++j) {
+        const long long n = numbers[j];
+        if (n <= 0)
+            continue;
+        if (std::find(numbers.begin(), numbers.end(), n - 1) == numbers.end())
+            issues.add(
+                j, AxisField::HomeSequence,
+                joined("回零顺序缺少 " + std::to_string(n - 1) +
+                           "，“全部回零”到那里就结束，这个轴不回零：请从 0 起连续编号。",
+                       "The home sequence lacks " + std::to_string(n - 1) +
+                           ", where home all ends, so this axis is not homed: number the sequence from 0 "
+                           "without a gap！"));
+    }
+}
+
+} // namespace
+
+bool homesOnItsSwitch(const AxisOfForm& axis) {
+    return axis.homeSwitch && !axis.homeSharedByJoints;
+}
+
+bool axisFieldInUse(AxisField field, const AxisOfForm& axis) {
+    switch (field) {
+    case AxisField::HomePosition:
+    case AxisField::HomeSwitchAt:
+    case AxisField::SearchVelocity:
+    case AxisField::LatchVelocity:
+        return homesOnItsSwitch(axis);
+    default:
+        return true;
+    }
+}
+
+std::optional<double> readSettingsNumber(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return std::nullopt;
+    text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    std::size_t at = 0;
+    if (text[at] == '+' || text[at] == '-')
+        ++at;
+    std::size_t digits = 0;
+    bool point = false;
+    for (; at < text.size(); ++at) {
+        if (text[at] >= '0' && text[at] <= '9')
+            ++digits;
+        else if (text[at] == '.' && !point)
+            point = true;
+        else
+            return std::nullopt;
+    }
+    if (digits == 0 || digits > 15)
+        return std::nullopt;
+    const std::string_view unsigned_ = text.starts_with('+') ? text.substr(1) : text;
+    double value = 0;
+    const auto [end, error] = std::from_chars(unsigned_.data(), unsigned_.data() + unsigned_.size(), value);
+    if (error != std::errc() || end != unsigned_.data() + unsigned_.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value == 0 ? 0.0 : value;
+}
+
+std::string settingsNumberText(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6f", value);
+    std::string result(text);
+    while (result.ends_with('0') && result[result.size() - 2] != '.')
+        result.pop_back();
+    if (result == "-0.0")
+        result = "0.0";
+    return result;
+}
+
+MachineOfForm machineOfForm(const MachineConfig& config) {
+    MachineOfForm form;
+    form.machineName = config.machineName;
+    form.inch = isInchUnit(config.unit);
+    if (holdsNoJitter(config.periodJitter)) {
+        form.jitter = JitterState::Blank;
+    } else if (const std::optional<std::uint64_t> ns = readJitterNanoseconds(config.periodJitter); !ns) {
+        form.jitter = JitterState::NotRead;
+    } else if (*ns > kLongestJitterNs) {
+        form.jitter = JitterState::TooLong;
+    } else {
+        form.jitter = JitterState::Read;
+        form.basePeriodNs = basePeriodForJitter(*ns).basePeriodNs;
+    }
+    form.spindlePwm = std::any_of(config.outputs.begin(), config.outputs.end(), drivesSpindlePwm);
+    const std::optional<std::size_t> joints = jointCountOf(config.axisCount);
+    const std::optional<std::string> text = HalGenerator::textOf(config);
+    if (!joints || !text)
+        return form;
+    form.axes = *joints;
+    const HalFileCheck walked = checkHalFile(*text, config.machineName);
+    form.allHome = walked.machine.allHomeInput;
+    form.gpioResetInBaseThread = walked.machine.gpioResetInBaseThread;
+    const bool shared = homeSwitchOfAllJoints(config) && form.axes > 1;
+    for (std::size_t j = 0; j < form.axes; ++j) {
+        AxisOfForm axis;
+        axis.letter = kAxisTable[j].letter[0];
+        axis.rotary = axis.letter >= 'A' && axis.letter <= 'C';
+        if (j < walked.machine.jointFacts.size()) {
+            const JointOfFile& facts = walked.machine.jointFacts[j];
+            axis.homeSwitch = facts.homeSwitch;
+            axis.homeSharesLimit = facts.homeSharesLimit;
+        }
+        axis.homeSharedByJoints = shared && axis.homeSwitch;
+        axis.steplenNs = timingOf(*text, j, "steplen");
+        axis.stepspaceNs = timingOf(*text, j, "stepspace");
+        axis.dirholdNs = timingOf(*text, j, "dirhold");
+        axis.dirsetupNs = timingOf(*text, j, "dirsetup");
+        form.axisFacts.push_back(axis);
+    }
+    return form;
+}
+
+MachineSettings defaultSettings(const MachineOfForm& form) {
+    MachineSettings settings;
+    settings.spindleTopSpeed = "1000";
+    for (std::size_t j = 0; j < kSettingsAxisCount; ++j) {
+        AxisSettings& axis = settings.axes[j];
+        const bool rotary = j >= 3;
+        const bool inch = form.inch && !rotary;
+        axis[AxisField::MotorSteps] = "200";
+        axis[AxisField::Microsteps] = "25";
+        axis[AxisField::MotorTeeth] = "1";
+        axis[AxisField::ScrewTeeth] = rotary ? "72" : "1";
+        axis[AxisField::Lead] = rotary ? "360" : "5";
+        axis[AxisField::MaxVelocity] = inch ? "1.2" : "30.0";
+        axis[AxisField::MaxAcceleration] = inch ? "12.0" : "300.0";
+        axis[AxisField::MinLimit] = inch ? "-4.0" : "-100.0";
+        axis[AxisField::MaxLimit] = inch ? "4.0" : "100.0";
+        axis[AxisField::HomePosition] = "0.0";
+        axis[AxisField::HomeSwitchAt] = inch ? "-0.2" : "-5.0";
+        axis[AxisField::SearchVelocity] = inch ? "0.8" : "20.0";
+        axis[AxisField::LatchVelocity] = inch ? "0.04" : "1.0";
+        axis[AxisField::HomeSequence] = "0";
+    }
+    return settings;
+}
+
+std::optional<double> mechanicsScale(const AxisSettings& axis, const AxisOfForm& form, bool inch) {
+    std::array<double, 5> v{};
+    const std::array<AxisField, 5> fields{AxisField::MotorSteps, AxisField::Microsteps, AxisField::MotorTeeth,
+                                          AxisField::ScrewTeeth, AxisField::Lead};
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const std::optional<double> value = readSettingsNumber(axis[fields[i]]);
+        if (!value || !(*value > 0))
+            return std::nullopt;
+        v[i] = *value;
+    }
+    const double stepsPerScrewTurn = v[0] * v[1] * v[3] / v[2];
+    // Steps per mm: per turn ÷ mm per turn; per inch: per turn × turns per inch; per degree: per
+    // turn of the table's input ÷ its degrees.
+    const double scale = !form.rotary && inch ? stepsPerScrewTurn * v[4] : stepsPerScrewTurn / v[4];
+    return axis.reversed ? -scale : scale;
+}
+
+std::optional<double> scaleOf(const AxisSettings& axis, const AxisOfForm& form, bool inch) {
+    if (readSettingsNumber(axis[AxisField::Scale]) ||
+        axis[AxisField::Scale].find_first_not_of(" \t") != std::string::npos)
+        return readSettingsNumber(axis[AxisField::Scale]);
+    return mechanicsScale(axis, form, inch);
+}
+
+std::optional<StepRate> stepRateOf(const AxisSettings& axis, const AxisOfForm& axisForm,
+                                   const MachineOfForm& form) {
+    const std::optional<double> scale = scaleOf(axis, axisForm, form.inch);
+    const std::optional<double> velocity = readSettingsNumber(axis[AxisField::MaxVelocity]);
+    if (!scale || *scale == 0 || !velocity || !(*velocity > 0))
+        return std::nullopt;
+    StepRate rate;
+    rate.top = topStepRate(static_cast<double>(form.basePeriodNs), axisForm.steplenNs, axisForm.stepspaceNs,
+                           form.gpioResetInBaseThread);
+    rate.needed = *velocity * std::fabs(*scale);
+    rate.fits = rate.needed <= kUsableShareOfTopRate * rate.top;
+    // Rounded down to what the window shows, so that the velocity it offers fits.
+    const double fitting = kUsableShareOfTopRate * rate.top / std::fabs(*scale);
+    rate.fittingVelocity = std::floor(fitting * 1000) / 1000;
+    return rate;
+}
+
+std::vector<SettingsIssue> checkSettings(const MachineSettings& settings, const MachineOfForm& form) {
+    std::vector<SettingsIssue> found;
+    Issues issues(found);
+    constexpr std::size_t kMachine = kSettingsAxisCount;
+    if (form.axes == 0)
+        issues.add(
+            kMachine, std::nullopt,
+            joined(
+                "表单的机床轴数不是 2 到 6：请先在主窗口选择轴数。",
+                "The form's axis count is none of 2 to 6: pick the axis count in the main window first！"));
+    if (form.jitter == JitterState::NotRead)
+        issues.add(
+            kMachine, std::nullopt,
+            joined(
+                "表单的周期抖动读不出：请写延迟测试的 Max Jitter（如 12000 或 12us），或留空（BASE_PERIOD = 25000）。",
+                "The form's period jitter cannot be read: write the latency test's Max Jitter (such as 12000 "
+                "or 12us), or leave it blank (BASE_PERIOD = 25000)！"));
+    if (form.jitter == JitterState::TooLong)
+        issues.add(
+            kMachine, std::nullopt,
+            joined("表单的周期抖动太大，没有小于 SERVO_PERIOD 的 BASE_PERIOD：请在实时内核上重新测量。",
+                   "The form's period jitter is too long for any BASE_PERIOD below SERVO_PERIOD: measure it "
+                   "again on a real-time kernel！"));
+    if (form.machineName.find_first_of(" \t") != std::string::npos)
+        issues.add(
+            kMachine, std::nullopt,
+            joined(
+                "设备名称含有空格或制表符，LinuxCNC 的 [HAL]HALFILE 只取第一个词，找不到 HAL 文件：请改用不含空格的名称。",
+                "The machine name holds a blank, and LinuxCNC's [HAL]HALFILE takes its first word only, "
+                "so it would not find the HAL file: choose a name without blanks！"));
+    for (std::size_t j = 0; j < form.axisFacts.size() && j < kSettingsAxisCount; ++j) {
+        const AxisSettings& axis = settings.axes[j];
+        const AxisOfForm& facts = form.axisFacts[j];
+        std::array<std::optional<double>, kAxisFieldCount> values{};
+        for (std::size_t f = 0; f < kAxisFieldCount; ++f) {
+            const auto field = static_cast<AxisField>(f);
+            if (!axisFieldInUse(field, facts))
+                continue;
+            // A typed SCALE stands in for the mechanics, whose fields are then not read.
+            if (field == AxisField::Scale && axis[field].find_first_not_of(" \t") == std::string::npos)
+                continue;
+            values[f] = issues.number(j, field, axis[field]);
+            if (field == AxisField::Scale && values[f] && *values[f] == 0) {
+                issues.add(
+                    j, field,
+                    joined("SCALE 不能为 0：请填写每单位的步数，或清空此项按机械参数计算。",
+                           "SCALE cannot be 0: write the steps per unit, or empty the field to take it from "
+                           "the mechanics！"));
+                values[f].reset();
+            }
+        }
+        const auto value = [&](AxisField f) { return values[static_cast<std::size_t>(f)]; };
+        const std::string unit(unitName(facts, form.inch));
+        if (value(AxisField::MinLimit) && value(AxisField::MaxLimit) &&
+            !(*value(AxisField::MinLimit) < *value(AxisField::MaxLimit)))
+            issues.add(j, AxisField::MaxLimit,
+                       joined("最大行程必须大于最小行程：请写一个大于 " +
+                                  settingsNumberText(*value(AxisField::MinLimit)) + " 的数。",
+                              "The maximum travel must be above the minimum: write a number above " +
+                                  settingsNumberText(*value(AxisField::MinLimit)) + "！"));
+        else if (value(AxisField::MinLimit) && value(AxisField::MaxLimit) && value(AxisField::HomePosition) &&
+                 (*value(AxisField::HomePosition) < *value(AxisField::MinLimit) ||
+                  *value(AxisField::HomePosition) > *value(AxisField::MaxLimit)))
+            issues.add(j, AxisField::HomePosition,
+                       joined("回零位置必须在行程之内：请写 " +
+                                  settingsNumberText(*value(AxisField::MinLimit)) + " 到 " +
+                                  settingsNumberText(*value(AxisField::MaxLimit)) + " 之间的数。",
+                              "The home position must lie within the travel: write a number from " +
+                                  settingsNumberText(*value(AxisField::MinLimit)) + " to " +
+                                  settingsNumberText(*value(AxisField::MaxLimit)) + "！"));
+        // A homing velocity above the one it follows.
+        const auto atMost = [&](AxisField field, AxisField limit, std::string_view chinese,
+                                std::string_view english) {
+            if (homesOnItsSwitch(facts) && value(field) && value(limit) && *value(field) > *value(limit))
+                issues.add(j, field,
+                           joined(std::string(chinese) + settingsNumberText(*value(limit)) + " 的数。",
+                                  std::string(english) + settingsNumberText(*value(limit)) + "！"));
+        };
+        atMost(AxisField::SearchVelocity, AxisField::MaxVelocity,
+               "寻找开关的速度不能超过最大速度：请写不大于 ",
+               "The search velocity cannot exceed the maximum velocity: write at most ");
+        atMost(AxisField::LatchVelocity, AxisField::SearchVelocity, "回退速度不能超过寻找速度：请写不大于 ",
+               "The latch velocity cannot exceed the search velocity: write at most ");
+        if (const std::optional<StepRate> rate = stepRateOf(axis, facts, form); rate && !rate->fits)
+            issues.add(j, AxisField::MaxVelocity,
+                       joined("需要每秒 " + std::to_string(static_cast<long long>(std::round(rate->needed))) +
+                                  " 步，超过 BASE_PERIOD = " + std::to_string(form.basePeriodNs) +
+                                  " 时最高步频的 95 %：请写不大于 " +
+                                  settingsNumberText(rate->fittingVelocity) + " " + unit + "/s 的速度。",
+                              "It needs " + std::to_string(static_cast<long long>(std::round(rate->needed))) +
+                                  " steps per second, over 95 % of the top rate at BASE_PERIOD = " +
+                                  std::to_string(form.basePeriodNs) + ": write at most " +
+                                  settingsNumberText(rate->fittingVelocity) + " " + unit + "/s！"));
+    }
+    homeSequenceGaps(settings, form, issues);
+    if (form.spindlePwm) {
+        const std::optional<double> top = readSettingsNumber(settings.spindleTopSpeed);
+        if (!top || !(*top > 0))
+            issues.add(kMachine, std::nullopt,
+                       joined("主轴最高转速必须是大于 0 的数字（每分钟转数）：如 1000。",
+                              "The spindle's top speed must be a number above 0 (rpm): such as 1000！"),
+                       true);
+    }
+    return found;
+}
+
+} // namespace halconf
