@@ -6,7 +6,7 @@
 #include "halfile/gpio_items.h"
 #include "halfile/gpio_pin_name.h"
 #include "machine/axis_table.h"
-#include "machine/choice_lists.h"
+#include "machine/function_table.h"
 #include "machine/header_pin_map.h"
 #include "machine/text_utils.h"
 
@@ -20,9 +20,6 @@
 namespace halconf {
 
 namespace {
-
-constexpr std::string_view kAllHomeLabel = "全部回零";
-static_assert(isLabelOf(kAllHomeLabel, kInputFunctionLabels));
 
 bool isHeaderLineName(std::string_view item) {
     return std::find(HeaderLineNames.begin(), HeaderLineNames.end(), item) != HeaderLineNames.end();
@@ -71,17 +68,12 @@ void checkHeaderPin(const PinRow& row, const std::vector<RowRef>& here, std::vec
         findings.push_back(makeFinding(FindingKind::PinNamesOtherLine, here, pinText, *line, row.gpio));
 }
 
-// One group of rows with what the check needs to know of it.
+// One group of rows with the function of each.
 struct Group {
     RowGroup group;
     std::span<const PinRow> rows;
-    std::span<const FunctionLabel> labels;
+    std::span<const FunctionId> functions;
 };
-
-bool isRouted(const Group& group, const PinRow& row) {
-    return std::any_of(group.labels.begin(), group.labels.end(),
-                       [&](const FunctionLabel& l) { return l.label == row.function; });
-}
 
 // The pin a row's routing line names, as the input and output routing write it.
 std::string pinOf(const Group& group, const PinRow& row) {
@@ -98,7 +90,8 @@ void checkRows(const Group& group, std::optional<std::size_t> joints, std::vecto
             checkItem(item, here, findings);
         });
         checkHeaderPin(row, here, findings);
-        if (!isRouted(group, row)) {
+        const FunctionId function = group.functions[i];
+        if (function == FunctionId::None) {
             if (items > 0)
                 findings.push_back(makeFinding(FindingKind::GpioWithoutFunction, here));
             continue;
@@ -109,17 +102,17 @@ void checkRows(const Group& group, std::optional<std::size_t> joints, std::vecto
             findings.push_back(
                 makeFinding(FindingKind::SeveralItemsInRoutedRow, here, row.gpio, pinOf(group, row)));
         // The joint blocks are written for the first N axes of the table.
-        const std::optional<std::size_t> axis = axisOfFunction(group.group, row.function);
+        const std::optional<std::size_t> axis = axisOf(function);
         if (joints && axis && *axis >= *joints)
             findings.push_back(
                 makeFinding(FindingKind::AxisNotConfigured, here, row.function, kAxisTable[*axis].letter));
     }
 }
 
-std::vector<RowRef> rowsOf(const Group& group, std::string_view label) {
+std::vector<RowRef> rowsOf(const Group& group, FunctionId function) {
     std::vector<RowRef> rows;
-    for (std::size_t i = 0; i < group.rows.size(); ++i)
-        if (group.rows[i].function == label)
+    for (std::size_t i = 0; i < group.functions.size(); ++i)
+        if (group.functions[i] == function)
             rows.push_back({group.group, static_cast<int>(i + 1)});
     return rows;
 }
@@ -135,11 +128,10 @@ std::optional<std::size_t> homeAndLimitsAxisOf(std::span<const Group> groups,
         bool other = false;
         for (const RowRef& ref : rows) {
             const Group& group = groups[ref.group == RowGroup::Output ? 0 : 1];
-            const std::string& function = group.rows[static_cast<std::size_t>(ref.row - 1)].function;
-            home = home || (ref.group == RowGroup::Input && function == axis.homeLabel);
-            limits = limits || (ref.group == RowGroup::Input && function == axis.bothLimitsLabel);
-            other = other || ref.group != RowGroup::Input ||
-                    (function != axis.homeLabel && function != axis.bothLimitsLabel);
+            const FunctionId function = group.functions[static_cast<std::size_t>(ref.row - 1)];
+            home = home || function == axis.home;
+            limits = limits || function == axis.bothLimits;
+            other = other || (function != axis.home && function != axis.bothLimits);
         }
         if (home && limits && !other)
             return a;
@@ -170,7 +162,8 @@ void checkSharedLines(std::span<const Group> groups, std::vector<Finding>& findi
             continue;
         if (const std::optional<std::size_t> axis = homeAndLimitsAxisOf(groups, rows))
             findings.push_back(makeFinding(FindingKind::SharedHomeAndLimitsLine, rows, name,
-                                           kAxisTable[*axis].letter, kAxisTable[*axis].homeAndLimitsLabel));
+                                           kAxisTable[*axis].letter,
+                                           labelOf(kAxisTable[*axis].homeAndLimits)));
         else
             findings.push_back(makeFinding(FindingKind::SharedGpioLine, rows, name));
     }
@@ -186,21 +179,21 @@ std::string jointPinName(const Axis& axis, unsigned pin) {
 
 // Two switch nets that a joint block joins to one pin: halcmd refuses the second. Each pair of
 // functions once, at the first pin they share, as the joint blocks write them.
-void checkJointSwitchPins(const Group& inputs, std::optional<std::size_t> joints,
-                          std::vector<Finding>& findings) {
+void checkJointSwitchPins(const Group& inputs, const FormFunctions& functions,
+                          std::optional<std::size_t> joints, std::vector<Finding>& findings) {
     if (!joints)
         return;
-    std::set<std::pair<std::string_view, std::string_view>> reported;
+    std::set<std::pair<FunctionId, FunctionId>> reported;
     for (std::size_t j = 0; j < *joints; ++j) {
-        const JointSwitchNets nets = switchNetsOfJoint(inputs.rows, j);
+        const JointSwitchNets nets = switchNetsOfJoint(functions, j);
         const std::span<const JointSwitchNet> used = nets.used();
         for (std::size_t a = 0; a < used.size(); ++a) {
             for (std::size_t b = a + 1; b < used.size(); ++b) {
                 const unsigned shared = used[a].pins & used[b].pins;
-                if (shared == 0 || !reported.insert({used[a].label, used[b].label}).second)
+                if (shared == 0 || !reported.insert({used[a].id, used[b].id}).second)
                     continue;
-                std::vector<RowRef> rows = rowsOf(inputs, used[a].label);
-                const std::vector<RowRef> second = rowsOf(inputs, used[b].label);
+                std::vector<RowRef> rows = rowsOf(inputs, used[a].id);
+                const std::vector<RowRef> second = rowsOf(inputs, used[b].id);
                 if (rows.empty() || second.empty())
                     continue;
                 rows.insert(rows.end(), second.begin(), second.end());
@@ -208,7 +201,7 @@ void checkJointSwitchPins(const Group& inputs, std::optional<std::size_t> joints
                           [](const RowRef& x, const RowRef& y) { return x.row < y.row; });
                 const unsigned first = shared & (~shared + 1);
                 findings.push_back(makeFinding(FindingKind::JointPinOnTwoSignals, std::move(rows),
-                                               used[a].label, used[b].label,
+                                               labelOf(used[a].id), labelOf(used[b].id),
                                                jointPinName(kAxisTable[j], first)));
             }
         }
@@ -221,8 +214,8 @@ void checkHomeIgnoreLimits(const Group& inputs, std::optional<std::size_t> joint
                            std::vector<Finding>& findings) {
     if (!joints)
         return;
-    auto note = [&](std::string_view label, std::size_t first, std::size_t last) {
-        std::vector<RowRef> rows = rowsOf(inputs, label);
+    auto note = [&](FunctionId function, std::size_t first, std::size_t last) {
+        std::vector<RowRef> rows = rowsOf(inputs, function);
         if (rows.empty())
             return;
         std::string chinese;
@@ -235,29 +228,25 @@ void checkHomeIgnoreLimits(const Group& inputs, std::optional<std::size_t> joint
         findings.push_back(makeFinding(FindingKind::HomeIgnoreLimits, std::move(rows), chinese, english));
     };
     for (std::size_t j = 0; j < *joints; ++j)
-        note(kAxisTable[j].homeAndLimitsLabel, j, j + 1);
-    for (const AllJointsSwitch& all : kAllJointsSwitches)
-        if ((all.pins & kHomeSwitchPin) != 0)
-            note(all.label, 0, *joints);
+        note(kAxisTable[j].homeAndLimits, j, j + 1);
+    for (const FunctionId all : kAllJointsSwitches)
+        if ((functionRow(all).jointPins & kHomeSwitchPin) != 0)
+            note(all, 0, *joints);
 }
 
 // Input functions are the one writer of their net; outputs may share a function.
 void checkRepeatedInputs(const Group& inputs, std::vector<Finding>& findings) {
-    for (const FunctionLabel& label : kInputFunctionLabels) {
-        std::vector<RowRef> rows;
-        for (std::size_t i = 0; i < inputs.rows.size(); ++i)
-            if (inputs.rows[i].function == label.label)
-                rows.push_back({RowGroup::Input, static_cast<int>(i + 1)});
+    for (const MachineFunction& f : kFunctionTable) {
+        if (f.group != RowGroup::Input)
+            continue;
+        const std::vector<RowRef> rows = rowsOf(inputs, f.id);
         if (rows.size() > 1)
-            findings.push_back(makeFinding(FindingKind::InputFunctionRepeated, rows, label.label));
+            findings.push_back(makeFinding(FindingKind::InputFunctionRepeated, rows, f.label));
     }
 }
 
 void checkAllHome(const Group& inputs, std::vector<Finding>& findings) {
-    std::vector<RowRef> rows;
-    for (std::size_t i = 0; i < inputs.rows.size(); ++i)
-        if (inputs.rows[i].function == kAllHomeLabel)
-            rows.push_back({RowGroup::Input, static_cast<int>(i + 1)});
+    const std::vector<RowRef> rows = rowsOf(inputs, FunctionId::AllHome);
     if (!rows.empty())
         findings.push_back(makeFinding(FindingKind::AllHomeNeedsHalui, rows));
 }
@@ -294,8 +283,10 @@ auto placeOf(const Finding& finding) {
 } // namespace
 
 std::vector<Finding> checkConfig(const MachineConfig& config) {
-    const Group outputs{RowGroup::Output, config.outputs, kOutputFunctionLabels};
-    const Group inputs{RowGroup::Input, config.inputs, kInputFunctionLabels};
+    // The rows' functions are found from their texts once; the checks compare ids.
+    const FormFunctions functions = functionsOf(config);
+    const Group outputs{RowGroup::Output, config.outputs, functions.outputs};
+    const Group inputs{RowGroup::Input, config.inputs, functions.inputs};
     const std::array<Group, 2> groups{outputs, inputs};
 
     std::vector<Finding> findings;
@@ -308,7 +299,7 @@ std::vector<Finding> checkConfig(const MachineConfig& config) {
     checkSharedLines(groups, findings);
     checkRepeatedInputs(inputs, findings);
     checkAllHome(inputs, findings);
-    checkJointSwitchPins(inputs, joints, findings);
+    checkJointSwitchPins(inputs, functions, joints, findings);
     checkHomeIgnoreLimits(inputs, joints, findings);
     checkPeriodJitter(config.periodJitter, findings);
 

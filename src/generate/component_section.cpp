@@ -69,12 +69,12 @@ constexpr auto kComponentTextAfterWrite =
 
 // Spindle direction, mist and the digital outputs: motion and iocontrol drive the net of each
 // one that an output row uses ("net spindle-cw <= spindle.0.forward"), once however many rows use it.
-void appendSignalSources(std::span<const PinRow> outputs, HalBuffer& buffer) {
+void appendSignalSources(const FormFunctions& functions, HalBuffer& buffer) {
     for (const SignalSource& source : kOutputSignalSources) {
-        if (!usesFunction(outputs, source.label))
+        if (!functions.uses(source.id))
             continue;
         buffer.append("\r\nnet ");
-        buffer.append(routeNetOf(OutputRouteTable, source.label));
+        buffer.append(source.net);
         buffer.append(" <= ");
         buffer.append(source.pin);
     }
@@ -82,7 +82,8 @@ void appendSignalSources(std::span<const PinRow> outputs, HalBuffer& buffer) {
 
 } // namespace
 
-void HalGenerator::appendComponentSection(const MachineConfig& config, HalBuffer& buffer) {
+void HalGenerator::appendComponentSection(const MachineConfig& config, const FormFunctions& functions,
+                                          HalBuffer& buffer) {
     buffer.append("\r\n");
     buffer.append(kStepgenLoadLine);
     buffer.append(" ");
@@ -93,10 +94,10 @@ void HalGenerator::appendComponentSection(const MachineConfig& config, HalBuffer
         buffer.append(stepTypesFor(*joints));
     buffer.append(asText(kComponentTextToWrite));
     // hal_gpio.reset exists only when the load line has a reset= list.
-    if (hasStepResetLines(config.outputs))
+    if (hasStepResetLines(config.outputs, functions.outputs))
         buffer.append(asText(kStepResetText));
     buffer.append(asText(kComponentTextAfterWrite));
-    appendSignalSources(config.outputs, buffer);
+    appendSignalSources(functions, buffer);
     buffer.append("\r\n");
 }
 

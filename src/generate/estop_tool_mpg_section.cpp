@@ -67,9 +67,10 @@ constexpr auto kToolMpgText = joinFragments<joinedSize(kToolMpgFragments)>(kTool
 
 } // namespace
 
-void HalGenerator::appendEstopToolMpgSection(const MachineConfig& config, HalBuffer& buffer) {
+void HalGenerator::appendEstopToolMpgSection(const FormFunctions& functions, HalBuffer& buffer) {
     buffer.append(kEstopOutLine);
-    buffer.append(usesFunction(config.inputs, kEstopInLabel) ? kEnableFromSwitch : kEnableFromLoop);
+    // An external e-stop switch: iocontrol's enable input reads it instead of its own loop back.
+    buffer.append(functions.uses(FunctionId::EstopIn) ? kEnableFromSwitch : kEnableFromLoop);
     buffer.append(asText(kToolMpgText));
 }
 

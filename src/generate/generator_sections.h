@@ -10,27 +10,28 @@ namespace halconf {
 struct GeneratorSections {
     static void appendHeader(HalBuffer& buffer) { HalGenerator::appendHeader(buffer); }
     static GpioPinLists appendGpioPinLists(const MachineConfig& config, HalBuffer& buffer) {
-        return HalGenerator::appendGpioPinLists(config, buffer);
+        return HalGenerator::appendGpioPinLists(config, functionsOf(config), buffer);
     }
     static void appendComponentSection(const MachineConfig& config, HalBuffer& buffer) {
-        HalGenerator::appendComponentSection(config, buffer);
+        HalGenerator::appendComponentSection(config, functionsOf(config), buffer);
     }
     static void appendJointSection(std::string_view axisCount, std::span<const PinRow> inputs,
                                    HalBuffer& buffer) {
-        HalGenerator::appendJointSection(axisCount, inputs, buffer);
+        HalGenerator::appendJointSection(axisCount, functionsOf(std::span<const PinRow>{}, inputs), buffer);
     }
     static void appendEstopToolMpgSection(const MachineConfig& config, HalBuffer& buffer) {
-        HalGenerator::appendEstopToolMpgSection(config, buffer);
+        HalGenerator::appendEstopToolMpgSection(functionsOf(config), buffer);
     }
     static void appendOutputRouting(const MachineConfig& config, HalBuffer& buffer) {
-        HalGenerator::appendOutputRouting(config, buffer);
+        HalGenerator::appendOutputRouting(config, functionsOf(config), buffer);
     }
     static void appendInputRouting(const MachineConfig& config, HalBuffer& buffer) {
-        HalGenerator::appendInputRouting(config, buffer);
+        HalGenerator::appendInputRouting(config, functionsOf(config), buffer);
     }
     static std::string buildPinList(std::span<const PinRow> rows) { return HalGenerator::buildPinList(rows); }
     static bool hasStepResetLines(std::span<const PinRow> outputs) {
-        return HalGenerator::hasStepResetLines(outputs);
+        return HalGenerator::hasStepResetLines(outputs,
+                                               functionsOf(outputs, std::span<const PinRow>{}).outputs);
     }
 };
 

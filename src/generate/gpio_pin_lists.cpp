@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "generate/hal_generator.h"
 #include "generate/pin_lists.h"
-#include "halfile/function_use.h"
 #include "halfile/gpio_items.h"
 #include "halfile/load_line.h"
+#include "machine/axis_table.h"
 
 #include <algorithm>
 
@@ -42,24 +42,28 @@ std::string HalGenerator::buildPinList(std::span<const PinRow> rows) {
     return list;
 }
 
-bool HalGenerator::hasStepResetLines(std::span<const PinRow> outputs) {
-    return std::any_of(outputs.begin(), outputs.end(), [](const PinRow& row) {
+bool HalGenerator::hasStepResetLines(std::span<const PinRow> outputs, std::span<const FunctionId> functions) {
+    for (std::size_t i = 0; i < outputs.size() && i < functions.size(); ++i) {
         bool hasItem = false;
-        if (isStepPulseRow(row))
-            forEachGpioItem(row.gpio, [&hasItem](std::string_view) { hasItem = true; });
-        return hasItem;
-    });
+        if (isStepPulse(functions[i]))
+            forEachGpioItem(outputs[i].gpio, [&hasItem](std::string_view) { hasItem = true; });
+        if (hasItem)
+            return true;
+    }
+    return false;
 }
 
-GpioPinLists HalGenerator::appendGpioPinLists(const MachineConfig& config, HalBuffer& buffer) {
+GpioPinLists HalGenerator::appendGpioPinLists(const MachineConfig& config, const FormFunctions& functions,
+                                              HalBuffer& buffer) {
     // One pass over the output rows builds all three of their lists: the driver inverts the
     // lines of the invert boxes itself (an inverted input row reads the driver's -in-not pin
     // instead), and its reset function ends the pulses of the step outputs.
     GpioPinLists lists;
     std::string inverted;
     std::string resets;
-    for (const PinRow& row : config.outputs) {
-        const bool stepPulses = isStepPulseRow(row);
+    for (std::size_t i = 0; i < config.outputs.size(); ++i) {
+        const PinRow& row = config.outputs[i];
+        const bool stepPulses = isStepPulse(functions.outputs[i]);
         forEachGpioItem(row.gpio, [&](std::string_view item) {
             appendItem(item, lists.outputs);
             if (row.invert)

@@ -29,13 +29,15 @@ GpioPinLists HalGenerator::writeText(const MachineConfig& config, HalBuffer& buf
     // Six axes with every row set come to under 7 KiB; one allocation up front.
     buffer.reserve(8192);
     appendHeader(buffer);
-    GpioPinLists lists = appendGpioPinLists(config, buffer);
+    // The rows' functions are found from their texts once; the sections compare ids.
+    const FormFunctions functions = functionsOf(config);
+    GpioPinLists lists = appendGpioPinLists(config, functions, buffer);
     // The axis-keyed sections compare the untrimmed text: " 3" is no axis count.
-    appendComponentSection(config, buffer);
-    appendJointSection(config.axisCount, config.inputs, buffer);
-    appendEstopToolMpgSection(config, buffer);
-    appendOutputRouting(config, buffer);
-    appendInputRouting(config, buffer);
+    appendComponentSection(config, functions, buffer);
+    appendJointSection(config.axisCount, functions, buffer);
+    appendEstopToolMpgSection(functions, buffer);
+    appendOutputRouting(config, functions, buffer);
+    appendInputRouting(config, functions, buffer);
     return lists;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "halfile/hal_buffer.h"
+#include "machine/function_table.h"
 #include "machine/machine_config.h"
 
 #include <optional>
@@ -50,19 +51,24 @@ private:
 
     // The sections of the file, in the order generate() appends them.
     static void appendHeader(HalBuffer& buffer);
-    static GpioPinLists appendGpioPinLists(const MachineConfig& config, HalBuffer& buffer);
-    static void appendComponentSection(const MachineConfig& config, HalBuffer& buffer);
-    static void appendJointSection(std::string_view axisCount, std::span<const PinRow> inputs,
+    // Each is given the functions of the rows, found once from their texts.
+    static GpioPinLists appendGpioPinLists(const MachineConfig& config, const FormFunctions& functions,
+                                           HalBuffer& buffer);
+    static void appendComponentSection(const MachineConfig& config, const FormFunctions& functions,
+                                       HalBuffer& buffer);
+    static void appendJointSection(std::string_view axisCount, const FormFunctions& functions,
                                    HalBuffer& buffer);
-    static void appendEstopToolMpgSection(const MachineConfig& config, HalBuffer& buffer);
-    static void appendOutputRouting(const MachineConfig& config, HalBuffer& buffer);
-    static void appendInputRouting(const MachineConfig& config, HalBuffer& buffer);
+    static void appendEstopToolMpgSection(const FormFunctions& functions, HalBuffer& buffer);
+    static void appendOutputRouting(const MachineConfig& config, const FormFunctions& functions,
+                                    HalBuffer& buffer);
+    static void appendInputRouting(const MachineConfig& config, const FormFunctions& functions,
+                                   HalBuffer& buffer);
 
     // Joins one group's GPIO texts, in row order, into a hal_gpio `inputs=`/`outputs=` list.
     static std::string buildPinList(std::span<const PinRow> rows);
 
     // Whether the load line has a `reset=` list: a step output row with a line name.
-    static bool hasStepResetLines(std::span<const PinRow> outputs);
+    static bool hasStepResetLines(std::span<const PinRow> outputs, std::span<const FunctionId> functions);
 };
 
 } // namespace halconf

@@ -4,10 +4,11 @@
 
 namespace halconf {
 
-void HalGenerator::appendInputRouting(const MachineConfig& config, HalBuffer& buffer) {
+void HalGenerator::appendInputRouting(const MachineConfig& config, const FormFunctions& functions,
+                                      HalBuffer& buffer) {
     // An inverted input row reads the driver's inverted pin: a normally-closed switch then
     // reads true when it opens.
-    appendRoutes<InputRouteTable>(config.inputs, RowGroup::Input, buffer);
+    appendRoutes(config.inputs, functions.inputs, RowGroup::Input, buffer);
 }
 
 } // namespace halconf

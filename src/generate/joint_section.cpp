@@ -64,7 +64,7 @@ const std::array<HalBuffer, kAxisTable.size()>& jointBlocks() {
 
 } // namespace
 
-void HalGenerator::appendJointSection(std::string_view axisCount, std::span<const PinRow> inputs,
+void HalGenerator::appendJointSection(std::string_view axisCount, const FormFunctions& functions,
                                       HalBuffer& buffer) {
     const std::optional<std::size_t> joints = jointCountOf(axisCount);
     if (!joints)
@@ -72,7 +72,7 @@ void HalGenerator::appendJointSection(std::string_view axisCount, std::span<cons
     buffer.append("\r\n");
     for (std::size_t i = 0; i < *joints; ++i) {
         buffer.append(jointBlocks()[i].text());
-        appendSwitchNets(kAxisTable[i], switchNetsOfJoint(inputs, i), buffer);
+        appendSwitchNets(kAxisTable[i], switchNetsOfJoint(functions, i), buffer);
         buffer.append("\r\n");
     }
 }

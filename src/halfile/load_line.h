@@ -10,7 +10,7 @@
 // Each list is the items of its rows joined with ASCII commas, in row order, and is left out
 // when it has no item (an empty list is one empty line name to the driver). The module loader
 // splits the values at ASCII commas only. reset= holds the items of the step outputs
-// (isStepPulseRow in function_use.h).
+// (isStepPulse in axis_table.h).
 
 #include <array>
 #include <cstddef>

@@ -2,11 +2,13 @@
 #pragma once
 
 #include "machine/choice_lists.h"
+#include "machine/function_table.h"
 #include "machine/machine_config.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -14,42 +16,31 @@ namespace halconf {
 
 // Everything the file and the check know of one machine axis. Axis n (from 0) is stepgen channel
 // n, motion joint n and the INI's [JOINT_n]; an axis count of N writes the joints of the first N
-// axes, so a function of axis n needs an axis count above n. The labels are those of the function
-// lists that name the axis (its letter, "轴" and what the function is), found there at compile
-// time: a label is written once, in choice_lists.h.
+// axes, so a function of axis n needs an axis count above n. The functions are those of the
+// function table whose row names the axis, found there at compile time.
 struct Axis {
-    std::string_view letter;             // "X": the axis as the labels and the messages name it
-    std::string_view netLetter;          // "x": the start of its nets (xstep, xpos-cmd, home-x)
-    std::string_view joint;              // "0": stepgen channel, motion joint and [JOINT_n]
-    bool homeNetWithoutRow;              // the joint block joins home-x to home-sw-in with no row for it
-    std::string_view stepLabel;          // output function: stepgen's step pin
-    std::string_view directionLabel;     // output function: stepgen's dir pin
-    std::string_view homeLabel;          // input function for joint.N.home-sw-in
-    std::string_view minLimitLabel;      // joint.N.neg-lim-sw-in
-    std::string_view maxLimitLabel;      // joint.N.pos-lim-sw-in
-    std::string_view bothLimitsLabel;    // one switch on both limit pins
-    std::string_view homeAndLimitsLabel; // one switch on the home pin and both limit pins
-    std::string_view handWheelLabel;     // input function that lets the hand wheel jog it; empty: none
+    std::string_view letter;    // "X": the axis as the labels and the messages name it
+    std::string_view netLetter; // "x": the start of its nets (xstep, xpos-cmd, home-x)
+    std::string_view joint;     // "0": stepgen channel, motion joint and [JOINT_n]
+    bool homeNetWithoutRow;     // the joint block joins home-x to home-sw-in with no row for it
+    FunctionId step;            // output function: stepgen's step pin
+    FunctionId direction;       // output function: stepgen's dir pin
+    FunctionId home;            // input function for joint.N.home-sw-in
+    FunctionId minLimit;        // joint.N.neg-lim-sw-in
+    FunctionId maxLimit;        // joint.N.pos-lim-sw-in
+    FunctionId bothLimits;      // one switch on both limit pins
+    FunctionId homeAndLimits;   // one switch on the home pin and both limit pins
+    FunctionId handWheel;       // input function that lets the hand wheel jog it; None: none
 };
 
 namespace detail {
 
-// A label of the axis: its letter, "轴", and what the function is ("脉冲", "原点"...), or the
-// hand wheel's "MPG-" before them.
-constexpr bool namesAxis(std::string_view label, std::string_view prefix, std::string_view letter,
-                         std::string_view suffix) {
-    return label.starts_with(prefix) && label.substr(prefix.size()).starts_with(letter) &&
-           label.substr(prefix.size() + letter.size()) == suffix;
-}
-
-// The label of the list that names the axis so, or an empty one.
-template <std::size_t N>
-constexpr std::string_view axisLabelIn(const std::array<FunctionLabel, N>& labels, std::string_view prefix,
-                                       std::string_view letter, std::string_view suffix) {
-    for (const FunctionLabel& l : labels)
-        if (namesAxis(l.label, prefix, letter, suffix))
-            return l.label;
-    return {};
+// The function of the table with that role on that axis, or none.
+constexpr FunctionId functionOfAxis(std::size_t axis, AxisRole role) {
+    for (const MachineFunction& f : kFunctionTable)
+        if (f.role == role && f.axis == axis)
+            return f.id;
+    return FunctionId::None;
 }
 
 struct AxisName {
@@ -70,20 +61,20 @@ inline constexpr std::array<AxisName, 6> kAxisNames{{
     {"C", "c", "5", false},
 }};
 
-constexpr Axis axisNamed(const AxisName& name) {
-    const std::string_view l = name.letter;
+constexpr Axis axisNamed(std::size_t i) {
+    const AxisName& name = kAxisNames[i];
     return {name.letter,
             name.netLetter,
             name.joint,
             name.homeNetWithoutRow,
-            axisLabelIn(kOutputFunctionLabels, "", l, "轴脉冲"),
-            axisLabelIn(kOutputFunctionLabels, "", l, "轴方向"),
-            axisLabelIn(kInputFunctionLabels, "", l, "轴原点"),
-            axisLabelIn(kInputFunctionLabels, "", l, "轴负限位"),
-            axisLabelIn(kInputFunctionLabels, "", l, "轴正限位"),
-            axisLabelIn(kInputFunctionLabels, "", l, "轴限位"),
-            axisLabelIn(kInputFunctionLabels, "", l, "轴原点限位"),
-            axisLabelIn(kInputFunctionLabels, "MPG-", l, "轴")};
+            functionOfAxis(i, AxisRole::Step),
+            functionOfAxis(i, AxisRole::Direction),
+            functionOfAxis(i, AxisRole::Home),
+            functionOfAxis(i, AxisRole::MinLimit),
+            functionOfAxis(i, AxisRole::MaxLimit),
+            functionOfAxis(i, AxisRole::BothLimits),
+            functionOfAxis(i, AxisRole::HomeAndLimits),
+            functionOfAxis(i, AxisRole::HandWheel)};
 }
 
 } // namespace detail
@@ -91,7 +82,7 @@ constexpr Axis axisNamed(const AxisName& name) {
 inline constexpr std::array<Axis, detail::kAxisNames.size()> kAxisTable = [] {
     std::array<Axis, detail::kAxisNames.size()> axes{};
     for (std::size_t i = 0; i < axes.size(); ++i)
-        axes[i] = detail::axisNamed(detail::kAxisNames[i]);
+        axes[i] = detail::axisNamed(i);
     return axes;
 }();
 
@@ -101,7 +92,9 @@ inline constexpr std::string_view kAllStepTypes = "0,0,0,0,0,0";
 
 namespace detail {
 
-// Every axis has a step, direction, home and limit label; the hand wheel selects X to A only.
+// Every axis has a step, direction, home and limit function; the hand wheel selects X to A only.
+// Every function that names an axis names one of the table, and its label names the axis's
+// letter first (after the hand wheel's "MPG-").
 constexpr bool axisTableHolds() {
     for (std::size_t i = 0; i < kAxisTable.size(); ++i) {
         const Axis& axis = kAxisTable[i];
@@ -110,36 +103,23 @@ constexpr bool axisTableHolds() {
         if (axis.letter.size() != 1 || axis.netLetter.size() != 1 ||
             axis.netLetter[0] != axis.letter[0] - 'A' + 'a')
             return false;
-        for (std::string_view label :
-             {axis.stepLabel, axis.directionLabel, axis.homeLabel, axis.minLimitLabel, axis.maxLimitLabel,
-              axis.bothLimitsLabel, axis.homeAndLimitsLabel})
-            if (label.empty())
+        for (FunctionId id : {axis.step, axis.direction, axis.home, axis.minLimit, axis.maxLimit,
+                              axis.bothLimits, axis.homeAndLimits})
+            if (id == FunctionId::None)
                 return false;
-        if (axis.handWheelLabel.empty() != (i >= 4))
+        if ((axis.handWheel == FunctionId::None) != (i >= 4))
+            return false;
+    }
+    for (const MachineFunction& f : kFunctionTable) {
+        if (f.axis == kNoAxis || f.axis == kEveryAxis)
+            continue;
+        if (f.axis >= kAxisTable.size())
+            return false;
+        const std::string_view rest = f.label.substr(f.role == AxisRole::HandWheel ? 4 : 0);
+        if (!rest.starts_with(kAxisTable[f.axis].letter))
             return false;
     }
     return kAllStepTypes.size() == 2 * kAxisTable.size() - 1;
-}
-
-// Every label of the lists that names an axis ("Z轴方向", "MPG-A轴") is one of the table's: a new
-// axis function in a list cannot be left out of the axis checks.
-template <std::size_t N> constexpr bool everyAxisLabelListed(const std::array<FunctionLabel, N>& labels) {
-    for (const FunctionLabel& l : labels) {
-        for (const Axis& axis : kAxisTable) {
-            for (std::string_view prefix : {std::string_view{}, std::string_view{"MPG-"}}) {
-                const std::string_view rest = l.label.substr(std::min(prefix.size(), l.label.size()));
-                if (!l.label.starts_with(prefix) || !rest.starts_with(axis.letter) ||
-                    !rest.substr(axis.letter.size()).starts_with("轴"))
-                    continue;
-                if (l.label != axis.stepLabel && l.label != axis.directionLabel &&
-                    l.label != axis.homeLabel && l.label != axis.minLimitLabel &&
-                    l.label != axis.maxLimitLabel && l.label != axis.bothLimitsLabel &&
-                    l.label != axis.homeAndLimitsLabel && l.label != axis.handWheelLabel)
-                    return false;
-            }
-        }
-    }
-    return true;
 }
 
 // The axis counts that write joints: the non-empty choices of the list, each one digit.
@@ -156,9 +136,7 @@ constexpr bool axisCountsFitTheTable() {
 
 } // namespace detail
 
-static_assert(detail::axisTableHolds(), "one row per joint, in joint order, with that axis's own labels");
-static_assert(detail::everyAxisLabelListed(kOutputFunctionLabels));
-static_assert(detail::everyAxisLabelListed(kInputFunctionLabels));
+static_assert(detail::axisTableHolds(), "one row per joint, in joint order, with that axis's own functions");
 static_assert(detail::axisCountsFitTheTable());
 
 // How many joints the axis count writes: the count of a choice of the list, compared byte for
@@ -175,31 +153,21 @@ constexpr std::string_view stepTypesFor(std::size_t jointCount) {
     return kAllStepTypes.substr(0, jointCount * 2 - 1);
 }
 
-// The axis (index into kAxisTable) that a row's function drives or reads: step and direction for
-// output rows, home and limit switches and hand-wheel select for input rows; nothing for any
-// other text.
-constexpr std::optional<std::size_t> axisOfFunction(RowGroup group, std::string_view function) {
-    for (std::size_t i = 0; i < kAxisTable.size(); ++i) {
-        const Axis& axis = kAxisTable[i];
-        const bool matches =
-            group == RowGroup::Output
-                ? function == axis.stepLabel || function == axis.directionLabel
-                : !function.empty() &&
-                      (function == axis.homeLabel || function == axis.minLimitLabel ||
-                       function == axis.maxLimitLabel || function == axis.bothLimitsLabel ||
-                       function == axis.homeAndLimitsLabel || function == axis.handWheelLabel);
-        if (matches)
-            return i;
-    }
-    return std::nullopt;
+// The axis (index into kAxisTable) that a function drives or reads: step and direction of the
+// outputs, home and limit switches and hand-wheel select of the inputs; nothing for any other
+// function, a switch of every joint among them.
+constexpr std::optional<std::size_t> axisOf(FunctionId id) {
+    if (id == FunctionId::None)
+        return std::nullopt;
+    const std::uint8_t axis = functionRow(id).axis;
+    if (axis == kNoAxis || axis == kEveryAxis)
+        return std::nullopt;
+    return axis;
 }
 
-// The step output labels, in axis order.
-inline constexpr std::array<std::string_view, kAxisTable.size()> kStepPulseLabels = [] {
-    std::array<std::string_view, kAxisTable.size()> labels{};
-    for (std::size_t i = 0; i < kAxisTable.size(); ++i)
-        labels[i] = kAxisTable[i].stepLabel;
-    return labels;
-}();
+// Step outputs, whose items the load line's reset= lists.
+constexpr bool isStepPulse(FunctionId id) {
+    return id != FunctionId::None && functionRow(id).role == AxisRole::Step;
+}
 
 } // namespace halconf

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "machine/function_table.h"
 // HeaderPinChoice, the header pin list of every row, is made from the pin map it names.
 #include "machine/header_pin_map.h"
 
@@ -16,92 +17,17 @@ struct FunctionLabel {
     std::string_view english;
 };
 
-// clang-format off
-inline constexpr std::array<FunctionLabel, 25> kOutputFunctionLabels{{
-    {"急停输出", "ESTOP Out"},
-    {"X轴脉冲", "X Step"},
-    {"X轴方向", "X Direction"},
-    {"Y轴脉冲", "Y Step"},
-    {"Y轴方向", "Y Direction"},
-    {"Z轴脉冲", "Z Step"},
-    {"Z轴方向", "Z Direction"},
-    {"A轴脉冲", "A Step"},
-    {"A轴方向", "A Direction"},
-    {"B轴脉冲", "B Step"},
-    {"B轴方向", "B Direction"},
-    {"C轴脉冲", "C Step"},
-    {"C轴方向", "C Direction"},
-    {"主轴启动", "Spindle ON"},
-    {"主轴PWM", "Spindle PWM"},
-    {"冷却水", "Coolant flood"},
-    {"驱动器使能", "Amplifier Enable"},
-    {"电荷泵", "Charge Pump"},
-    {"主轴正转", "Spindle CW"},
-    {"主轴反转", "Spindle CCW"},
-    {"喷雾冷却", "Coolant mist"},
-    {"数字输出0", "Digital out 0"},
-    {"数字输出1", "Digital out 1"},
-    {"数字输出2", "Digital out 2"},
-    {"数字输出3", "Digital out 3"},
-}};
-// clang-format on
-
-inline constexpr std::array<FunctionLabel, 45> kInputFunctionLabels{{
-    {"急停信号", "ESTOP in"},
-    {"自动运行", "Digital in 0"},
-    {"对刀信号", "Probe in"},
-    {"X轴原点", "Home X"},
-    {"Y轴原点", "Home Y"},
-    {"Z轴原点", "Home Z"},
-    {"A轴原点", "Home A"},
-    {"全部回零", "All home"},
-    {"暂停", "Digital in 1"},
-    {"MPG-A", "MPG phase A"},
-    {"MPG-B", "MPG phase B"},
-    {"MPG-X轴", "MPG axis X"},
-    {"MPG-Y轴", "MPG axis Y"},
-    {"MPG-Z轴", "MPG axis Z"},
-    {"MPG-A轴", "MPG axis A"},
-    {"MPG-10X", "MPG 10X"},
-    {"MPG-100X", "MPG 100X"},
-    {"B轴原点", "Home B"},
-    {"C轴原点", "Home C"},
-    {"X轴负限位", "Minimum limit X"},
-    {"X轴正限位", "Maximum limit X"},
-    {"X轴限位", "Both limits X"},
-    {"X轴原点限位", "Home + both limits X"},
-    {"Y轴负限位", "Minimum limit Y"},
-    {"Y轴正限位", "Maximum limit Y"},
-    {"Y轴限位", "Both limits Y"},
-    {"Y轴原点限位", "Home + both limits Y"},
-    {"Z轴负限位", "Minimum limit Z"},
-    {"Z轴正限位", "Maximum limit Z"},
-    {"Z轴限位", "Both limits Z"},
-    {"Z轴原点限位", "Home + both limits Z"},
-    {"A轴负限位", "Minimum limit A"},
-    {"A轴正限位", "Maximum limit A"},
-    {"A轴限位", "Both limits A"},
-    {"A轴原点限位", "Home + both limits A"},
-    {"B轴负限位", "Minimum limit B"},
-    {"B轴正限位", "Maximum limit B"},
-    {"B轴限位", "Both limits B"},
-    {"B轴原点限位", "Home + both limits B"},
-    {"C轴负限位", "Minimum limit C"},
-    {"C轴正限位", "Maximum limit C"},
-    {"C轴限位", "Both limits C"},
-    {"C轴原点限位", "Home + both limits C"},
-    {"全部限位", "All limits"},
-    {"全部原点限位", "All limits + homes"},
-}};
-
-// Whether `label` is one of the list's labels, byte for byte.
-template <std::size_t N>
-constexpr bool isLabelOf(std::string_view label, const std::array<FunctionLabel, N>& labels) {
-    for (const FunctionLabel& l : labels)
-        if (l.label == label)
-            return true;
-    return false;
-}
+// The labels of each group, in the function table's order.
+inline constexpr auto kOutputFunctionLabels =
+    functionsWhere([](const MachineFunction& f) { return f.group == RowGroup::Output; },
+                   [](const MachineFunction& f) {
+                       return FunctionLabel{f.label, f.english};
+                   });
+inline constexpr auto kInputFunctionLabels =
+    functionsWhere([](const MachineFunction& f) { return f.group == RowGroup::Input; },
+                   [](const MachineFunction& f) {
+                       return FunctionLabel{f.label, f.english};
+                   });
 
 namespace detail {
 template <std::size_t N>

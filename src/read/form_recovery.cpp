@@ -343,6 +343,131 @@ std::size_t rowsOf(const std::vector<ListPiece>& pieces) {
     return rows;
 }
 
+// The table of layOutWithInverts: cell (r, i, m, s) holds the fewest rows for routes r.. over
+// list[i..] that take exactly inverted[m..]; s as in chooseInverted.
+class InvertLayoutTable {
+public:
+    InvertLayoutTable(const std::vector<int>& list, const std::vector<int>& inverted,
+                      const std::vector<std::vector<int>>& routeItems)
+        : m_list(list), m_inverted(inverted), m_routeItems(routeItems), m_size(list.size()),
+          m_k(inverted.size()), m_routes(routeItems.size()), m_places(list, routeItems),
+          m_rows(cellsFor(list, inverted, routeItems), kNoWay) {}
+
+    static std::size_t cellsFor(const std::vector<int>& list, const std::vector<int>& inverted,
+                                const std::vector<std::vector<int>>& routeItems) {
+        return (routeItems.size() + 1) * (list.size() + 1) * (inverted.size() + 1) * 3;
+    }
+
+    // Every cell from the end back to the start.
+    void fill() {
+        for (std::size_t r = m_routes + 1; r-- > 0;)
+            for (std::size_t i = m_size + 1; i-- > 0;)
+                for (std::size_t m = m_k + 1; m-- > 0;)
+                    for (int s = 0; s < 3; ++s) {
+                        if (r == m_routes && i == m_size && m == m_k) {
+                            cell(r, i, m, s) = 0;
+                            continue;
+                        }
+                        std::uint8_t best = kNoWay;
+                        ways(r, i, m, s, [&](const Way& way) { best = std::min(best, way.cost); });
+                        cell(r, i, m, s) = best;
+                    }
+    }
+
+    // The pieces of a way of the fewest rows from the start, each step the first way of the
+    // cell's cost; nothing when there is none.
+    std::optional<std::vector<ListPiece>> walk() const {
+        if (cell(0, 0, 0, 0) == kNoWay)
+            return std::nullopt;
+        std::vector<ListPiece> pieces;
+        std::size_t r = 0;
+        std::size_t i = 0;
+        std::size_t m = 0;
+        int s = 0;
+        while (r < m_routes || i < m_size) {
+            const std::uint8_t here = cell(r, i, m, s);
+            std::optional<Way> taken;
+            ways(r, i, m, s, [&](const Way& way) {
+                if (!taken && way.cost == here)
+                    taken = way;
+            });
+            pieces.push_back(taken->piece);
+            r = taken->r;
+            i = taken->i;
+            m = taken->m;
+            s = taken->s;
+        }
+        return pieces;
+    }
+
+private:
+    static constexpr std::uint8_t kNoWay = 255;
+
+    struct Way {
+        std::uint8_t cost;
+        ListPiece piece;
+        std::size_t r, i, m;
+        int s;
+    };
+
+    std::size_t indexOf(std::size_t r, std::size_t i, std::size_t m, int s) const {
+        return ((r * (m_size + 1) + i) * (m_k + 1) + m) * 3 + static_cast<std::size_t>(s);
+    }
+    std::uint8_t& cell(std::size_t r, std::size_t i, std::size_t m, int s) {
+        return m_rows[indexOf(r, i, m, s)];
+    }
+    std::uint8_t cell(std::size_t r, std::size_t i, std::size_t m, int s) const {
+        return m_rows[indexOf(r, i, m, s)];
+    }
+
+    static std::uint8_t add(std::uint8_t cost, int extra) {
+        return cost == kNoWay ? kNoWay : static_cast<std::uint8_t>(std::min(254, cost + extra));
+    }
+
+    // Whether list[i..i+count) are exactly inverted[m..m+count).
+    bool invertible(std::size_t i, std::size_t m, std::size_t count) const {
+        return m + count <= m_k && std::equal(m_list.begin() + static_cast<std::ptrdiff_t>(i),
+                                              m_list.begin() + static_cast<std::ptrdiff_t>(i + count),
+                                              m_inverted.begin() + static_cast<std::ptrdiff_t>(m));
+    }
+
+    // The ways on from one cell, in the order of preference: the next routed row here, kept
+    // or inverted, then item i in a row of no function, kept or inverted.
+    template <class Visit>
+    void ways(std::size_t r, std::size_t i, std::size_t m, int s, Visit&& visit) const {
+        if (r < m_routes && m_places.at(r, i) && i + m_routeItems[r].size() <= m_size) {
+            const std::size_t count = m_routeItems[r].size();
+            visit(Way{add(cell(r + 1, i + count, m, 0), 1), {r, i, count, false}, r + 1, i + count, m, 0});
+            if (count > 0 && invertible(i, m, count))
+                visit(Way{add(cell(r + 1, i + count, m + count, 0), 1),
+                          {r, i, count, true},
+                          r + 1,
+                          i + count,
+                          m + count,
+                          0});
+        }
+        if (i < m_size) {
+            visit(Way{add(cell(r, i + 1, m, 1), s == 1 ? 0 : 1), {kUnrouted, i, 1, false}, r, i + 1, m, 1});
+            if (invertible(i, m, 1))
+                visit(Way{add(cell(r, i + 1, m + 1, 2), s == 2 ? 0 : 1),
+                          {kUnrouted, i, 1, true},
+                          r,
+                          i + 1,
+                          m + 1,
+                          2});
+        }
+    }
+
+    const std::vector<int>& m_list;
+    const std::vector<int>& m_inverted;
+    const std::vector<std::vector<int>>& m_routeItems;
+    std::size_t m_size;
+    std::size_t m_k;
+    std::size_t m_routes;
+    RunPlaces m_places;
+    std::vector<std::uint8_t> m_rows;
+};
+
 // Places the routed rows and chooses the invert boxes in one step, with the fewest rows: laid
 // out first for the fewest stretches of unrouted items, a full group can need one row more than
 // it has once the invert boxes split a stretch. Nothing when a routed row has no place in the
@@ -350,91 +475,11 @@ std::size_t rowsOf(const std::vector<ListPiece>& pieces) {
 std::optional<std::vector<ListPiece>> layOutWithInverts(const std::vector<int>& list,
                                                         const std::vector<int>& inverted,
                                                         const std::vector<std::vector<int>>& routeItems) {
-    const std::size_t size = list.size();
-    const std::size_t k = inverted.size();
-    const std::size_t routes = routeItems.size();
-    if ((routes + 1) * (size + 1) * (k + 1) * 3 > kMostJointCells)
+    if (InvertLayoutTable::cellsFor(list, inverted, routeItems) > kMostJointCells)
         return std::nullopt;
-    const RunPlaces places(list, routeItems);
-    // rows[r][i][m][s]: the fewest rows for routes r.. over list[i..] that take exactly
-    // inverted[m..]; s as in chooseInverted.
-    constexpr std::uint8_t kNoWay = 255;
-    std::vector<std::uint8_t> rows((routes + 1) * (size + 1) * (k + 1) * 3, kNoWay);
-    const auto at = [&](std::size_t r, std::size_t i, std::size_t m, int s) -> std::uint8_t& {
-        return rows[((r * (size + 1) + i) * (k + 1) + m) * 3 + static_cast<std::size_t>(s)];
-    };
-    const auto add = [](std::uint8_t cost, int extra) {
-        return cost == kNoWay ? kNoWay : static_cast<std::uint8_t>(std::min(254, cost + extra));
-    };
-    const auto invertible = [&](std::size_t i, std::size_t m, std::size_t count) {
-        return m + count <= k && std::equal(list.begin() + static_cast<std::ptrdiff_t>(i),
-                                            list.begin() + static_cast<std::ptrdiff_t>(i + count),
-                                            inverted.begin() + static_cast<std::ptrdiff_t>(m));
-    };
-    // The ways on from one cell, in the order of preference: the next routed row here, kept
-    // or inverted, then item i in a row of no function, kept or inverted.
-    struct Way {
-        std::uint8_t cost;
-        ListPiece piece;
-        std::size_t r, i, m;
-        int s;
-    };
-    const auto ways = [&](std::size_t r, std::size_t i, std::size_t m, int s, auto&& visit) {
-        if (r < routes && places.at(r, i) && i + routeItems[r].size() <= size) {
-            const std::size_t count = routeItems[r].size();
-            visit(Way{add(at(r + 1, i + count, m, 0), 1), {r, i, count, false}, r + 1, i + count, m, 0});
-            if (count > 0 && invertible(i, m, count))
-                visit(Way{add(at(r + 1, i + count, m + count, 0), 1),
-                          {r, i, count, true},
-                          r + 1,
-                          i + count,
-                          m + count,
-                          0});
-        }
-        if (i < size) {
-            visit(Way{add(at(r, i + 1, m, 1), s == 1 ? 0 : 1), {kUnrouted, i, 1, false}, r, i + 1, m, 1});
-            if (invertible(i, m, 1))
-                visit(Way{add(at(r, i + 1, m + 1, 2), s == 2 ? 0 : 1),
-                          {kUnrouted, i, 1, true},
-                          r,
-                          i + 1,
-                          m + 1,
-                          2});
-        }
-    };
-    for (std::size_t r = routes + 1; r-- > 0;)
-        for (std::size_t i = size + 1; i-- > 0;)
-            for (std::size_t m = k + 1; m-- > 0;)
-                for (int s = 0; s < 3; ++s) {
-                    if (r == routes && i == size && m == k) {
-                        at(r, i, m, s) = 0;
-                        continue;
-                    }
-                    std::uint8_t best = kNoWay;
-                    ways(r, i, m, s, [&](const Way& way) { best = std::min(best, way.cost); });
-                    at(r, i, m, s) = best;
-                }
-    if (at(0, 0, 0, 0) == kNoWay)
-        return std::nullopt;
-    std::vector<ListPiece> pieces;
-    std::size_t r = 0;
-    std::size_t i = 0;
-    std::size_t m = 0;
-    int s = 0;
-    while (r < routes || i < size) {
-        const std::uint8_t here = at(r, i, m, s);
-        std::optional<Way> taken;
-        ways(r, i, m, s, [&](const Way& way) {
-            if (!taken && way.cost == here)
-                taken = way;
-        });
-        pieces.push_back(taken->piece);
-        r = taken->r;
-        i = taken->i;
-        m = taken->m;
-        s = taken->s;
-    }
-    return pieces;
+    InvertLayoutTable table(list, inverted, routeItems);
+    table.fill();
+    return table.walk();
 }
 
 // No line name of the header holds a list separator, so a row of two items has no header pin.
@@ -684,6 +729,91 @@ std::vector<KeptRoute> keepRoutes(std::vector<int>& list, std::vector<std::vecto
     return kept;
 }
 
+// The items of one group as numbers: the load line's list, the items of each of the group's first
+// routing lines (as many as it has rows), and the items that the load line's other lists name,
+// sorted.
+struct GroupItems {
+    ItemIds ids;
+    std::vector<int> list;
+    std::vector<std::vector<int>> routeItems;
+    std::vector<int> alsoListed;
+};
+
+GroupItems numberItems(const std::vector<std::string_view>& listItems,
+                       const std::vector<std::string_view>* invertedItems,
+                       const std::vector<std::string_view>* resetItems, const std::vector<RoutedRow>& routes,
+                       std::size_t rowCount) {
+    GroupItems items;
+    items.list.reserve(listItems.size());
+    for (const std::string_view item : listItems)
+        items.list.push_back(items.ids.idOf(item));
+    items.routeItems.reserve(rowCount);
+    const std::size_t routeCount = std::min(routes.size(), rowCount);
+    for (std::size_t r = 0; r < routeCount; ++r)
+        items.routeItems.push_back(itemIdsOfRow(routes[r].gpio, items.ids));
+    for (const std::vector<std::string_view>* other : {invertedItems, resetItems})
+        if (other)
+            for (const std::string_view item : *other)
+                if (const int id = items.ids.find(item); id >= 0)
+                    items.alsoListed.push_back(id);
+    std::sort(items.alsoListed.begin(), items.alsoListed.end());
+    return items;
+}
+
+// The invert boxes of an output group: chosen on the laid-out pieces where that meets invert=
+// within the group's rows, or else laid out together with the routed rows where that does better.
+void chooseInvertBoxes(Layout& layout, const GroupItems& items,
+                       const std::vector<std::string_view>& invertedItems, std::size_t rowCount) {
+    std::vector<int> inverted;
+    for (const std::string_view item : invertedItems)
+        inverted.push_back(items.ids.find(item));
+    std::vector<ListPiece>& pieces = layout.pieces;
+    const bool invertsMet = chooseInverted(pieces, items.list, inverted);
+    if (!invertsMet || rowsOf(pieces) > rowCount) {
+        auto joint = layOutWithInverts(items.list, inverted, layout.routeItems);
+        if (joint && (!invertsMet || rowsOf(*joint) < rowsOf(pieces)))
+            pieces = std::move(*joint);
+    }
+}
+
+// The row of a routed piece: the routing line's function, its pin (or the list's item that the
+// line's pin moved to) and its invert state. Gives the line the row's text came from.
+int fillRoutedRow(PinRow& target, const ListPiece& piece, const RoutedRow& route, const KeptRoute& keptRoute,
+                  const std::vector<std::string_view>& listItems, bool invertBoxes, int listLine) {
+    int sourceLine = listLine;
+    target.function = std::string(route.label);
+    if (keptRoute.listItem == kOwnText) {
+        target.gpio = std::string(route.gpio);
+        sourceLine = route.lineNumber;
+    } else {
+        target.gpio = std::string(listItems[keptRoute.listItem]);
+    }
+    // An output row's invert box shows only through its items in invert=.
+    target.invert = invertBoxes ? (piece.invert && piece.count > 0) : route.invert;
+    return sourceLine;
+}
+
+// Neighbouring items of no routed row, with one invert state, make one row, as many as its field
+// holds; the next row goes on with the rest. Gives the index of the last piece the row takes.
+std::size_t fillUnroutedRow(PinRow& target, const std::vector<ListPiece>& pieces, std::size_t p,
+                            const std::vector<std::string_view>& listItems, bool invertBoxes) {
+    const ListPiece& piece = pieces[p];
+    std::size_t count = piece.count;
+    std::size_t units = utf16Length(listItems[piece.first]);
+    while (p + 1 < pieces.size() && pieces[p + 1].route == kUnrouted &&
+           pieces[p + 1].invert == piece.invert) {
+        const std::size_t more = 1 + utf16Length(listItems[pieces[p + 1].first]);
+        if (units + more > kRowTextLimit)
+            break;
+        ++p;
+        count += pieces[p].count;
+        units += more;
+    }
+    target.gpio = joinItems(listItems, piece.first, count);
+    target.invert = invertBoxes && piece.invert;
+    return p;
+}
+
 // Rows of one group from its list and its routing lines, packed from row 1; rows past the
 // group's last are left out (and their lines reported). A routed row whose items are in the list
 // but that has no place there repeats another row (a routing line written twice): it makes no
@@ -693,39 +823,14 @@ void recoverRows(const std::vector<std::string_view>& listItems,
                  const std::vector<std::string_view>* invertedItems,
                  const std::vector<std::string_view>* resetItems, const std::vector<RoutedRow>& routes,
                  int listLine, std::array<PinRow, N>& rows, std::vector<int>& linesTooLong) {
-    ItemIds ids;
-    std::vector<int> list;
-    list.reserve(listItems.size());
-    for (const std::string_view item : listItems)
-        list.push_back(ids.idOf(item));
-    std::vector<std::vector<int>> fileRouteItems;
-    fileRouteItems.reserve(N);
-    const std::size_t routeCount = std::min(routes.size(), N);
-    for (std::size_t r = 0; r < routeCount; ++r)
-        fileRouteItems.push_back(itemIdsOfRow(routes[r].gpio, ids));
-    std::vector<int> alsoListed;
-    for (const std::vector<std::string_view>* other : {invertedItems, resetItems})
-        if (other)
-            for (const std::string_view item : *other)
-                if (const int id = ids.find(item); id >= 0)
-                    alsoListed.push_back(id);
-    std::sort(alsoListed.begin(), alsoListed.end());
-    const std::vector<KeptRoute> kept = keepRoutes(list, fileRouteItems, alsoListed);
-    Layout layout = layOutRoutes(list, std::move(fileRouteItems));
-    std::vector<ListPiece>& pieces = layout.pieces;
-    if (invertedItems) {
-        std::vector<int> inverted;
-        for (const std::string_view item : *invertedItems)
-            inverted.push_back(ids.find(item));
-        const bool invertsMet = chooseInverted(pieces, list, inverted);
-        if (!invertsMet || rowsOf(pieces) > N) {
-            auto joint = layOutWithInverts(list, inverted, layout.routeItems);
-            if (joint && (!invertsMet || rowsOf(*joint) < rowsOf(pieces)))
-                pieces = std::move(*joint);
-        }
-    }
+    GroupItems items = numberItems(listItems, invertedItems, resetItems, routes, N);
+    const std::vector<KeptRoute> kept = keepRoutes(items.list, items.routeItems, items.alsoListed);
+    Layout layout = layOutRoutes(items.list, std::move(items.routeItems));
+    if (invertedItems)
+        chooseInvertBoxes(layout, items, *invertedItems, N);
 
-    const std::size_t nowhere = list.size() + 1;
+    const std::vector<ListPiece>& pieces = layout.pieces;
+    const std::size_t nowhere = items.list.size() + 1;
     std::size_t row = 0;
     for (std::size_t p = 0; p < pieces.size() && row < N; ++p) {
         const ListPiece& piece = pieces[p];
@@ -735,32 +840,10 @@ void recoverRows(const std::vector<std::string_view>& listItems,
         int sourceLine = listLine;
         if (piece.route != kUnrouted) {
             const KeptRoute& keptRoute = kept[layout.order[piece.route]];
-            const RoutedRow& route = routes[keptRoute.route];
-            target.function = std::string(route.label);
-            if (keptRoute.listItem == kOwnText) {
-                target.gpio = std::string(route.gpio);
-                sourceLine = route.lineNumber;
-            } else {
-                target.gpio = std::string(listItems[keptRoute.listItem]);
-            }
-            // An output row's invert box shows only through its items in invert=.
-            target.invert = invertedItems ? (piece.invert && piece.count > 0) : route.invert;
+            sourceLine = fillRoutedRow(target, piece, routes[keptRoute.route], keptRoute, listItems,
+                                       invertedItems != nullptr, listLine);
         } else {
-            // Neighbouring items of no routed row, with one invert state, make one row, as many
-            // as its field holds; the next row goes on with the rest.
-            std::size_t count = piece.count;
-            std::size_t units = utf16Length(listItems[piece.first]);
-            while (p + 1 < pieces.size() && pieces[p + 1].route == kUnrouted &&
-                   pieces[p + 1].invert == piece.invert) {
-                const std::size_t more = 1 + utf16Length(listItems[pieces[p + 1].first]);
-                if (units + more > kRowTextLimit)
-                    break;
-                ++p;
-                count += pieces[p].count;
-                units += more;
-            }
-            target.gpio = joinItems(listItems, piece.first, count);
-            target.invert = invertedItems && piece.invert;
+            p = fillUnroutedRow(target, pieces, p, listItems, invertedItems != nullptr);
         }
         if (cutToWhatTheFormHolds(target.gpio))
             linesTooLong.push_back(sourceLine);

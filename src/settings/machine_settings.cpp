@@ -31,14 +31,15 @@ bool isInchUnit(std::string_view unit) {
 // Whether a row drives the spindle's PWM line: the routing row of its function writes the net
 // pwmgen's output is on.
 bool drivesSpindlePwm(const PinRow& row) {
-    return !row.function.empty() && routeNetOf(OutputRouteTable, row.function) == kSpindlePwmNet;
+    return routeNetOf(functionOf(RowGroup::Output, row.function)) == kSpindlePwmNet;
 }
 
 // Whether one input row is the home switch of every joint (the all-joints switch functions that
 // take the home pin).
 bool homeSwitchOfAllJoints(const MachineConfig& config) {
-    for (const AllJointsSwitch& all : kAllJointsSwitches)
-        if ((all.pins & kHomeSwitchPin) != 0 && usesFunction(config.inputs, all.label))
+    const FormFunctions functions = functionsOf(config);
+    for (const FunctionId all : kAllJointsSwitches)
+        if ((functionRow(all).jointPins & kHomeSwitchPin) != 0 && functions.uses(all))
             return true;
     return false;
 }
