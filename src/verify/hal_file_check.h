@@ -47,6 +47,11 @@ public:
     // Runs one file's commands on the HAL the earlier files left; its findings name its own lines.
     HalFileCheck run(std::string_view text, std::string_view fileName);
 
+    // From here on the HAL holds what the session could not follow (a file run by haltcl, a file
+    // it could not read, the display's own pins before POSTGUI_HALFILE): a name the later files use
+    // that the session cannot find is accepted, as after a component it has no table for.
+    void acceptUnknownFromHere();
+
 private:
     struct State;
     std::unique_ptr<State> m_state;
