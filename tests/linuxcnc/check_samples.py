@@ -257,11 +257,30 @@ def check_main(args):
                     run_namespaced(launcher_session_argv(script, case_dir, modules, ids),
                                    os.path.join(case_dir, "namespace.log"), SESSION_TIMEOUT)
 
-        threads = [threading.Thread(target=worker) for _ in range(args.jobs)]
-        for thread in threads:
-            thread.start()
-        for thread in threads:
-            thread.join()
+        def run_groups(jobs):
+            threads = [threading.Thread(target=worker) for _ in range(jobs)]
+            for thread in threads:
+                thread.start()
+            for thread in threads:
+                thread.join()
+
+        run_groups(args.jobs)
+        # A start that failed runs once more, fewer side by side: under load a task may miss the
+        # launcher's wait for it ("milltask exited without becoming ready").
+        again = [ini for ini in inis if not os.path.exists(os.path.join(cases[ini], "started.txt"))]
+        for ini in again:
+            case_dir = cases[ini]
+            for name in os.listdir(case_dir):
+                if name not in ("bin", "ini.txt"):
+                    path = os.path.join(case_dir, name)
+                    shutil.rmtree(path) if os.path.isdir(path) else os.remove(path)
+            os.mkdir(os.path.join(case_dir, "fifo"))
+            give_tree(case_dir, ids)
+        regroup = {}
+        for ini in again:
+            regroup.setdefault(os.path.dirname(ini), []).append(ini)
+        pending.extend(sorted(regroup.values(), key=len, reverse=True))
+        run_groups(max(1, args.jobs // 2))
         launched = time.monotonic()
 
         starts = [ini for ini in inis if os.path.exists(os.path.join(cases[ini], "started.txt"))]
@@ -272,12 +291,15 @@ def check_main(args):
         known = read_known()
         failures = []
         counts = {"error": 0, "warning": 0, "note": 0}
+        started_counts = dict(counts)
         for ini in inis:
             code, lines = run_check_program(os.path.abspath(args.check_program), os.path.join(tree, ini))
             for line in lines:
                 for kind in counts:
                     if (": %s: " % kind) in line:
                         counts[kind] += 1
+                        if ini in starts:
+                            started_counts[kind] += 1
             errors = [line for line in lines if ERROR_LINE.match(line) or ": error: " in line]
             if code == "timeout" or code not in (0, 1):
                 failures.append((ini, ["--check ended with %s" % code] + lines[:10]))
@@ -301,9 +323,10 @@ def check_main(args):
             for line in log[-8:]:
                 print("     | " + line)
         print("%d INIs, %d started by the launcher (%.0f s), %d failures; findings: %d errors, %d warnings, "
-              "%d notes; %.0f s in all" % (len(inis), len(starts), launched - started, len(failures),
-                                             counts["error"], counts["warning"], counts["note"],
-                                             time.monotonic() - started))
+              "%d notes (of the INIs that start: %d errors, %d warnings, %d notes); %.0f s in all"
+              % (len(inis), len(starts), launched - started, len(failures), counts["error"], counts["warning"],
+                 counts["note"], started_counts["error"], started_counts["warning"], started_counts["note"],
+                 time.monotonic() - started))
         return 1 if failures else 0
 
     return run_check("halconf-samples-", args.keep, check, root=WORK_ROOT)
