@@ -243,6 +243,13 @@ public:
         }
         if (!stopped && !halCommandsRun)
             runHalCommands(session);
+        // What needs the whole picture, once everything ran, each finding where it stands.
+        if (!stopped) {
+            const std::vector<std::vector<FileFinding>> lists = session.finish();
+            for (std::size_t i = 0; i < lists.size() && i < m_ran.size(); ++i)
+                for (const FileFinding& finding : lists[i])
+                    m_ran[i] ? m_findings.add(*m_ran[i], finding) : atIni(finding);
+        }
         // What the launcher never reaches is not judged: the INI's check needs the HAL files run.
         if (ini && !stopped)
             for (FileFinding& finding : checkIni(ini->ini, m_hal, m_formUnit))
@@ -310,6 +317,7 @@ private:
             return true;
         }
         const HalFileCheck check = session.run(text, QFileInfo(step.path).fileName().toStdString());
+        m_ran.push_back(step.path);
         for (const FileFinding& finding : check.findings)
             m_findings.add(step.path, finding);
         mergeMachine(m_hal, check.machine);
@@ -323,6 +331,7 @@ private:
         if (text.empty())
             return;
         const HalFileCheck check = session.run(text, QFileInfo(m_machine.ini->path).fileName().toStdString());
+        m_ran.push_back(std::nullopt); // the INI's own lines
         for (const FileFinding& finding : check.findings)
             atIni(finding);
         mergeMachine(m_hal, check.machine);
@@ -333,6 +342,7 @@ private:
     Findings m_findings;
     MachineOfFile m_hal;
     std::map<QString, int> m_runs;
+    std::vector<std::optional<QString>> m_ran; // what each run of the session was: a HAL file, or the INI
 };
 
 std::variant<LoadedIni, MachineFilesFailure> loadIni(const QString& path, FileCache& files) {

@@ -803,16 +803,18 @@ struct HalSession::State {
     std::string earlier;
     int earlierLines = 0;
     bool acceptsUnknown = false;
+    std::size_t runs = 0;
 };
 
 HalSession::HalSession(LaunchContext context)
-    : m_state(std::make_unique<State>(State{std::move(context), {}, 0, false})) {}
+    : m_state(std::make_unique<State>(State{std::move(context), {}, 0, false, 0})) {}
 HalSession::~HalSession() = default;
 HalSession::HalSession(HalSession&&) noexcept = default;
 HalSession& HalSession::operator=(HalSession&&) noexcept = default;
 
 HalFileCheck HalSession::run(std::string_view text, std::string_view fileName) {
     State& state = *m_state;
+    ++state.runs;
     std::string all = state.earlier;
     all += text;
     if (!all.empty() && all.back() != '\n')
@@ -833,6 +835,11 @@ HalFileCheck HalSession::run(std::string_view text, std::string_view fileName) {
         std::count(all.begin() + static_cast<std::ptrdiff_t>(state.earlier.size()), all.end(), '\n'));
     state.earlier = std::move(all);
     return check;
+}
+
+// The walk of the files so far as one text has said what needs the whole picture already.
+std::vector<std::vector<FileFinding>> HalSession::finish() {
+    return std::vector<std::vector<FileFinding>>(m_state->runs);
 }
 
 void HalSession::acceptUnknownFromHere() {
