@@ -126,30 +126,6 @@ int firstNulLine(std::string_view text) {
            static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(nul), '\n'));
 }
 
-// What the INI check needs of the HAL the files made: the joints of the file that makes the
-// step generators, and every key any file reads.
-void mergeMachine(MachineOfFile& into, const MachineOfFile& from) {
-    if (into.fileName.empty())
-        into.fileName = from.fileName;
-    if (from.joints > into.joints) {
-        into.joints = from.joints;
-        into.jointFacts = from.jointFacts;
-    }
-    for (const IniReference& reference : from.iniReferences) {
-        const bool known =
-            std::any_of(into.iniReferences.begin(), into.iniReferences.end(), [&](const IniReference& r) {
-                return r.section == reference.section && r.key == reference.key;
-            });
-        if (!known)
-            into.iniReferences.push_back(reference);
-    }
-    if (from.allHomeInput && !into.allHomeInput) {
-        into.allHomeInput = true;
-        into.allHomeLine = from.allHomeLine;
-    }
-    into.gpioResetInBaseThread = into.gpioResetInBaseThread || from.gpioResetInBaseThread;
-}
-
 // The findings of the files in the order they are first named, each finding once.
 class Findings {
 public:
@@ -320,7 +296,7 @@ private:
         m_ran.push_back(step.path);
         for (const FileFinding& finding : check.findings)
             m_findings.add(step.path, finding);
-        mergeMachine(m_hal, check.machine);
+        m_hal = check.machine; // the facts of all the files so far
         return true;
     }
 
@@ -334,7 +310,7 @@ private:
         m_ran.push_back(std::nullopt); // the INI's own lines
         for (const FileFinding& finding : check.findings)
             atIni(finding);
-        mergeMachine(m_hal, check.machine);
+        m_hal = check.machine; // the facts of all the files so far
     }
 
     const MachineFiles& m_machine;
