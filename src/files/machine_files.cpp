@@ -296,7 +296,10 @@ private:
         m_ran.push_back(step.path);
         for (const FileFinding& finding : check.findings)
             m_findings.add(step.path, finding);
-        m_hal = check.machine; // the facts of all the files so far
+        // The INI is checked against the machine the HALFILE lines make: the HALCMD lines (which
+        // halcmd runs without the INI) and the display's files only add to it.
+        if (!step.postGui)
+            m_hal = check.machine;
         return true;
     }
 
@@ -310,7 +313,6 @@ private:
         m_ran.push_back(std::nullopt); // the INI's own lines
         for (const FileFinding& finding : check.findings)
             atIni(finding);
-        m_hal = check.machine; // the facts of all the files so far
     }
 
     const MachineFiles& m_machine;
