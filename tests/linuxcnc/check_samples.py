@@ -11,7 +11,8 @@ INIs of one folder run one after the other (they share their folder's files); fo
 side.
 
 - A configuration that the launcher starts (the stand-in display saw the task) must get no error
-  from `--check`, unless it is in sample_known_errors.txt, the list of false errors still to mend;
+  from `--check` (but for a POSTGUI_HALFILE that its folder lacks: the display, which the stand-in
+  does not run, stops on it), unless it is in sample_known_errors.txt, the list of false errors still to mend;
   a listed configuration that now passes fails the check too, so the list only shrinks.
 - A configuration that the launcher refuses must get no error at a HAL file line that the launcher
   ran without complaint: an error is allowed in the file the launcher stopped in, at or after the
@@ -176,6 +177,23 @@ def launcher_output(case_dir):
     return "".join(read(case_dir, name) for name in ("launcher.log", "linuxcnc_print.txt", "linuxcnc_debug.txt"))
 
 
+def display_refuses(error, ini):
+    """An error at a POSTGUI_HALFILE line whose file the INI's folder lacks: the display runs it
+    (axis and gscreen: halcmd -f, and `raise SystemExit` when it fails), not the launcher, so the
+    stand-in display cannot show it; the folder can."""
+    match = ERROR_LINE.match(error)
+    if not match or os.path.normpath(match.group(1)) != os.path.normpath(ini):
+        return False
+    with open(ini, encoding="utf-8", errors="replace") as f:
+        lines = f.read().splitlines()
+    number = int(match.group(2))
+    if number > len(lines):
+        return False
+    key, _, value = lines[number - 1].partition("=")
+    return key.strip() == "POSTGUI_HALFILE" and not os.path.exists(
+        os.path.join(os.path.dirname(ini), value.strip()))
+
+
 def read_known():
     known = set()
     if os.path.exists(KNOWN_ERRORS):
@@ -305,6 +323,7 @@ def check_main(args):
                 failures.append((ini, ["--check ended with %s" % code] + lines[:10]))
                 continue
             if ini in starts:
+                errors = [line for line in errors if not display_refuses(line, os.path.join(tree, ini))]
                 if errors and ini not in known:
                     failures.append((ini, ["the launcher starts it; --check says:"] + errors[:20]))
                 elif not errors and ini in known:
