@@ -213,7 +213,9 @@ public:
                 session.acceptUnknownFromHere();
             }
             if (!runStep(session, step)) {
-                stopped = true;
+                // The launcher stops there; a display that stops on its file leaves a machine that
+                // ran, whose INI is judged.
+                stopped = !step.postGui;
                 break;
             }
         }
