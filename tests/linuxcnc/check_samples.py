@@ -28,15 +28,14 @@ import gzip
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import threading
 import time
 
-from lcnc_session import (HERE, CheckFailed, check_entry, clean_env, end_session, launcher_ids,
-                          launcher_session_argv, launcher_tools, mount_standin, prepare_linuxcnc, read,
-                          require_namespaces, require_tools, run_check, run_namespaced)
+from lcnc_session import (HERE, CheckFailed, check_entry, launcher_ids, launcher_session_argv, launcher_session_main,
+                          launcher_tools, prepare_linuxcnc, read, require_namespaces, require_tools, run_check,
+                          run_namespaced)
 
 SAMPLES = "/usr/share/doc/linuxcnc/examples/sample-configs"
 KNOWN_ERRORS = os.path.join(HERE, "sample_known_errors.txt")
@@ -52,47 +51,9 @@ DISPLAY_LINE = re.compile(r"^\s*DISPLAY\s*=")
 
 def session_main(args):
     """Starts one INI with the launcher as the unprivileged user; the INI's path is in ini.txt."""
-    case_dir = args.session
-    status = {}
-    with open(os.path.join(case_dir, "session.log"), "a") as log:
-        try:
-            mount_standin(args.modules)
-            for private in ("/tmp", "/dev/shm"):
-                if os.path.isdir(private):
-                    subprocess.run(["mount", "-t", "tmpfs", "-o", "mode=1777", "tmpfs", private], check=True)
-            ini = read(case_dir, "ini.txt").strip()
-            env = clean_env(os.path.join(case_dir, "bin"), os.path.join(case_dir, "fifo"))
-            env["HOME"] = case_dir
-            env["HALCONF_CASE_DIR"] = case_dir
-            env.pop("INI_FILE_NAME", None)
-            uid, gid = (int(x) for x in args.as_user.split(":"))
-            if args.drop == "setpriv":
-                drop = ["setpriv", "--reuid=%d" % uid, "--regid=%d" % gid, "--clear-groups", "--"]
-            else:
-                drop = ["unshare", "--map-user=%d" % uid, "--map-group=%d" % gid, "--"]
-            argv = drop + ["linuxcnc", ini]
-            log.write("$ " + " ".join(argv) + "\n")
-            log.flush()
-            started = time.monotonic()
-            with open(os.path.join(case_dir, "launcher.log"), "w") as out:
-                launcher = subprocess.Popen(argv, env=env, cwd=os.path.dirname(ini), stdin=subprocess.DEVNULL,
-                                            stdout=out, stderr=subprocess.STDOUT)
-                try:
-                    status["launcher"] = str(launcher.wait(timeout=LAUNCHER_TIMEOUT))
-                except subprocess.TimeoutExpired:
-                    status["launcher"] = "timeout"
-                    launcher.send_signal(signal.SIGTERM)
-                    try:
-                        launcher.wait(timeout=20)
-                    except subprocess.TimeoutExpired:
-                        launcher.kill()
-                        launcher.wait()
-            status["seconds"] = "%.1f" % (time.monotonic() - started)
-        except (OSError, subprocess.CalledProcessError) as error:
-            status["setup"] = str(error)
-        finally:
-            end_session(case_dir, log, status)
-    return 0
+    ini = read(args.session, "ini.txt").strip()
+    return launcher_session_main(args, ini, os.path.dirname(ini), LAUNCHER_TIMEOUT,
+                                 {"HALCONF_CASE_DIR": args.session})
 
 
 # ---------------------------------------------------------------- the check (outside)
