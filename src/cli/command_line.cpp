@@ -178,14 +178,20 @@ std::optional<QString> missingDisplay(const CommandLine& line) {
     QString platform = line.platform;
     if (platform.isEmpty())
         platform = qEnvironmentVariable("QT_QPA_PLATFORM");
-    platform = platform.section(u':', 0, 0).section(u';', 0, 0).trimmed();
     const bool x11 = !qEnvironmentVariable("DISPLAY").isEmpty();
     const bool wayland = !qEnvironmentVariable("WAYLAND_DISPLAY").isEmpty() ||
                          !qEnvironmentVariable("WAYLAND_SOCKET").isEmpty();
-    const bool shown = platform.isEmpty()                               ? x11 || wayland
-                       : platform == QStringLiteral("xcb")              ? x11
-                       : platform.startsWith(QStringLiteral("wayland")) ? wayland
-                                                                        : true;
+    // QT_QPA_PLATFORM may list platforms to try in turn ("wayland;xcb"), each with options after ':'.
+    bool shown = platform.trimmed().isEmpty() && (x11 || wayland);
+    for (const QString& entry : platform.split(u';', Qt::SkipEmptyParts)) {
+        const QString name = entry.section(u':', 0, 0).trimmed();
+        if (name == QStringLiteral("xcb"))
+            shown = shown || x11;
+        else if (name.startsWith(QStringLiteral("wayland")))
+            shown = shown || wayland;
+        else if (!name.isEmpty())
+            shown = true; // offscreen, eglfs, linuxfb, vnc ...: no display server needed
+    }
     if (shown)
         return std::nullopt;
     return QString::fromUtf8(

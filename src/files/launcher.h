@@ -69,7 +69,11 @@ struct HalFileStep {
     QString path;
     Found found = Found::Missing;
     bool postGui = false;
-    bool haltcl() const { return path.endsWith(QStringLiteral(".tcl")); }
+    // The launcher runs a HALFILE ending in ".tcl" under haltcl; the displays a POSTGUI_HALFILE
+    // ending in ".tcl" in any letter case.
+    bool haltcl() const {
+        return path.endsWith(QStringLiteral(".tcl"), postGui ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    }
 };
 
 // The [HAL]HALFILE lines in the launcher's order, each found as it finds them: `LIB:NAME` in
