@@ -75,5 +75,14 @@ if [ "$(cd "$work" && "$program" --check wide.hal 2>&1 | wc -l)" -ne 1 ]; then
     failures=$((failures + 1))
 fi
 check 0 "" --check many/mill.ini
+# The example INI as it stands, without the exported file beside it: the launcher's own refusal,
+# once, at its HALFILE line.
+check 1 "mill-3axis-mm.ini:$(grep -n '^HALFILE' "$examples/mill-3axis-mm.ini" | cut -d: -f1): error: " \
+    --check "$examples/mill-3axis-mm.ini"
+if [ "$("$program" --check "$examples/mill-3axis-mm.ini" 2>&1 | grep -c 'CANNOT FIND FILE FOR:my-mill')" -ne 1 ] ||
+    "$program" --check "$examples/mill-3axis-mm.ini" 2>&1 | grep -qF 'HAL file ""'; then
+    echo "FAIL: the example INI as it stands is not one CANNOT FIND error"
+    failures=$((failures + 1))
+fi
 echo "$((cases - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]
