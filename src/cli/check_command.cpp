@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <set>
 #include <variant>
 
 #ifdef Q_OS_WIN
@@ -16,19 +17,6 @@
 #endif
 
 namespace halconf {
-
-const std::string_view kCommandLineUsage =
-    "用法 Usage:\n"
-    "  rpi5-halconf [FILE]             打开窗口，可打开一个导出的 HAL 文件或 INI 文件"
-    " open the window, with an exported HAL file or an INI\n"
-    "  rpi5-halconf --check FILE...    检查 LinuxCNC 将读取的 HAL 文件和 INI 文件，不打开窗口"
-    " check HAL files and INIs as LinuxCNC will read them, without a window\n"
-    "  rpi5-halconf --help | --version\n"
-    "--check 对每个问题打印一行 prints one line a finding: FILE:LINE: error: …（LinuxCNC 拒绝加载或启动"
-    " LinuxCNC refuses to load or start）or FILE:LINE: warning: …（能启动但会出错或某项不起作用"
-    " it starts but misbehaves, or something does nothing）.\n"
-    "退出码 Exit status: 0 没有错误 no error, 1 有错误 an error, 2 用法错误或文件无法读取"
-    " a usage error or a file that cannot be read.\n";
 
 namespace {
 
@@ -48,89 +36,92 @@ void print(std::FILE* stream, std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stream);
 }
 
+void appendEscaped(std::string& out, unsigned char byte) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    out += "\\x";
+    out += kDigits[byte >> 4];
+    out += kDigits[byte & 0xF];
+}
+
+void printUsageError(std::FILE* err, const QString& error) {
+    print(err, terminalSafe(error.toStdString()) + "\n");
+    print(err, kCommandLineUsage);
+}
+
 } // namespace
 
+std::string terminalSafe(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if ((byte < 0x20 && byte != '\t') || byte == 0x7F) {
+            appendEscaped(out, byte);
+        } else if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            // U+0080 to U+009F: a terminal in UTF-8 takes U+009B as the start of a control sequence.
+            appendEscaped(out, byte);
+            appendEscaped(out, static_cast<unsigned char>(text[++i]));
+        } else {
+            out += static_cast<char>(byte);
+        }
+    }
+    return out;
+}
+
 std::string findingLine(const QString& file, const FileFinding& finding) {
-    std::string line = QDir::toNativeSeparators(file).toStdString();
+    std::string line = terminalSafe(QDir::toNativeSeparators(file).toStdString());
     if (finding.line > 0)
         line += ':' + std::to_string(finding.line);
     line += ": ";
     line += severityWord(finding.severity);
     line += ": ";
+    std::string text;
     bool blankPending = false;
     for (const char c : finding.text) {
         if (c == '\r' || c == '\n') {
             blankPending = true;
             continue;
         }
-        if (blankPending && !line.ends_with(' '))
-            line += ' ';
+        if (blankPending && !text.empty() && !text.ends_with(' '))
+            text += ' ';
         blankPending = false;
-        line += c;
+        text += c;
     }
+    line += terminalSafe(text);
     line += '\n';
     return line;
 }
 
-std::optional<CheckCommand> readCheckCommand(const QStringList& arguments) {
-    bool check = false;
-    bool options = true;
-    QStringList files;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString& argument = arguments.at(i);
-        if (options && argument == QStringLiteral("--check")) {
-            check = true;
-        } else if (options && (argument == QStringLiteral("--help") || argument == QStringLiteral("-h"))) {
-            return CheckCommand{CheckCommand::Kind::Help, {}, {}};
-        } else if (options && argument == QStringLiteral("--version")) {
-            return CheckCommand{CheckCommand::Kind::Version, {}, {}};
-        } else if (options && argument == QStringLiteral("--")) {
-            options = false;
-        } else {
-            files.append(argument);
-        }
-    }
-    if (!check)
-        return std::nullopt;
-    // With --check every other word is a file; an option here is a mistyped one, not a file name.
-    for (const QString& file : files) {
-        if (file.startsWith(u'-') && arguments.indexOf(QStringLiteral("--")) < 0)
-            return CheckCommand{CheckCommand::Kind::UsageError,
-                                {},
-                                "rpi5-halconf --check：未知选项 “" + file.toStdString() +
-                                    "”。Unknown option \"" + file.toStdString() + "\"."};
-    }
-    if (files.isEmpty())
-        return CheckCommand{CheckCommand::Kind::UsageError,
-                            {},
-                            "rpi5-halconf --check：请指定要检查的文件。Name the files to check."};
-    return CheckCommand{CheckCommand::Kind::Check, files, {}};
-}
-
-int runCheckCommand(const CheckCommand& command, std::FILE* out, std::FILE* err) {
+int runCheckCommand(const CommandLine& command, std::FILE* out, std::FILE* err) {
     switch (command.kind) {
-    case CheckCommand::Kind::Help:
+    case CommandLine::Kind::Help:
         print(out, kCommandLineUsage);
         return kCheckPassed;
-    case CheckCommand::Kind::Version:
+    case CommandLine::Kind::Version:
         print(out, "rpi5-halconf " HALCONF_VERSION "\n");
         return kCheckPassed;
-    case CheckCommand::Kind::UsageError:
-        print(err, command.error + "\n");
-        print(err, kCommandLineUsage);
+    case CommandLine::Kind::UsageError:
+        printUsageError(err, command.error.value_or(QString()));
         return kCheckCannotRun;
-    case CheckCommand::Kind::Check:
+    case CommandLine::Kind::Window:
+    case CommandLine::Kind::Check:
         break;
     }
     int status = kCheckPassed;
+    // A machine is checked once, however many of its files the command line names.
+    std::set<QString> checked;
     for (const QString& path : command.files) {
-        std::variant<std::vector<CheckedFile>, MachineFilesFailure> checked = checkMachineFiles(path);
-        if (const auto* failure = std::get_if<MachineFilesFailure>(&checked)) {
+        std::variant<MachineFiles, MachineFilesFailure> opened = openMachineFiles(path);
+        if (const auto* failure = std::get_if<MachineFilesFailure>(&opened)) {
             print(err, findingLine(failure->path, FileFinding{Severity::Error, 0, failure->reason}));
             status = kCheckCannotRun;
             continue;
         }
-        for (const CheckedFile& file : std::get<std::vector<CheckedFile>>(checked)) {
+        const MachineFiles& machine = std::get<MachineFiles>(opened);
+        if (!checked.insert(machine.identity()).second)
+            continue;
+        for (const CheckedFile& file : checkMachineFiles(machine)) {
             for (const FileFinding& finding : file.findings) {
                 print(out, findingLine(file.path, finding));
                 if (finding.severity == Severity::Error && status == kCheckPassed)
@@ -143,17 +134,14 @@ int runCheckCommand(const CheckCommand& command, std::FILE* out, std::FILE* err)
 }
 
 std::optional<int> runCommandLineTool(int argc, char** argv) {
-    // A plain look at the words first, so that the window's command line builds nothing here.
-    bool asksTheTool = false;
-    for (int i = 1; i < argc && argv; ++i) {
-        const std::string_view argument = argv[i] ? argv[i] : "";
-        if (argument == "--")
-            break;
-        if (argument == "--check" || argument == "--help" || argument == "-h" || argument == "--version")
-            asksTheTool = true;
+    const CommandLine command = readCommandLine(commandLineArguments(argc, argv));
+    if (command.kind == CommandLine::Kind::Window) {
+        const std::optional<QString> noDisplay = missingDisplay(command);
+        if (!noDisplay)
+            return std::nullopt;
+        printUsageError(stderr, *noDisplay);
+        return kCommandLineExitCode;
     }
-    if (!asksTheTool)
-        return std::nullopt;
 #ifdef Q_OS_WIN
     // The program is a windowed one on Windows: started from a console, it prints there only once it
     // joins that console.
@@ -162,12 +150,9 @@ std::optional<int> runCommandLineTool(int argc, char** argv) {
         std::freopen("CONOUT$", "w", stderr);
     }
 #endif
-    // QtCore alone: the arguments in the system's own encoding (UTF-16 on Windows), files, no GUI.
+    // QtCore alone: files and folders, no GUI.
     QCoreApplication application(argc, argv);
-    const std::optional<CheckCommand> command = readCheckCommand(QCoreApplication::arguments());
-    if (!command)
-        return std::nullopt;
-    return runCheckCommand(*command, stdout, stderr);
+    return runCheckCommand(command, stdout, stderr);
 }
 
 } // namespace halconf

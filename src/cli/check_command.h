@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "cli/command_line.h"
 #include "verify/file_finding.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <cstdio>
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace halconf {
 
@@ -18,33 +17,27 @@ namespace halconf {
 // cannot be checked at all.
 inline constexpr int kCheckPassed = 0;
 inline constexpr int kCheckFoundError = 1;
-inline constexpr int kCheckCannotRun = 2;
+inline constexpr int kCheckCannotRun = kCommandLineExitCode;
 
-// The usage, Chinese then English, for --help and after a usage error.
-extern const std::string_view kCommandLineUsage;
+// Text of a file or of the command line made safe for a terminal: control bytes (ESC, NUL, CR, LF
+// and the rest of C0, DEL, and C1 as UTF-8 writes them) become \xNN, so that no byte of a file
+// moves the cursor, erases a line or changes the terminal's state.
+std::string terminalSafe(std::string_view text);
 
 // One finding as a line of the command line's output: "FILE:LINE: error: text", or "FILE: ..." for
-// the file as a whole; the text's line ends become blanks, so that each finding stays one line
-// that editors and grep take apart.
+// the file as a whole; the text's own line ends become blanks, so that each finding stays one line
+// that editors and grep take apart, and what else it holds is terminalSafe.
 std::string findingLine(const QString& file, const FileFinding& finding);
 
-// What the command line asks of the checks, when it asks anything of them: --check with the
-// files, --help or --version. Nothing means the window starts.
-struct CheckCommand {
-    enum class Kind { Check, Help, Version, UsageError } kind = Kind::Check;
-    QStringList files;
-    std::string error; // for a usage error
-};
-std::optional<CheckCommand> readCheckCommand(const QStringList& arguments);
+// Runs a command line that asks for no window (--check, --help, --version, a usage error): checks
+// every machine the files name once (a HAL file with the INI that runs it, an INI with the HAL
+// files it runs), prints the findings on `out` and the problems of the command line on `err`, and
+// returns the exit code.
+int runCheckCommand(const CommandLine& command, std::FILE* out, std::FILE* err);
 
-// Runs the command: checks every file (a HAL file, with the INI beside it that names it; an INI,
-// with the HAL file its [HAL]HALFILE names), prints the findings on `out` and the problems of the
-// command line on `err`, and returns the exit code.
-int runCheckCommand(const CheckCommand& command, std::FILE* out, std::FILE* err);
-
-// main's first step: runs --check, --help and --version without a window (and without a GUI
-// platform, so that it works over SSH on a Pi with no display); nothing for a command line of the
-// window.
+// main's first step, before any toolkit that needs a display: reads the command line and runs
+// what needs no window; says so and returns 2 for a window that cannot open for want of a display;
+// nothing for a command line of the window.
 std::optional<int> runCommandLineTool(int argc, char** argv);
 
 } // namespace halconf

@@ -45,8 +45,12 @@ std::variant<LoadedHalFile, HalFileFailure> loadHalFile(const QString& path) {
     std::variant<QByteArray, std::string> bytes = readAtMost(path, kLargestHalFile);
     if (auto* reason = std::get_if<std::string>(&bytes))
         return HalFileFailure{std::move(*reason)};
+    return loadHalFile(path, std::get<QByteArray>(std::move(bytes)));
+}
+
+std::variant<LoadedHalFile, HalFileFailure> loadHalFile(const QString& path, QByteArray bytes) {
     LoadedHalFile loaded;
-    loaded.bytes = std::get<QByteArray>(std::move(bytes));
+    loaded.bytes = std::move(bytes);
     const std::string fileName = QFileInfo(path).fileName().toStdString();
 
     std::variant<ReadHalFile, HalFileRefusal> read = readHalFile(viewOf(loaded.bytes), fileName);

@@ -49,6 +49,8 @@ struct HalFileFailure {
 // without being read whole), and reads the form back from it. On Windows a text that is not
 // UTF-8 is decoded from the ANSI code page, which Export writes there, and read again.
 std::variant<LoadedHalFile, HalFileFailure> loadHalFile(const QString& path);
+// The same for bytes already read from `path` (at most kLargestHalFile + 1 of them).
+std::variant<LoadedHalFile, HalFileFailure> loadHalFile(const QString& path, QByteArray bytes);
 
 // The file at `path`, at most `limit` bytes and one more of it, so that a file over the limit is told
 // from one at it without reading it whole; or the system's words for why it cannot be read, after

@@ -3,16 +3,18 @@
 
 #include "files/hal_file.h"
 #include "machine/text_utils.h"
+#include "read/hal_reader.h"
 #include "verify/hal_file_check.h"
 #include "verify/ini_check.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstring>
+#include <map>
+#include <set>
+#include <tuple>
 
 namespace halconf {
 
@@ -22,12 +24,346 @@ std::string_view viewOf(const QByteArray& bytes) {
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
+QString canonical(const QString& path) {
+    const QFileInfo info(path);
+    const QString real = info.canonicalFilePath();
+    return real.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : real;
+}
+
+std::string inQuotes(std::string_view name) {
+    return "“" + std::string(name) + "”";
+}
+
+std::string inEnglishQuotes(std::string_view name) {
+    return "\"" + std::string(name) + "\"";
+}
+
+constexpr std::string_view kAcceptsFromHere = "从这里起，检查接受它找不到的名字。";
+constexpr std::string_view kAcceptsFromHereEnglish = "from here the check accepts names it cannot find.";
+
+FileFinding missingHalFile(const HalFileStep& step) {
+    const std::string name = step.written;
+    if (step.postGui)
+        return {Severity::Error, step.iniLine,
+                "显示界面用 halcmd 运行 POSTGUI_HALFILE " + inQuotes(name) +
+                    "，但 INI 所在的文件夹里没有它：显示界面退出，机床停止：请检查文件名。"
+                    "The display runs POSTGUI_HALFILE " +
+                    inEnglishQuotes(name) +
+                    " with halcmd, but the INI's folder does not hold it: the display exits and the machine "
+                    "stops: check the file's name！"};
+    if (name.starts_with('/') || (name.starts_with("LIB:") && name.size() > 4))
+        return {Severity::Error, step.iniLine,
+                "[HAL]HALFILE 所指的文件 " + inQuotes(name) +
+                    " 不存在或无法读取，halcmd 打不开它，启动器在这里停止，之后的都不运行：请检查文件名。"
+                    "The file " +
+                    inEnglishQuotes(name) +
+                    " that [HAL]HALFILE names is missing or cannot be read, so halcmd cannot open it and the "
+                    "launcher stops here; nothing after it runs: check the file's name！"};
+    return {
+        Severity::Error, step.iniLine,
+        "启动器在 INI 所在的文件夹和 LinuxCNC 的 hallib 中都找不到 [HAL]HALFILE 所指的文件 " +
+            inQuotes(name) + "，报告“CANNOT FIND FILE FOR:" + name +
+            "”并停止，之后的都不运行：请检查文件名（相对于 INI 所在的文件夹）。"
+            "The launcher finds the file " +
+            inEnglishQuotes(name) +
+            " that [HAL]HALFILE names neither in the INI's folder nor in LinuxCNC's hallib, so it reports "
+            "\"CANNOT FIND FILE FOR:" +
+            name +
+            "\" and stops; nothing after it runs: check the file's name (relative to the INI's folder)！"};
+}
+
+FileFinding notFollowed(int line, const std::string& chinese, const std::string& english) {
+    return {Severity::Note, line,
+            chinese + std::string(kAcceptsFromHere) + english + std::string(kAcceptsFromHereEnglish)};
+}
+
+FileFinding notKnownHere(const HalFileStep& step) {
+    const std::string name = step.written;
+    if (step.path.startsWith(u'/') && !step.path.startsWith(QString::fromLatin1(kLinuxCncHalLibrary)))
+        return notFollowed(step.iniLine, inQuotes(name) + " 是 Pi 上的路径，不在这台电脑上，没有检查：",
+                           inEnglishQuotes(name) +
+                               " is a path on the Pi, not on this computer, and is not checked: ");
+    return notFollowed(step.iniLine,
+                       "INI 所在的文件夹里没有 " + inQuotes(name) + "，LinuxCNC 会在它的 hallib（" +
+                           kLinuxCncHalLibrary + "）中找，而这台电脑上没有 hallib，没有检查：",
+                       "The INI's folder does not hold " + inEnglishQuotes(name) +
+                           ", which LinuxCNC then looks for in its hallib (" + kLinuxCncHalLibrary +
+                           "), and this computer has no hallib, so it is not checked: ");
+}
+
+FileFinding runByHaltcl(const HalFileStep& step) {
+    return notFollowed(step.iniLine,
+                       inQuotes(step.written) + " 由 haltcl 运行（Tcl 程序，不是 halcmd 命令），没有检查：",
+                       inEnglishQuotes(step.written) +
+                           " runs under haltcl (a Tcl program, not halcmd commands) and is not checked: ");
+}
+
+FileFinding unreadableHere(const HalFileStep& step, std::string_view reason) {
+    return notFollowed(step.iniLine, inQuotes(step.written) + " 在这里读不到，没有检查：",
+                       inEnglishQuotes(step.written) +
+                           " cannot be read here and is not checked: " + std::string(reason) + "; ");
+}
+
+FileFinding afterTheDisplay(int line) {
+    return notFollowed(
+        line,
+        "POSTGUI_HALFILE 在显示界面启动之后运行，界面建立的引脚（pyvcp、gladevcp、axisui 等）这个检查不知道：",
+        "POSTGUI_HALFILE runs once the display is up, and the check does not know the pins the "
+        "display made (pyvcp, gladevcp, axisui and others): ");
+}
+
+FileFinding twoPass(int line) {
+    return notFollowed(line,
+                       "[HAL]TWOPASS：twopass.tcl 先收集所有文件的 loadrt 行再运行，这个检查不按这个顺序：",
+                       "[HAL]TWOPASS: twopass.tcl gathers the loadrt lines of all files before it runs them, "
+                       "which the check does not follow: ");
+}
+
+// The first line holding a NUL byte, from 1.
+int firstNulLine(std::string_view text) {
+    const std::size_t nul = text.find('\0');
+    return 1 +
+           static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(nul), '\n'));
+}
+
+// The findings of the files in the order they are first named, each finding once.
+class Findings {
+public:
+    void add(const QString& path, FileFinding finding) {
+        const QString key = canonical(path);
+        auto at = m_index.find(key);
+        if (at == m_index.end()) {
+            at = m_index.emplace(key, m_files.size()).first;
+            m_files.push_back({path, {}});
+            m_seen.emplace_back();
+        }
+        auto& seen = m_seen[at->second];
+        if (!seen.emplace(finding.severity, finding.line, finding.text).second)
+            return;
+        m_files[at->second].findings.push_back(std::move(finding));
+    }
+    void touch(const QString& path) {
+        const QString key = canonical(path);
+        if (m_index.emplace(key, m_files.size()).second) {
+            m_files.push_back({path, {}});
+            m_seen.emplace_back();
+        }
+    }
+    // INIs' findings errors first, as the INI check orders its own; a HAL file's in line order.
+    std::vector<CheckedFile> take(const std::set<QString>& iniFiles) {
+        for (CheckedFile& file : m_files)
+            if (iniFiles.contains(canonical(file.path)))
+                std::stable_sort(
+                    file.findings.begin(), file.findings.end(),
+                    [](const FileFinding& a, const FileFinding& b) { return a.severity < b.severity; });
+        std::erase_if(m_files, [](const CheckedFile& file) { return file.findings.empty(); });
+        return std::move(m_files);
+    }
+
+private:
+    std::vector<CheckedFile> m_files;
+    std::map<QString, std::size_t> m_index;
+    std::vector<std::set<std::tuple<Severity, int, std::string>>> m_seen;
+};
+
+// The [HAL]HALCMD lines as one text whose line N is the command of line N of the INI as the launcher
+// reads it, so that a finding's line is the INI's.
+std::string halCommandText(const IniFile& ini) {
+    std::string text;
+    int line = 1;
+    for (const IniEntry* entry : ini.findAll("HAL", "HALCMD")) {
+        if (!entry->hasValue)
+            break;
+        for (; line < entry->line; ++line)
+            text += '\n';
+        text += entry->value;
+    }
+    if (!text.empty())
+        text += '\n';
+    return text;
+}
+
+class MachineCheck {
+public:
+    MachineCheck(const MachineFiles& machine, std::string_view formUnit)
+        : m_machine(machine), m_formUnit(formUnit) {}
+
+    std::vector<CheckedFile> run() {
+        const LoadedIni* ini = m_machine.ini ? &*m_machine.ini : nullptr;
+        HalSession session(ini ? launchContextOf(ini->ini) : LaunchContext{});
+        std::set<QString> iniFiles;
+        if (ini) {
+            for (const QString& file : ini->expanded.files)
+                iniFiles.insert(canonical(file));
+            m_findings.touch(ini->path);
+            for (const FindingInFile& found : ini->expanded.findings)
+                m_findings.add(found.path, found.finding);
+            if (const IniEntry* twopass = ini->ini.find("HAL", "TWOPASS"); twopass && twopass->hasValue) {
+                atIni(twoPass(twopass->line));
+                session.acceptUnknownFromHere();
+            }
+        }
+        bool stopped = false;
+        bool halCommandsRun = false;
+        for (const HalFileStep& step : m_machine.steps) {
+            if (step.postGui && !halCommandsRun) {
+                runHalCommands(session);
+                halCommandsRun = true;
+                atIni(afterTheDisplay(step.iniLine));
+                session.acceptUnknownFromHere();
+            }
+            if (!runStep(session, step)) {
+                // The launcher stops there; a display that stops on its file leaves a machine that
+                // ran, whose INI is judged.
+                stopped = !step.postGui;
+                break;
+            }
+        }
+        if (!stopped && !halCommandsRun)
+            runHalCommands(session);
+        // What needs the whole picture, once everything ran, each finding where it stands.
+        if (!stopped) {
+            const std::vector<std::vector<FileFinding>> lists = session.finish();
+            for (std::size_t i = 0; i < lists.size() && i < m_ran.size(); ++i)
+                for (const FileFinding& finding : lists[i])
+                    m_ran[i] ? m_findings.add(*m_ran[i], finding) : atIni(finding);
+        }
+        // What the launcher never reaches is not judged: the INI's check needs the HAL files run.
+        if (ini && !stopped)
+            for (FileFinding& finding : checkIni(ini->ini, m_hal, m_formUnit))
+                atIni(std::move(finding));
+        return m_findings.take(iniFiles);
+    }
+
+private:
+    // A finding at a line of the INI as the launcher reads it.
+    void atIni(FileFinding finding) {
+        const int line = finding.line;
+        FindingInFile found = m_machine.ini->expanded.locate(line, std::move(finding));
+        m_findings.add(found.path, std::move(found.finding));
+    }
+
+    void atStep(const HalFileStep& step, FileFinding finding) {
+        if (m_machine.ini)
+            atIni(std::move(finding));
+        else
+            m_findings.add(step.path, std::move(finding));
+    }
+
+    // Runs one HAL file; false when the launcher stops there.
+    bool runStep(HalSession& session, const HalFileStep& step) {
+        switch (step.found) {
+        case HalFileStep::Found::Missing:
+            atStep(step, missingHalFile(step));
+            return false;
+        case HalFileStep::Found::NotKnownHere:
+            atStep(step, notKnownHere(step));
+            session.acceptUnknownFromHere();
+            return true;
+        case HalFileStep::Found::File:
+            break;
+        }
+        if (step.haltcl()) {
+            atStep(step, runByHaltcl(step));
+            session.acceptUnknownFromHere();
+            return true;
+        }
+        // halcmd runs a file again each time it is named, and what a second run adds (a component
+        // loaded twice, say) a third adds again: a file is run at most twice, so that one named a
+        // thousand times costs two runs.
+        if (++m_runs[canonical(step.path)] > 2)
+            return true;
+        const std::variant<QByteArray, std::string>& read = m_machine.files->read(step.path);
+        if (const auto* reason = std::get_if<std::string>(&read)) {
+            atStep(step, unreadableHere(step, *reason));
+            session.acceptUnknownFromHere();
+            return true;
+        }
+        const std::string_view text = viewOf(std::get<QByteArray>(read));
+        m_findings.touch(step.path);
+        if (text.size() > kLargestHalFile) {
+            atStep(step, unreadableHere(step, refusalReason(HalFileRefusal::TooLarge)));
+            session.acceptUnknownFromHere();
+            return true;
+        }
+        // halcmd reads no UTF-16, and a NUL byte ends what it reads of a line: one finding, no walk.
+        if (const std::optional<HalFileRefusal> refusal = textRefusalOf(text);
+            refusal == HalFileRefusal::Utf16 || refusal == HalFileRefusal::Binary) {
+            const int line = *refusal == HalFileRefusal::Utf16 ? 1 : firstNulLine(text);
+            m_findings.add(step.path, {Severity::Error, line, std::string(refusalReason(*refusal))});
+            session.acceptUnknownFromHere();
+            return true;
+        }
+        const HalFileCheck check = session.run(text, QFileInfo(step.path).fileName().toStdString());
+        m_ran.push_back(step.path);
+        for (const FileFinding& finding : check.findings)
+            m_findings.add(step.path, finding);
+        // The INI is checked against the machine the HALFILE lines make: the HALCMD lines (which
+        // halcmd runs without the INI) and the display's files only add to it.
+        if (!step.postGui)
+            m_hal = check.machine;
+        return true;
+    }
+
+    void runHalCommands(HalSession& session) {
+        if (!m_machine.ini)
+            return;
+        const std::string text = halCommandText(m_machine.ini->ini);
+        if (text.empty())
+            return;
+        const HalFileCheck check = session.run(text, QFileInfo(m_machine.ini->path).fileName().toStdString());
+        m_ran.push_back(std::nullopt); // the INI's own lines
+        for (const FileFinding& finding : check.findings)
+            atIni(finding);
+    }
+
+    const MachineFiles& m_machine;
+    std::string_view m_formUnit;
+    Findings m_findings;
+    MachineOfFile m_hal;
+    std::map<QString, int> m_runs;
+    std::vector<std::optional<QString>> m_ran; // what each run of the session was: a HAL file, or the INI
+};
+
+std::variant<LoadedIni, MachineFilesFailure> loadIni(const QString& path, FileCache& files) {
+    const std::variant<QByteArray, std::string>& bytes = files.read(path);
+    if (const auto* reason = std::get_if<std::string>(&bytes))
+        return MachineFilesFailure{path, *reason};
+    const QByteArray& text = std::get<QByteArray>(bytes);
+    // What LinuxCNC cannot read of the INI itself, before any expansion.
+    if (std::variant<IniFile, IniRefusal> own = readIniFile(viewOf(text));
+        std::holds_alternative<IniRefusal>(own))
+        return MachineFilesFailure{path, std::string(iniRefusalReason(std::get<IniRefusal>(own)))};
+    ExpandedIni expanded = expandIncludes(path, text, files);
+    std::variant<IniFile, IniRefusal> read = readIniFile(expanded.text);
+    if (const auto* refusal = std::get_if<IniRefusal>(&read))
+        return MachineFilesFailure{path, std::string(iniRefusalReason(*refusal))};
+    return LoadedIni{path, std::move(expanded), std::get<IniFile>(std::move(read))};
+}
+
 bool samePath(const QString& a, const QString& b) {
-    const QFileInfo left(a);
-    const QFileInfo right(b);
-    if (left.exists() && right.exists())
-        return left.canonicalFilePath() == right.canonicalFilePath();
-    return QDir::cleanPath(left.absoluteFilePath()) == QDir::cleanPath(right.absoluteFilePath());
+    return canonical(a) == canonical(b);
+}
+
+// The INI that runs the HAL file: in its folder, then in the folder above (HALFILE = hal/mill3).
+std::optional<LoadedIni> iniRunning(const QString& halPath, FileCache& files) {
+    QDir folder = QFileInfo(halPath).absoluteDir();
+    for (int up = 0; up < 2; ++up) {
+        const QStringList names = folder.entryList({QStringLiteral("*.ini"), QStringLiteral("*.INI")},
+                                                   QDir::Files | QDir::Readable, QDir::Name);
+        for (const QString& name : names) {
+            std::variant<LoadedIni, MachineFilesFailure> loaded = loadIni(folder.filePath(name), files);
+            auto* ini = std::get_if<LoadedIni>(&loaded);
+            if (!ini)
+                continue;
+            for (const HalFileStep& step : halFileSteps(ini->ini, ini->path))
+                if (step.found == HalFileStep::Found::File && samePath(step.path, halPath))
+                    return std::move(*ini);
+        }
+        if (!folder.cdUp())
+            break;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -36,46 +372,59 @@ bool isIniPath(const QString& path) {
     return path.endsWith(QStringLiteral(".ini"), Qt::CaseInsensitive);
 }
 
-std::variant<LoadedIni, MachineFilesFailure> loadIni(const QString& path) {
-    std::variant<QByteArray, std::string> bytes = readAtMost(path, kLargestIniFile);
+const QByteArray* MachineFiles::bytesOf(const QString& path) const {
+    return std::get_if<QByteArray>(&files->read(path));
+}
+
+std::optional<QString> MachineFiles::halFileOfThisProgram() const {
+    std::set<QString> tried;
+    for (const HalFileStep& step : steps) {
+        if (step.found != HalFileStep::Found::File || step.postGui ||
+            !tried.insert(canonical(step.path)).second)
+            continue;
+        if (const QByteArray* bytes = bytesOf(step.path); bytes && !refusalOf(viewOf(*bytes)))
+            return step.path;
+    }
+    return std::nullopt;
+}
+
+QString MachineFiles::identity() const {
+    if (ini)
+        return canonical(ini->path);
+    return steps.empty() ? QString() : canonical(steps.front().path);
+}
+
+std::variant<MachineFiles, MachineFilesFailure> openMachineFiles(const QString& path) {
+    MachineFiles machine;
+    machine.files = std::make_shared<FileCache>();
+    if (isIniPath(path)) {
+        std::variant<LoadedIni, MachineFilesFailure> loaded = loadIni(path, *machine.files);
+        if (auto* failure = std::get_if<MachineFilesFailure>(&loaded))
+            return std::move(*failure);
+        machine.ini = std::get<LoadedIni>(std::move(loaded));
+        machine.steps = halFileSteps(machine.ini->ini, path);
+        return machine;
+    }
+    const std::variant<QByteArray, std::string>& bytes = machine.files->read(path);
     if (const auto* reason = std::get_if<std::string>(&bytes))
         return MachineFilesFailure{path, *reason};
-    std::variant<IniFile, IniRefusal> read = readIniFile(viewOf(std::get<QByteArray>(bytes)));
-    if (const auto* refusal = std::get_if<IniRefusal>(&read))
-        return MachineFilesFailure{path, std::string(iniRefusalReason(*refusal))};
-    return LoadedIni{path, std::get<IniFile>(std::move(read))};
-}
-
-std::vector<NamedHalFile> halFilesOfIni(const LoadedIni& ini) {
-    std::vector<NamedHalFile> files;
-    // Named as the INI's own path is, so that what the user typed stays recognisable.
-    const QDir folder = QFileInfo(ini.path).dir();
-    for (const IniEntry* entry : ini.ini.findAll("HAL", "HALFILE")) {
-        if (!entry->hasValue)
-            break;
-        // The launcher: `read CFGFILE CFGFILE_ARGS`, then LIB: names from LinuxCNC's own folder,
-        // an absolute path as it is, anything else from HALLIB_PATH, the INI's folder first.
-        QString name = QString::fromStdString(entry->value);
-        name = name.section(u' ', 0, 0, QString::SectionSkipEmpty).section(u'\t', 0, 0);
-        if (name.startsWith(QStringLiteral("LIB:")))
-            continue;
-        if (name.startsWith(QStringLiteral("~/")))
-            name = QDir::homePath() + name.mid(1);
-        const QString path = QDir::isAbsolutePath(name) ? name : QDir::cleanPath(folder.filePath(name));
-        const bool exists = QFileInfo(path).isFile();
-        if (!exists && !QDir::isAbsolutePath(name) &&
-            QFileInfo(QStringLiteral("/usr/share/linuxcnc/hallib/") + name).isFile())
-            continue;
-        files.push_back({path, exists});
+    if (static_cast<std::size_t>(std::get<QByteArray>(bytes).size()) > kLargestHalFile)
+        return MachineFilesFailure{path, std::string(refusalReason(HalFileRefusal::TooLarge))};
+    machine.ini = iniRunning(path, *machine.files);
+    if (machine.ini) {
+        machine.steps = halFileSteps(machine.ini->ini, machine.ini->path);
+        return machine;
     }
-    return files;
+    HalFileStep alone;
+    alone.written = QFileInfo(path).fileName().toStdString();
+    alone.path = path;
+    alone.found = HalFileStep::Found::File;
+    machine.steps.push_back(std::move(alone));
+    return machine;
 }
 
-std::optional<QString> halFileOfThisProgram(const LoadedIni& ini) {
-    for (const NamedHalFile& file : halFilesOfIni(ini))
-        if (file.exists && isHalFileOfThisProgram(file.path))
-            return file.path;
-    return std::nullopt;
+std::vector<CheckedFile> checkMachineFiles(const MachineFiles& machine, std::string_view formUnit) {
+    return MachineCheck(machine, formUnit).run();
 }
 
 void appendCheckedFilesSections(std::string& message, const std::vector<CheckedFile>& files) {
@@ -117,65 +466,6 @@ void appendCheckedFilesSections(std::string& message, const std::vector<CheckedF
         if (!paragraphs.empty())
             appendMessageSection(message, heading, paragraphs);
     }
-}
-
-std::optional<LoadedIni> iniBeside(const QString& halPath) {
-    const QDir folder = QFileInfo(halPath).absoluteDir();
-    const QStringList names = folder.entryList({QStringLiteral("*.ini"), QStringLiteral("*.INI")},
-                                               QDir::Files | QDir::Readable, QDir::Name);
-    for (const QString& name : names) {
-        std::variant<LoadedIni, MachineFilesFailure> loaded = loadIni(folder.filePath(name));
-        auto* ini = std::get_if<LoadedIni>(&loaded);
-        if (!ini)
-            continue;
-        for (const NamedHalFile& file : halFilesOfIni(*ini))
-            if (file.exists && samePath(file.path, halPath))
-                return std::move(*ini);
-    }
-    return std::nullopt;
-}
-
-std::vector<CheckedFile> checkHalWithIni(const QString& halPath, std::string_view halText,
-                                         const LoadedIni* ini, std::string_view formUnit) {
-    const std::string fileName = QFileInfo(halPath).fileName().toStdString();
-    const HalFileCheck hal =
-        checkHalFile(halText, fileName, ini ? launchContextOf(ini->ini) : LaunchContext{});
-    std::vector<CheckedFile> checked;
-    if (ini)
-        checked.push_back({ini->path, checkIni(ini->ini, hal.machine, formUnit)});
-    checked.push_back({halPath, hal.findings});
-    return checked;
-}
-
-std::variant<std::vector<CheckedFile>, MachineFilesFailure> checkMachineFiles(const QString& path) {
-    std::optional<LoadedIni> ini;
-    QString halPath = path;
-    if (isIniPath(path)) {
-        std::variant<LoadedIni, MachineFilesFailure> loaded = loadIni(path);
-        if (auto* failure = std::get_if<MachineFilesFailure>(&loaded))
-            return std::move(*failure);
-        ini = std::get<LoadedIni>(std::move(loaded));
-        // The HAL file of this program among those it names; the first one there is, when none is.
-        std::optional<QString> chosen = halFileOfThisProgram(*ini);
-        for (const NamedHalFile& file : halFilesOfIni(*ini))
-            if (!chosen && file.exists)
-                chosen = file.path;
-        if (!chosen) {
-            // Nothing to check the INI against: what LinuxCNC says of the INI alone stands on its own.
-            MachineOfFile none;
-            return std::vector<CheckedFile>{{path, checkIni(ini->ini, none)}};
-        }
-        halPath = *chosen;
-    } else {
-        ini = iniBeside(path);
-    }
-    std::variant<QByteArray, std::string> bytes = readAtMost(halPath, kLargestHalFile);
-    if (const auto* reason = std::get_if<std::string>(&bytes))
-        return MachineFilesFailure{halPath, *reason};
-    const QByteArray& text = std::get<QByteArray>(bytes);
-    if (static_cast<std::size_t>(text.size()) > kLargestHalFile)
-        return MachineFilesFailure{halPath, std::string(refusalReason(HalFileRefusal::TooLarge))};
-    return checkHalWithIni(halPath, viewOf(text), ini ? &*ini : nullptr);
 }
 
 } // namespace halconf

@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-// The files LinuxCNC reads for one machine: the HAL file and the INI that names it in
-// [HAL]HALFILE, found from either of them and checked together.
+// The files LinuxCNC reads for one machine, opened and checked as its launcher runs them: the INI
+// (its #INCLUDEs expanded), every [HAL]HALFILE in order into one HAL, the [HAL]HALCMD lines, and
+// POSTGUI_HALFILE after the display. The window and `--check` both open machines here.
 
+#include "files/launcher.h"
 #include "ini/ini_file.h"
 #include "verify/file_finding.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,10 +21,11 @@
 
 namespace halconf {
 
-// An INI as read from its folder.
+// An INI as the launcher reads it.
 struct LoadedIni {
     QString path;
-    IniFile ini;
+    ExpandedIni expanded;
+    IniFile ini; // of expanded.text
 };
 
 // Why a file cannot be checked or opened, Chinese then English.
@@ -34,24 +38,26 @@ struct MachineFilesFailure {
 // as LinuxCNC's own configurations are named.
 bool isIniPath(const QString& path);
 
-// Reads the INI at `path` (at most 1 MiB and one byte of it) by LinuxCNC's rules.
-std::variant<LoadedIni, MachineFilesFailure> loadIni(const QString& path);
+// One machine's files: the INI, when there is one, and the HAL files it runs; or a HAL file alone.
+// Every file is read once, however often it is named.
+struct MachineFiles {
+    std::optional<LoadedIni> ini;
+    std::vector<HalFileStep> steps; // without an INI: the one HAL file
+    std::shared_ptr<FileCache> files;
 
-// The HAL files the INI's [HAL]HALFILE lines name, in their order, as the launcher finds them: the
-// value's first word, absolute or in the INI's folder (the launcher runs there); a "LIB:" name or
-// one only LinuxCNC's own library holds is none of the user's, and is left out.
-struct NamedHalFile {
-    QString path;
-    bool exists = false;
+    // The bytes read of a file of the machine (at most 1 MiB and one byte), if it could be read.
+    const QByteArray* bytesOf(const QString& path) const;
+    // The first HAL file the INI runs that is a file of this program (the reader takes it).
+    std::optional<QString> halFileOfThisProgram() const;
+    // The file that identifies the machine: its INI, or the HAL file alone.
+    QString identity() const;
 };
-std::vector<NamedHalFile> halFilesOfIni(const LoadedIni& ini);
 
-// The HAL file of this program among those the INI names (the first the reader takes), if any.
-std::optional<QString> halFileOfThisProgram(const LoadedIni& ini);
-
-// The INI in the HAL file's folder whose [HAL]HALFILE names that file, if there is one (the first by
-// name when there are several).
-std::optional<LoadedIni> iniBeside(const QString& halPath);
+// Opens what `path` names: an INI with the HAL files it runs, or a HAL file with the INI that runs
+// it (in the HAL file's folder or the one above, the first by name whose [HAL]HALFILE the launcher
+// finds as this file), or a HAL file alone. A failure: the file named cannot be read, or the INI is
+// none LinuxCNC can read.
+std::variant<MachineFiles, MachineFilesFailure> openMachineFiles(const QString& path);
 
 // One file and what the check found in it.
 struct CheckedFile {
@@ -59,10 +65,10 @@ struct CheckedFile {
     std::vector<FileFinding> findings;
 };
 
-// The findings of a HAL file's text and, when there is one, of the INI that starts it, as LinuxCNC
-// reads the pair: the INI's first. `formUnit` is the form's unit field when the window checks.
-std::vector<CheckedFile> checkHalWithIni(const QString& halPath, std::string_view halText,
-                                         const LoadedIni* ini, std::string_view formUnit = {});
+// Checks the machine as the launcher starts it: the INI's files first (errors first), then each
+// HAL file in the order it runs. A file the launcher cannot find is one error at its INI line, and
+// nothing after it is judged. `formUnit` is the form's unit field when the window checks.
+std::vector<CheckedFile> checkMachineFiles(const MachineFiles& machine, std::string_view formUnit = {});
 
 // Heads the findings of the files LinuxCNC reads, by what LinuxCNC does.
 inline constexpr std::string_view kFileErrorsHeading =
@@ -78,10 +84,5 @@ inline constexpr std::string_view kIniReadHeading = "已一并检查 INI：Check
 // paragraph each, "my-mill 第 121 行 line 121: text", at most kListedForeignLines a section and then
 // how many more; nothing when there are none.
 void appendCheckedFilesSections(std::string& message, const std::vector<CheckedFile>& files);
-
-// Checks the file at `path` as LinuxCNC will read it: a HAL file with the INI beside it that names it,
-// or an INI with the HAL file of this program that its [HAL]HALFILE names. The INI comes first in the
-// list when there is one. A failure: the named file cannot be read.
-std::variant<std::vector<CheckedFile>, MachineFilesFailure> checkMachineFiles(const QString& path);
 
 } // namespace halconf

@@ -214,6 +214,185 @@ std::optional<std::string_view> IniFile::value(std::string_view section, std::st
     return std::string_view(entry->value);
 }
 
+// readIniFile in its phases: the reads of the file, the key search's reading of its joined lines
+// and the section search's of its headers, where each name's first header starts its search, and
+// the search's index.
+class IniFile::Reader {
+public:
+    Reader(IniFile& file, std::string_view bytes) : m_file(file), m_chunks(chunksOf(bytes)) {}
+
+    void run() {
+        readByteOrderMark();
+        m_file.m_lineCount = m_chunks.back().line;
+        readLines();
+        findSectionStarts();
+        indexSearches();
+    }
+
+private:
+    // A byte-order mark is three bytes of the first line: a header behind it is none to LinuxCNC.
+    void readByteOrderMark() {
+        if (!m_file.m_byteOrderMark)
+            return;
+        const std::string_view behind = m_chunks.front().withoutLf().substr(3);
+        const std::size_t first = skipWhite(behind);
+        if (first != std::string_view::npos && behind[first] == '[')
+            if (const std::optional<std::string_view> name = headerName(behind.substr(first)))
+                m_file.m_headerBehindMark = IniSection{std::string(*name), 1};
+    }
+
+    // The item of a joined line: a header ends the section the key search is in.
+    std::optional<Item> itemOf(std::string_view line, int firstLine, int lastLine,
+                               std::vector<IniEntry>& into) {
+        LineReading reading = readLine(line);
+        if (reading.kind == LineReading::Nothing)
+            return std::nullopt;
+        if (reading.kind == LineReading::Header)
+            return Item{ItemKind::SectionEnd, 0, lastLine, false};
+        reading.entry.section = m_currentSection;
+        reading.entry.line = firstLine;
+        into.push_back(std::move(reading.entry));
+        return Item{ItemKind::Entry, into.size() - 1, lastLine, &into == &m_file.m_sideEntries};
+    }
+
+    // The section search's reading of one read: a header line, a lone CR, an #INCLUDE.
+    void readOwnLine(std::size_t i) {
+        const Chunk& chunk = m_chunks[i];
+        if (chunk.raw.starts_with("#INCLUDE") && (i == 0 || m_chunks[i - 1].line != chunk.line))
+            m_file.m_includeLines.push_back(chunk.line);
+        if (m_file.m_loneCarriageReturnLine == 0 && hasLoneCarriageReturn(chunk.raw))
+            m_file.m_loneCarriageReturnLine = chunk.line;
+        const std::string_view own = chunk.withoutLf();
+        const std::size_t first = skipWhite(own);
+        if (first != std::string_view::npos && own[first] == '[') {
+            const std::optional<std::string_view> name = headerName(own.substr(first));
+            if (name) {
+                m_file.m_sections.push_back({std::string(*name), chunk.line});
+                m_headerChunks.push_back(i);
+            }
+        }
+    }
+
+    // The key search's reading of the whole file; m_itemsAfter[i] is where a search that starts
+    // after chunk i goes on, when chunk i ends a joined line.
+    void readLines() {
+        m_itemsAfter.resize(m_chunks.size());
+        std::string joined;
+        int continuations = 0;
+        int firstLine = 0;
+        bool skipping = false; // the rest of a line continued too often
+        for (std::size_t i = 0; i < m_chunks.size(); ++i) {
+            const Chunk& chunk = m_chunks[i];
+            readOwnLine(i);
+            const bool continues = chunk.continues();
+            if (skipping) {
+                skipping = continues;
+            } else if (continues) {
+                if (continuations == 0) {
+                    joined.assign(chunk.continuedPart());
+                    firstLine = chunk.line;
+                } else {
+                    joined.append(chunk.continuedPart());
+                }
+                if (++continuations > kMostContinuations) {
+                    m_file.m_items.push_back({ItemKind::OverExtended, 0, chunk.line, false});
+                    m_file.m_overExtendedLines.push_back(firstLine);
+                    continuations = 0;
+                    skipping = true;
+                }
+            } else {
+                std::string_view line = chunk.withoutLf();
+                if (continuations > 0) {
+                    joined.append(chunk.lastPart());
+                    line = joined;
+                } else {
+                    firstLine = chunk.line;
+                }
+                continuations = 0;
+                if (const std::optional<Item> item = itemOf(line, firstLine, chunk.line, m_file.m_entries)) {
+                    m_file.m_items.push_back(*item);
+                    if (item->kind == ItemKind::SectionEnd) {
+                        const std::size_t at = skipWhite(line);
+                        m_currentSection =
+                            std::string(headerName(line.substr(at)).value_or(std::string_view{}));
+                    }
+                }
+            }
+            m_itemsAfter[i] = m_file.m_items.size();
+        }
+    }
+
+    // Where the key search of each name's first header starts: right after the header when it
+    // ends its line; otherwise the search joins the lines after it on its own until the
+    // continuation ends, and goes on with the file's reading from there.
+    void findSectionStarts() {
+        for (const std::size_t h : m_headerChunks) {
+            const Chunk& header = m_chunks[h];
+            const std::size_t first = skipWhite(header.withoutLf());
+            const std::string name(*headerName(header.withoutLf().substr(first)));
+            if (m_file.m_starts.contains(name))
+                continue;
+            SectionStart start;
+            start.line = header.line;
+            start.begin = m_itemsAfter[h];
+            if (header.continues())
+                readContinuedHeader(h, name, start);
+            m_file.m_starts.emplace(name, std::move(start));
+        }
+    }
+
+    void readContinuedHeader(std::size_t h, const std::string& name, SectionStart& start) {
+        start.begin = m_file.m_items.size(); // a continuation running into the end finds nothing
+        std::string own;
+        int count = 0;
+        for (std::size_t j = h + 1; j < m_chunks.size(); ++j) {
+            const Chunk& chunk = m_chunks[j];
+            if (chunk.continues()) {
+                own.append(chunk.continuedPart());
+                if (++count > kMostContinuations) {
+                    start.ownFirst = Item{ItemKind::OverExtended, 0, chunk.line, false};
+                    break;
+                }
+                continue;
+            }
+            std::string_view line = chunk.withoutLf();
+            if (count > 0) {
+                own.append(chunk.lastPart());
+                line = own;
+            }
+            const std::string saved = std::exchange(m_currentSection, name);
+            start.ownFirst = itemOf(line, m_chunks[h + 1].line, chunk.line, m_file.m_sideEntries);
+            m_currentSection = saved;
+            start.begin = m_itemsAfter[j];
+            break;
+        }
+        start.endsAfterOwnFirst = start.ownFirst && start.ownFirst->kind != ItemKind::Entry;
+    }
+
+    // For each item the first item from it on that ends a search, and each key's entries.
+    void indexSearches() {
+        std::vector<Item>& items = m_file.m_items;
+        m_file.m_searchEnd.assign(items.size() + 1, items.size());
+        for (std::size_t i = items.size(); i-- > 0;) {
+            const Item& item = items[i];
+            const bool ends =
+                item.kind != ItemKind::Entry ||
+                (m_file.m_loneCarriageReturnLine != 0 && item.lastLine >= m_file.m_loneCarriageReturnLine);
+            m_file.m_searchEnd[i] = ends ? i : m_file.m_searchEnd[i + 1];
+        }
+        m_file.m_keyItems.reserve(m_file.m_entries.size());
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (items[i].kind == ItemKind::Entry)
+                m_file.m_keyItems[m_file.m_entries[items[i].entry].key].push_back(i);
+    }
+
+    IniFile& m_file;
+    const std::vector<Chunk> m_chunks;
+    std::vector<std::size_t> m_itemsAfter;
+    std::vector<std::size_t> m_headerChunks;
+    std::string m_currentSection;
+};
+
 std::variant<IniFile, IniRefusal> readIniFile(std::string_view bytes) {
     if (bytes.empty())
         return IniRefusal::Empty;
@@ -223,150 +402,9 @@ std::variant<IniFile, IniRefusal> readIniFile(std::string_view bytes) {
         return IniRefusal::Utf16;
     if (bytes.find('\0') != std::string_view::npos)
         return IniRefusal::NulByte;
-
     IniFile file;
     file.m_byteOrderMark = bytes.starts_with("\xEF\xBB\xBF");
-    const std::vector<Chunk> chunks = chunksOf(bytes);
-    if (file.m_byteOrderMark) {
-        const std::string_view behind = chunks.front().withoutLf().substr(3);
-        const std::size_t first = skipWhite(behind);
-        if (first != std::string_view::npos && behind[first] == '[')
-            if (const std::optional<std::string_view> name = headerName(behind.substr(first)))
-                file.m_headerBehindMark = IniSection{std::string(*name), 1};
-    }
-    file.m_lineCount = chunks.back().line;
-
-    // The items of a joined line: a header ends the section the key search is in.
-    std::string currentSection;
-    const auto itemOf = [&](std::string_view line, int firstLine, int lastLine,
-                            std::vector<IniEntry>& into) -> std::optional<IniFile::Item> {
-        LineReading reading = readLine(line);
-        if (reading.kind == LineReading::Nothing)
-            return std::nullopt;
-        if (reading.kind == LineReading::Header)
-            return IniFile::Item{IniFile::ItemKind::SectionEnd, 0, lastLine, false};
-        reading.entry.section = currentSection;
-        reading.entry.line = firstLine;
-        into.push_back(std::move(reading.entry));
-        return IniFile::Item{IniFile::ItemKind::Entry, into.size() - 1, lastLine,
-                             &into == &file.m_sideEntries};
-    };
-
-    // The key search's reading of the whole file; itemsAfter[i] is where a search that starts
-    // after chunk i goes on, when chunk i ends a joined line.
-    std::vector<std::size_t> itemsAfter(chunks.size());
-    std::vector<std::size_t> headerChunks;
-    std::string joined;
-    int continuations = 0;
-    int firstLine = 0;
-    bool skipping = false; // the rest of a line continued too often
-    for (std::size_t i = 0; i < chunks.size(); ++i) {
-        const Chunk& chunk = chunks[i];
-        if (chunk.raw.starts_with("#INCLUDE") && (i == 0 || chunks[i - 1].line != chunk.line))
-            file.m_includeLines.push_back(chunk.line);
-        if (file.m_loneCarriageReturnLine == 0 && hasLoneCarriageReturn(chunk.raw))
-            file.m_loneCarriageReturnLine = chunk.line;
-        // The section search's reading: every read on its own.
-        const std::string_view own = chunk.withoutLf();
-        const std::size_t first = skipWhite(own);
-        if (first != std::string_view::npos && own[first] == '[') {
-            const std::optional<std::string_view> name = headerName(own.substr(first));
-            if (name) {
-                file.m_sections.push_back({std::string(*name), chunk.line});
-                headerChunks.push_back(i);
-            }
-        }
-        const bool continues = chunk.continues();
-        if (skipping) {
-            skipping = continues;
-        } else if (continues) {
-            if (continuations == 0) {
-                joined.assign(chunk.continuedPart());
-                firstLine = chunk.line;
-            } else {
-                joined.append(chunk.continuedPart());
-            }
-            if (++continuations > kMostContinuations) {
-                file.m_items.push_back({IniFile::ItemKind::OverExtended, 0, chunk.line, false});
-                file.m_overExtendedLines.push_back(firstLine);
-                continuations = 0;
-                skipping = true;
-            }
-        } else {
-            std::string_view line = own;
-            if (continuations > 0) {
-                joined.append(chunk.lastPart());
-                line = joined;
-            } else {
-                firstLine = chunk.line;
-            }
-            continuations = 0;
-            if (const std::optional<IniFile::Item> item =
-                    itemOf(line, firstLine, chunk.line, file.m_entries)) {
-                file.m_items.push_back(*item);
-                if (item->kind == IniFile::ItemKind::SectionEnd) {
-                    const std::size_t at = skipWhite(line);
-                    currentSection = std::string(headerName(line.substr(at)).value_or(std::string_view{}));
-                }
-            }
-        }
-        itemsAfter[i] = file.m_items.size();
-    }
-
-    // Where the key search of each name's first header starts: right after the header when it
-    // ends its line; otherwise the search joins the lines after it on its own until the
-    // continuation ends, and goes on with the file's reading from there.
-    for (const std::size_t h : headerChunks) {
-        const Chunk& header = chunks[h];
-        const std::size_t first = skipWhite(header.withoutLf());
-        const std::string name(*headerName(header.withoutLf().substr(first)));
-        if (file.m_starts.contains(name))
-            continue;
-        IniFile::SectionStart start;
-        start.line = header.line;
-        start.begin = itemsAfter[h];
-        if (header.continues()) {
-            start.begin = file.m_items.size(); // a continuation running into the end finds nothing
-            std::string own;
-            int count = 0;
-            for (std::size_t j = h + 1; j < chunks.size(); ++j) {
-                const Chunk& chunk = chunks[j];
-                if (chunk.continues()) {
-                    own.append(chunk.continuedPart());
-                    if (++count > kMostContinuations) {
-                        start.ownFirst = IniFile::Item{IniFile::ItemKind::OverExtended, 0, chunk.line, false};
-                        break;
-                    }
-                    continue;
-                }
-                std::string_view line = chunk.withoutLf();
-                if (count > 0) {
-                    own.append(chunk.lastPart());
-                    line = own;
-                }
-                const std::string saved = std::exchange(currentSection, name);
-                start.ownFirst = itemOf(line, chunks[h + 1].line, chunk.line, file.m_sideEntries);
-                currentSection = saved;
-                start.begin = itemsAfter[j];
-                break;
-            }
-            start.endsAfterOwnFirst = start.ownFirst && start.ownFirst->kind != IniFile::ItemKind::Entry;
-        }
-        file.m_starts.emplace(name, std::move(start));
-    }
-
-    file.m_searchEnd.assign(file.m_items.size() + 1, file.m_items.size());
-    for (std::size_t i = file.m_items.size(); i-- > 0;) {
-        const IniFile::Item& item = file.m_items[i];
-        const bool ends =
-            item.kind != IniFile::ItemKind::Entry ||
-            (file.m_loneCarriageReturnLine != 0 && item.lastLine >= file.m_loneCarriageReturnLine);
-        file.m_searchEnd[i] = ends ? i : file.m_searchEnd[i + 1];
-    }
-    file.m_keyItems.reserve(file.m_entries.size());
-    for (std::size_t i = 0; i < file.m_items.size(); ++i)
-        if (file.m_items[i].kind == IniFile::ItemKind::Entry)
-            file.m_keyItems[file.m_entries[file.m_items[i].entry].key].push_back(i);
+    IniFile::Reader(file, bytes).run();
     return file;
 }
 

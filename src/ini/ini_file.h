@@ -101,6 +101,7 @@ public:
 
 private:
     friend std::variant<IniFile, IniRefusal> readIniFile(std::string_view bytes);
+    class Reader; // readIniFile's phases
 
     // The key search's view of the file: one item per joined line that is a key line, a line
     // starting with "[" (it ends any section) or a line continued too often (it fails a search).

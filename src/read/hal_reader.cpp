@@ -377,4 +377,11 @@ bool isExactlyGenerated(std::string_view bytes, std::string_view /*fileName*/) {
            readAsGenerated(file->text()).has_value();
 }
 
+std::optional<HalFileRefusal> textRefusalOf(std::string_view bytes) {
+    const std::variant<FileText, HalFileRefusal> text = fileTextOf(bytes);
+    if (const auto* refusal = std::get_if<HalFileRefusal>(&text))
+        return *refusal;
+    return std::nullopt;
+}
+
 } // namespace halconf

@@ -157,6 +157,10 @@ std::variant<ReadHalFile, HalFileRefusal> readHalFile(std::string_view bytes, st
 // it reads. Costs halcmd's reading of the lines, no more.
 std::optional<HalFileRefusal> refusalOf(std::string_view bytes);
 
+// What the reader's first stage, from bytes to text, refuses of the bytes (empty, over 1 MiB, UTF-16,
+// a NUL byte, CR line ends); nothing for bytes it takes as text. Costs one pass over the bytes.
+std::optional<HalFileRefusal> textRefusalOf(std::string_view bytes);
+
 // Whether the bytes are exactly what Generate writes for some form (CR LF line ends, no byte-
 // order mark): the reader's fast path alone, without laying out a hand-edited file. The name
 // does not change the answer (the machine name is no part of the text).

@@ -53,35 +53,7 @@ std::future<void> startFontConfiguration() {
     return {};
 }
 
-constexpr char kUsage[] =
-    "用法 Usage: rpi5-halconf [FILE]  或 or  rpi5-halconf --check FILE...（--help 说明 explains）";
-
-QString commandLineError(const char* chinese, const char* english, const QString& argument) {
-    return QStringLiteral("rpi5-halconf：%1 “%3”。%2 \"%3\".\n%4")
-        .arg(QString::fromUtf8(chinese), QString::fromUtf8(english), argument, QString::fromUtf8(kUsage));
-}
-
 } // namespace
-
-CommandLine readCommandLine(const QStringList& arguments) {
-    CommandLine line;
-    bool options = true;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString& argument = arguments.at(i);
-        if (options && argument == QStringLiteral("--")) {
-            options = false;
-            continue;
-        }
-        // An error names no file: nothing opens, whatever came before it.
-        if (options && argument.startsWith(u'-'))
-            return {std::nullopt, commandLineError("未知选项", "Unknown option", argument)};
-        if (line.file)
-            return {std::nullopt, commandLineError("只能打开一个文件，多余的参数",
-                                                   "Only one file can be opened, not also", argument)};
-        line.file = argument;
-    }
-    return line;
-}
 
 void onStartup() {}
 
@@ -109,8 +81,10 @@ int runApplication(int argc, char** argv) {
     registerExitRoutine();
 
     const CommandLine commandLine = readCommandLine(QCoreApplication::arguments());
-    if (commandLine.error) {
-        std::fprintf(stderr, "%s\n", commandLine.error->toLocal8Bit().constData());
+    if (commandLine.kind != CommandLine::Kind::Window) {
+        // main runs every other command line without a window; here it can only be an error.
+        std::fprintf(stderr, "%s\n%s", commandLine.error.value_or(QString()).toLocal8Bit().constData(),
+                     std::string(kCommandLineUsage).c_str());
         return kCommandLineExitCode;
     }
 

@@ -439,18 +439,18 @@ bool MainWindow::openFile(const QString& path) {
 }
 
 bool MainWindow::openWithoutAsking(const QString& path) {
-    // An INI opens the HAL file of this program that it starts, and is checked with it.
-    std::optional<LoadedIni> ini;
+    // The machine's files as LinuxCNC's launcher runs them, each read once: an INI opens the first
+    // HAL file of this program that it runs, a HAL file is checked with the INI that runs it.
+    std::variant<MachineFiles, MachineFilesFailure> opened = openMachineFiles(path);
+    if (const auto* failure = std::get_if<MachineFilesFailure>(&opened)) {
+        m_messages.showMessage(MessageIcon::Error, kMessageCaption,
+                               openRefusedMessage(failure->path, failure->reason));
+        return false;
+    }
+    const MachineFiles& machine = std::get<MachineFiles>(opened);
     QString halPath = path;
     if (isIniPath(path)) {
-        std::variant<LoadedIni, MachineFilesFailure> loadedIni = loadIni(path);
-        if (const auto* failure = std::get_if<MachineFilesFailure>(&loadedIni)) {
-            m_messages.showMessage(MessageIcon::Error, kMessageCaption,
-                                   openRefusedMessage(path, failure->reason));
-            return false;
-        }
-        ini = std::get<LoadedIni>(std::move(loadedIni));
-        const std::optional<QString> named = halFileOfThisProgram(*ini);
+        const std::optional<QString> named = machine.halFileOfThisProgram();
         if (!named) {
             m_messages.showMessage(MessageIcon::Error, kMessageCaption,
                                    openRefusedMessage(path, kIniNamesNoHalFileReason));
@@ -458,14 +458,15 @@ bool MainWindow::openWithoutAsking(const QString& path) {
         }
         halPath = *named;
     }
-    std::variant<LoadedHalFile, HalFileFailure> loaded = loadHalFile(halPath);
+    const QByteArray* bytes = machine.bytesOf(halPath);
+    std::variant<LoadedHalFile, HalFileFailure> loaded =
+        bytes ? loadHalFile(halPath, *bytes) : loadHalFile(halPath);
     if (const auto* failure = std::get_if<HalFileFailure>(&loaded)) {
         m_messages.showMessage(MessageIcon::Error, kMessageCaption,
                                openRefusedMessage(halPath, failure->reason));
         return false;
     }
-    if (!ini)
-        ini = iniBeside(halPath);
+    const std::optional<LoadedIni>& ini = machine.ini;
     LoadedHalFile& file = std::get<LoadedHalFile>(loaded);
     m_form->setConfig(file.read.config);
     takeSettingsFromIni(ini ? &ini->ini : nullptr);
@@ -482,9 +483,7 @@ bool MainWindow::openWithoutAsking(const QString& path) {
     // of the lines as they stand), then the lines the form does not explain or lacks.
     const std::vector<Finding> findings = checkConfig(m_form->config());
     m_form->markFindings(findings);
-    const std::vector<CheckedFile> checked = checkHalWithIni(
-        halPath, std::string_view(m_openedBytes.constData(), static_cast<std::size_t>(m_openedBytes.size())),
-        ini ? &*ini : nullptr, m_form->config().unit);
+    const std::vector<CheckedFile> checked = checkMachineFiles(machine, m_form->config().unit);
     std::string message;
     if (ini)
         appendMessageSection(message, kIniReadHeading, QDir::toNativeSeparators(ini->path).toStdString());

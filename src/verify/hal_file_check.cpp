@@ -804,18 +804,54 @@ HalFileCheck checkHalFile(std::string_view text, std::string_view fileName, cons
     return check;
 }
 
-// Each file is walked on its own for now: the HAL an earlier file leaves is not carried over yet.
+// Until the walk itself carries its HAL from file to file, a session walks the files so far as one
+// text and keeps what the walk says of the new file's lines.
 struct HalSession::State {
     LaunchContext context;
+    std::string earlier;
+    int earlierLines = 0;
+    bool acceptsUnknown = false;
+    std::size_t runs = 0;
 };
 
-HalSession::HalSession(LaunchContext context) : m_state(std::make_unique<State>(State{std::move(context)})) {}
+HalSession::HalSession(LaunchContext context)
+    : m_state(std::make_unique<State>(State{std::move(context), {}, 0, false, 0})) {}
 HalSession::~HalSession() = default;
 HalSession::HalSession(HalSession&&) noexcept = default;
 HalSession& HalSession::operator=(HalSession&&) noexcept = default;
 
 HalFileCheck HalSession::run(std::string_view text, std::string_view fileName) {
-    return checkHalFile(text, fileName, m_state->context);
+    State& state = *m_state;
+    ++state.runs;
+    std::string all = state.earlier;
+    all += text;
+    if (!all.empty() && all.back() != '\n')
+        all += '\n';
+    HalFileCheck walked = checkHalFile(all, fileName, state.context);
+    HalFileCheck check;
+    check.machine = std::move(walked.machine);
+    for (FileFinding& finding : walked.findings) {
+        if (finding.line <= state.earlierLines && !(finding.line == 0 && state.earlierLines == 0))
+            continue;
+        if (state.acceptsUnknown && finding.severity != Severity::Note)
+            continue;
+        if (finding.line > 0)
+            finding.line -= state.earlierLines;
+        check.findings.push_back(std::move(finding));
+    }
+    state.earlierLines += static_cast<int>(
+        std::count(all.begin() + static_cast<std::ptrdiff_t>(state.earlier.size()), all.end(), '\n'));
+    state.earlier = std::move(all);
+    return check;
+}
+
+// The walk of the files so far as one text has said what needs the whole picture already.
+std::vector<std::vector<FileFinding>> HalSession::finish() {
+    return std::vector<std::vector<FileFinding>>(m_state->runs);
+}
+
+void HalSession::acceptUnknownFromHere() {
+    m_state->acceptsUnknown = true;
 }
 
 } // namespace halconf

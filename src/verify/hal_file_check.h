@@ -51,6 +51,18 @@ public:
     // Runs one file's commands on the HAL the earlier files left; its findings name its own lines.
     HalFileCheck run(std::string_view text, std::string_view fileName);
 
+    // What needs the whole picture, judged once every file ran (the HALCMD lines and the
+    // POSTGUI_HALFILE too): a function in no thread, a signal with no writer, a GPIO line no net
+    // uses. One list a file, in the order the files ran, each finding at a line of its file. A
+    // later file can mend what an earlier one leaves (loadrt in one file, addf in the next), so
+    // none of it is said before. After a command the check does not follow, nothing is said.
+    std::vector<std::vector<FileFinding>> finish();
+
+    // From here on the HAL holds what the session could not follow (a file run by haltcl, a file
+    // it could not read, the display's own pins before POSTGUI_HALFILE): a name the later files use
+    // that the session cannot find is accepted, as after a component it has no table for.
+    void acceptUnknownFromHere();
+
 private:
     struct State;
     std::unique_ptr<State> m_state;

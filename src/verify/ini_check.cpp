@@ -130,7 +130,6 @@ public:
         coordinates();
         periods();
         units(formUnit);
-        halFiles();
         halui();
         for (std::size_t j = 0; j < m_hal.joints; ++j) {
             stepRate(j);
@@ -139,8 +138,6 @@ public:
         }
         homeSequence();
         stepgenStartUp();
-        halCommands();
-        includes();
         std::stable_sort(m_findings.begin(), m_findings.end(),
                          [](const FileFinding& a, const FileFinding& b) { return a.severity < b.severity; });
         return std::move(m_findings);
@@ -481,33 +478,6 @@ private:
                     std::string(form) + "！"));
     }
 
-    // The launcher's HALFILE loop: the value's first word, looked up in the INI's folder first;
-    // a name it cannot find stops it with "CANNOT FIND FILE FOR".
-    void halFiles() {
-        const std::vector<const IniEntry*> files = m_ini.findAll("HAL", "HALFILE");
-        for (const IniEntry* entry : files) {
-            if (!entry->hasValue)
-                break; // inivar's search ends there, and so does the launcher's loop
-            std::string_view name =
-                std::string_view(entry->value).substr(0, entry->value.find_first_of(" \t"));
-            if (name.starts_with("./"))
-                name.remove_prefix(2);
-            else if (name.starts_with('/') || name.starts_with("~/"))
-                name = name.substr(name.rfind('/') + 1);
-            if (name == m_hal.fileName)
-                return;
-        }
-        const int line = files.empty() ? m_ini.sectionLine("HAL") : files.front()->line;
-        add(Severity::Error, line,
-            joined(
-                "[HAL]HALFILE 没有指向 HAL 文件“" + m_hal.fileName +
-                    "”，LinuxCNC 不加载它（找不到所指的文件时报告“CANNOT FIND FILE FOR”并退出）：请在 [HAL] 段写 HALFILE = " +
-                    m_hal.fileName + "。",
-                "No [HAL]HALFILE names the HAL file \"" + m_hal.fileName +
-                    "\", so LinuxCNC does not load it (and stops with \"CANNOT FIND FILE FOR\" when it cannot find the file named): write HALFILE = " +
-                    m_hal.fileName + " in the [HAL] section！"));
-    }
-
     // halui makes its pins only when [HAL]HALUI starts it, and halui.home-all only with
     // [JOINT_0]HOME_SEQUENCE (halui.cc); a HALCMD that fails stops the launcher.
     void halui() {
@@ -632,33 +602,6 @@ private:
                 "and docs/pi5.md)！"));
     }
 
-    // [HAL]HALCMD lines run after the HAL files; one that names a step generator the file does not make
-    // stops the launcher ("INI file HAL command ... failed").
-    void halCommands() {
-        for (const IniEntry* command : m_ini.findAll("HAL", "HALCMD")) {
-            const std::string_view text = command->value;
-            const std::size_t at = text.find("stepgen.");
-            if (at == std::string_view::npos)
-                continue;
-            std::size_t end = at + 8;
-            while (end < text.size() && end < at + 12 && text[end] >= '0' && text[end] <= '9')
-                ++end;
-            if (end == at + 8 || end >= text.size() || text[end] != '.')
-                continue;
-            const std::string channel(text.substr(at + 8, end - at - 8));
-            if (std::stoul(channel) < m_hal.joints)
-                continue;
-            const std::string count = std::to_string(m_hal.joints);
-            add(Severity::Error, command->line,
-                joined(
-                    "这条 HALCMD 用到 stepgen." + channel + "，但 HAL 文件只有 " + count +
-                        " 个步进发生器：启动器在这里停止（INI file HAL command failed）：删去机床没有的关节的行。",
-                    "This HALCMD line names stepgen." + channel + ", but the HAL file makes only " + count +
-                        " step generators: the launcher stops here (INI file HAL command failed): delete the "
-                        "lines of the joints the machine does not have！"));
-        }
-    }
-
     // The HAL file sets stepgen.N.maxaccel from STEPGEN_MAXACCEL; below what motion commands
     // (MAX_ACCELERATION), stepgen falls behind and overshoots.
     void jointLimits(std::size_t j) {
@@ -744,14 +687,6 @@ private:
                            std::to_string(joint) + " (HOME_SEQUENCE = " + std::to_string(sequence) +
                            ") is not homed: number the sequence from 0 without a gap！"));
         }
-    }
-
-    void includes() {
-        for (const int line : m_ini.includeLines())
-            add(Severity::Note, line,
-                joined(
-                    "LinuxCNC 启动时把 #INCLUDE 换成所指文件的内容，这个检查没有读那个文件。",
-                    "LinuxCNC replaces #INCLUDE by the file it names when it starts; this check has not read that file."));
     }
 
     bool m_needsOverHalfTheTopRate = false;

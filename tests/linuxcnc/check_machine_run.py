@@ -22,14 +22,13 @@ import argparse
 import json
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import time
 
-from lcnc_session import (HERE, CheckFailed, check_entry, clean_env, end_session, give_to, install_display,
-                          launcher_ids, launcher_session_argv, launcher_tools, mount_standin, prepare_linuxcnc,
-                          print_failure, read, read_status, require_namespaces, require_tools, run_check, run_sessions)
+from lcnc_session import (HERE, CheckFailed, check_entry, give_to, install_display, launcher_ids, launcher_session_argv,
+                          launcher_session_main, launcher_tools, prepare_linuxcnc, print_failure, read, read_status,
+                          require_namespaces, require_tools, run_check, run_sessions)
 
 SESSION_TIMEOUT = 240  # seconds for one machine, start and shutdown included
 LAUNCHER_TIMEOUT = 200
@@ -200,49 +199,7 @@ WRITTEN_FORMS = [
 
 def session_main(args):
     """Runs one machine: the launcher as the unprivileged user, then whatever is left ended."""
-    case_dir = args.session
-    status = {}
-    with open(os.path.join(case_dir, "session.log"), "a") as log:
-        try:
-            mount_standin(args.modules)
-            # The launcher's lock file and logs, and POSIX shared memory, are this session's own.
-            for private in ("/tmp", "/dev/shm"):
-                if os.path.isdir(private):
-                    subprocess.run(["mount", "-t", "tmpfs", "-o", "mode=1777", "tmpfs", private], check=True)
-            env = clean_env(os.path.join(case_dir, "bin"), os.path.join(case_dir, "fifo"))
-            env["HOME"] = case_dir
-            env.pop("INI_FILE_NAME", None)
-            uid, gid = (int(x) for x in args.as_user.split(":"))
-            # Inside the namespaces everyone is root; the check outside knows who it is.
-            if args.drop == "setpriv":
-                # rtapi_app refuses to run as root; it is setuid root itself, for realtime.
-                drop = ["setpriv", "--reuid=%d" % uid, "--regid=%d" % gid, "--clear-groups", "--"]
-            else:
-                # Back to the invoking user: its root in this user namespace may mount, not run LinuxCNC.
-                drop = ["unshare", "--map-user=%d" % uid, "--map-group=%d" % gid, "--"]
-            argv = drop + ["linuxcnc", os.path.join(case_dir, "machine.ini")]
-            log.write("$ " + " ".join(argv) + "\n")
-            log.flush()
-            started = time.monotonic()
-            with open(os.path.join(case_dir, "launcher.log"), "w") as out:
-                launcher = subprocess.Popen(argv, env=env, cwd=case_dir, stdin=subprocess.DEVNULL, stdout=out,
-                                            stderr=subprocess.STDOUT)
-                try:
-                    status["launcher"] = str(launcher.wait(timeout=LAUNCHER_TIMEOUT))
-                except subprocess.TimeoutExpired:
-                    status["launcher"] = "timeout"
-                    launcher.send_signal(signal.SIGTERM)
-                    try:
-                        launcher.wait(timeout=30)
-                    except subprocess.TimeoutExpired:
-                        launcher.kill()
-                        launcher.wait()
-            status["seconds"] = "%.1f" % (time.monotonic() - started)
-        except (OSError, subprocess.CalledProcessError) as error:
-            status["setup"] = str(error)
-        finally:
-            end_session(case_dir, log, status)
-    return 0
+    return launcher_session_main(args, os.path.join(args.session, "machine.ini"), args.session, LAUNCHER_TIMEOUT)
 
 
 # ---------------------------------------------------------------- the check (outside)

@@ -203,6 +203,56 @@ def halcmd_session_main(args, script, run_session):
     return 0
 
 
+def launcher_session_main(args, ini, cwd, timeout, extra_env=None):
+    """One launcher session inside its namespaces (args.session is the case's folder): the stand-in
+    mounted, a /tmp and /dev/shm of its own, then `linuxcnc INI` as the unprivileged user, its output
+    in launcher.log; its exit status ("timeout" after `timeout` s) and time go to status.txt."""
+    case_dir = args.session
+    status = {}
+    with open(os.path.join(case_dir, "session.log"), "a") as log:
+        try:
+            mount_standin(args.modules)
+            # The launcher's lock file and logs, and POSIX shared memory, are this session's own.
+            for private in ("/tmp", "/dev/shm"):
+                if os.path.isdir(private):
+                    subprocess.run(["mount", "-t", "tmpfs", "-o", "mode=1777", "tmpfs", private], check=True)
+            env = clean_env(os.path.join(case_dir, "bin"), os.path.join(case_dir, "fifo"))
+            env["HOME"] = case_dir
+            env.pop("INI_FILE_NAME", None)
+            env.update(extra_env or {})
+            uid, gid = (int(x) for x in args.as_user.split(":"))
+            # Inside the namespaces everyone is root; the check outside knows who it is.
+            if args.drop == "setpriv":
+                # rtapi_app refuses to run as root; it is setuid root itself, for realtime.
+                drop = ["setpriv", "--reuid=%d" % uid, "--regid=%d" % gid, "--clear-groups", "--"]
+            else:
+                # Back to the invoking user: its root in this user namespace may mount, not run LinuxCNC.
+                drop = ["unshare", "--map-user=%d" % uid, "--map-group=%d" % gid, "--"]
+            argv = drop + ["linuxcnc", ini]
+            log.write("$ " + " ".join(argv) + "\n")
+            log.flush()
+            started = time.monotonic()
+            with open(os.path.join(case_dir, "launcher.log"), "w") as out:
+                launcher = subprocess.Popen(argv, env=env, cwd=cwd, stdin=subprocess.DEVNULL, stdout=out,
+                                            stderr=subprocess.STDOUT)
+                try:
+                    status["launcher"] = str(launcher.wait(timeout=timeout))
+                except subprocess.TimeoutExpired:
+                    status["launcher"] = "timeout"
+                    launcher.send_signal(signal.SIGTERM)
+                    try:
+                        launcher.wait(timeout=30)
+                    except subprocess.TimeoutExpired:
+                        launcher.kill()
+                        launcher.wait()
+            status["seconds"] = "%.1f" % (time.monotonic() - started)
+        except (OSError, subprocess.CalledProcessError) as error:
+            status["setup"] = str(error)
+        finally:
+            end_session(case_dir, log, status)
+    return 0
+
+
 # ---------------------------------------------------------------- outside
 
 

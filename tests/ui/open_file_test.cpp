@@ -263,15 +263,15 @@ void OpenFileTest::commandLine_data() {
         << QString();
     QTest::newRow("an unknown option")
         << QStringList{program, QStringLiteral("--verbose")} << QString()
-        << QStringLiteral(
-               "rpi5-halconf：未知选项 “--verbose”。Unknown option \"--verbose\".\n"
-               "用法 Usage: rpi5-halconf [FILE]  或 or  rpi5-halconf --check FILE...（--help 说明 explains）");
-    QTest::newRow("two files")
-        << QStringList{program, QStringLiteral("a"), QStringLiteral("b")} << QString()
-        << QStringLiteral(
-               "rpi5-halconf：只能打开一个文件，多余的参数 “b”。"
-               "Only one file can be opened, not also \"b\".\n"
-               "用法 Usage: rpi5-halconf [FILE]  或 or  rpi5-halconf --check FILE...（--help 说明 explains）");
+        << QStringLiteral("rpi5-halconf：未知选项 “--verbose”。Unknown option \"--verbose\".");
+    QTest::newRow("two files") << QStringList{program, QStringLiteral("a"), QStringLiteral("b")} << QString()
+                               << QStringLiteral("rpi5-halconf：只能打开一个文件，多余的参数 “b”。"
+                                                 "Only one file can be opened, not also \"b\".");
+    // Read before the toolkit starts, the command line still holds the toolkit's own options.
+    QTest::newRow("the toolkit's options passed over")
+        << QStringList{program, QStringLiteral("-platform"), QStringLiteral("offscreen"),
+                       QStringLiteral("-style=fusion"), QStringLiteral("mill.hal")}
+        << QStringLiteral("mill.hal") << QString();
 }
 
 void OpenFileTest::commandLine() {
