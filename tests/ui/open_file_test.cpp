@@ -35,8 +35,18 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace halconf;
 
@@ -144,6 +154,8 @@ private slots:
     void exportAsksBeforeReplacingAForeignDesktopFile();
     void refusedFileLeavesFormAndBox_data();
     void refusedFileLeavesFormAndBox();
+    void specialFileIsRefusedAtOnce_data();
+    void specialFileIsRefusedAtOnce();
     void openedGpio0IsMarked();
     void anIniOpensItsHalFileAndIsCheckedWithIt();
     void aHalFileIsCheckedWithTheIniBesideIt();
@@ -577,6 +589,61 @@ void OpenFileTest::refusedFileLeavesFormAndBox() {
     QCOMPARE(m_window->form().config().outputs[1].gpio, before.outputs[1].gpio);
     QCOMPARE(m_window->form().config().machineName, before.machineName);
     QCOMPARE(halText()->toPlainText(), text);
+}
+
+void OpenFileTest::specialFileIsRefusedAtOnce_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("fifo");
+#ifdef Q_OS_UNIX
+    QTest::newRow("FIFO without a writer") << elsewhere(QStringLiteral("pipe")) << true;
+    QTest::newRow("FIFO named as an INI") << elsewhere(QStringLiteral("pipe.ini")) << true;
+    QTest::newRow("device that never ends") << QStringLiteral("/dev/zero") << false;
+    QTest::newRow("empty device") << QStringLiteral("/dev/null") << false;
+#endif
+}
+
+// A FIFO with no writer would block the open for ever, and a device may never end: each is refused
+// before it is read, with one message, and the form and the box stay as they were.
+void OpenFileTest::specialFileIsRefusedAtOnce() {
+#ifndef Q_OS_UNIX
+    QSKIP("FIFOs and /dev are POSIX");
+#else
+    QFETCH(QString, path);
+    QFETCH(bool, fifo);
+    if (fifo) {
+        QFile::remove(path);
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }
+    // Should the open block after all, a writer comes and goes after a while, so that the test
+    // fails on what is said instead of hanging.
+    std::mutex mutex;
+    std::condition_variable doneChanged;
+    bool done = false;
+    std::thread writer([&] {
+        std::unique_lock lock(mutex);
+        if (doneChanged.wait_for(lock, std::chrono::seconds(5), [&] { return done; }) || !fifo)
+            return;
+        const int handle = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+        if (handle >= 0)
+            ::close(handle);
+    });
+    const QString text = halText()->toPlainText();
+    const bool opened = m_window->openFile(path);
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+    }
+    doneChanged.notify_one();
+    writer.join();
+    if (fifo)
+        QFile::remove(path);
+    QVERIFY(!opened);
+    QCOMPARE(m_messages.shown.size(), std::size_t{1});
+    QCOMPARE(m_messages.shown[0].icon, MessageIcon::Error);
+    QCOMPARE(q(m_messages.shown[0].text), q(kOpenRefusedMessage) + QDir::toNativeSeparators(path) +
+                                              QStringLiteral("\r\n") + q(kSpecialFileReason));
+    QCOMPARE(halText()->toPlainText(), text);
+#endif
 }
 
 // A file of an earlier version drives GPIO0, which the Pi 5 has no line of: the check says so at
