@@ -12,6 +12,7 @@
 #include "ui/wrapping_button.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -30,6 +31,7 @@
 #include <QStringList>
 #include <QStyle>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -85,6 +87,18 @@ constexpr std::string_view kMissingLinesHeading =
 // halcmd reads at most 1,023 bytes a line: a longer one is no HAL line, and wrapping it costs the
 // text box seconds, so such a file is shown unwrapped.
 constexpr qsizetype kLongestWrappedLine = 1023;
+
+// The lines the output box takes in one go while it fills with an opened text.
+constexpr qsizetype kLinesShownAtOnce = 16384;
+
+// Where the `lines` lines of `text` from `start` end, after their last line feed; the text's end
+// when it has no more.
+qsizetype endOfLines(const QString& text, qsizetype start, qsizetype lines) {
+    for (qsizetype at = start; at < text.size(); ++at)
+        if (text[at] == u'\n' && --lines == 0)
+            return at + 1;
+    return text.size();
+}
 
 constexpr int kHalTextPixelSize = 16;
 
@@ -328,6 +342,9 @@ void MainWindow::chooseFileToOpen() {
 }
 
 bool MainWindow::openFile(const QString& path) {
+    // A file dropped while the box still fills with the last one waits for nothing: it is not opened.
+    if (m_showingText)
+        return false;
     if (hasUnexportedWork() && !confirmOpenOverChanges())
         return false;
     return openWithoutAsking(path);
@@ -420,7 +437,27 @@ void MainWindow::showOpenedText(const QString& text) {
     m_halText->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     m_halText->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     // A new text with a history of its own: Ctrl+Z does not bring back what the box held before.
-    m_halText->setPlainText(shown);
+    // The box takes about two microseconds a line, so that a file of many short lines (1 MiB of
+    // one-byte lines is half a million) would hold the window still for a second: such a text
+    // goes in kLinesShownAtOnce lines at a time, and between the parts the window paints and
+    // serves its timers. The user's input waits until the whole text is there.
+    const qsizetype firstPart = endOfLines(shown, 0, kLinesShownAtOnce);
+    m_halText->setPlainText(firstPart == shown.size() ? shown : shown.first(firstPart));
+    if (firstPart < shown.size()) {
+        QTextDocument* document = m_halText->document();
+        document->setUndoRedoEnabled(false);
+        QTextCursor end(document);
+        end.movePosition(QTextCursor::End);
+        m_showingText = true;
+        for (qsizetype start = firstPart; start < shown.size();) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            const qsizetype stop = endOfLines(shown, start, kLinesShownAtOnce);
+            end.insertText(shown.sliced(start, stop - start));
+            start = stop;
+        }
+        m_showingText = false;
+        document->setUndoRedoEnabled(true);
+    }
     m_halText->document()->setModified(false);
     m_halText->moveCursor(QTextCursor::Start);
 }
@@ -587,6 +624,11 @@ bool MainWindow::hasUnexportedWork() const {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // Not while the box fills with an opened text: the window stays until the text is there.
+    if (m_showingText) {
+        event->ignore();
+        return;
+    }
     if (hasUnexportedWork() && !confirmDiscardChanges()) {
         event->ignore();
         return;

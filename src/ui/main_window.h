@@ -108,6 +108,8 @@ private:
     // that text, Export writes the file's own bytes (its line ends, its byte-order mark).
     QByteArray m_openedBytes;
     std::optional<QString> m_openedText;
+    // Whether the output box is still filling with an opened text (see showOpenedText).
+    bool m_showingText = false;
 };
 
 } // namespace halconf

@@ -160,6 +160,7 @@ private slots:
     void anIniOpensItsHalFileAndIsCheckedWithIt();
     void aHalFileIsCheckedWithTheIniBesideIt();
     void aLineFarPastHalcmdsIsShownUnwrapped();
+    void aFileOfManyLinesOpensWholeWhileTheWindowPaints();
     void screenshotAfterOpeningAHandEditedFile();
 
 private:
@@ -745,6 +746,44 @@ void OpenFileTest::aLineFarPastHalcmdsIsShownUnwrapped() {
     m_window->generate();
     QCOMPARE(halText()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     QCOMPARE(halText()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
+// A file of many short lines goes into the box in parts, the window serving its events between
+// them: the box then holds the file exactly, with no history and no change; a close or another
+// open that arrives meanwhile is not taken.
+void OpenFileTest::aFileOfManyLinesOpensWholeWhileTheWindowPaints() {
+    const QString path = elsewhere(QStringLiteral("many"));
+    QByteArray bytes = golden("typical.hal");
+    for (int i = 0; i < 100000; ++i)
+        bytes.append(i % 2 == 0 ? "#\r\n" : "# 第 2 行\r\n");
+    writeBytes(path, bytes);
+    const QString other = elsewhere(QStringLiteral("other"));
+    writeBytes(other, golden("mpg.hal"));
+    int turns = 0;
+    bool closed = true;
+    bool otherOpened = true;
+    QTimer beat;
+    beat.setInterval(0);
+    connect(&beat, &QTimer::timeout, this, [&] {
+        if (++turns == 1) {
+            closed = m_window->close();
+            otherOpened = m_window->openFile(other);
+        }
+    });
+    beat.start();
+    QVERIFY(m_window->openFile(path));
+    beat.stop();
+    QVERIFY(turns > 0);
+    QVERIFY(!closed);
+    QVERIFY(!otherOpened);
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(halText()->toPlainText(), shownText(bytes));
+    QVERIFY(!halText()->document()->isUndoAvailable());
+    QVERIFY(!halText()->document()->isModified());
+    QCOMPARE(halText()->textCursor().position(), 0);
+    QCOMPARE(halText()->document()->blockCount(), shownText(bytes).count(u'\n') + 1);
+    // The form is the file's.
+    QCOMPARE(m_window->form().config().outputs[0].gpio, std::string("GPIO17"));
 }
 
 void OpenFileTest::screenshotAfterOpeningAHandEditedFile() {
