@@ -221,7 +221,8 @@ void checkHomeIgnoreLimits(const Group& inputs, std::optional<std::size_t> joint
                            std::vector<Finding>& findings) {
     if (!joints)
         return;
-    auto note = [&](std::string_view label, std::size_t first, std::size_t last) {
+    // One finding of `kind` for the rows of `label`, naming the sections of joints `first` to `last`.
+    auto note = [&](FindingKind kind, std::string_view label, std::size_t first, std::size_t last) {
         std::vector<RowRef> rows = rowsOf(inputs, label);
         if (rows.empty())
             return;
@@ -232,13 +233,18 @@ void checkHomeIgnoreLimits(const Group& inputs, std::optional<std::size_t> joint
             chinese += (j > first ? "、" : "") + section;
             english += (j > first ? ", " : "") + section;
         }
-        findings.push_back(makeFinding(FindingKind::HomeIgnoreLimits, std::move(rows), chinese, english));
+        findings.push_back(makeFinding(kind, std::move(rows), chinese, english));
     };
     for (std::size_t j = 0; j < *joints; ++j)
-        note(kAxisTable[j].homeAndLimitsLabel, j, j + 1);
+        note(FindingKind::HomeIgnoreLimits, kAxisTable[j].homeAndLimitsLabel, j, j + 1);
+    // A switch on every joint's home pin homes several joints: besides the limits, the INI must
+    // home them one after another.
     for (const AllJointsSwitch& all : kAllJointsSwitches)
-        if ((all.pins & kHomeSwitchPin) != 0)
-            note(all.label, 0, *joints);
+        if ((all.pins & kHomeSwitchPin) != 0) {
+            note(FindingKind::HomeIgnoreLimits, all.label, 0, *joints);
+            if (*joints > 1)
+                note(FindingKind::SharedHomeSwitch, all.label, 0, *joints);
+        }
 }
 
 // Input functions are the one writer of their net; outputs may share a function.

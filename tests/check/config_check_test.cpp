@@ -117,7 +117,7 @@ TEST(CheckConfig, NamesBothFunctionsOnOneJointPin) {
     config.inputs[0] = {"全部原点限位", "", "GPIO6"};
     config.inputs[5] = {"全部限位", "", "GPIO12"};
     const std::vector<Finding> found = checkConfig(config);
-    ASSERT_EQ(found.size(), 4u);
+    ASSERT_EQ(found.size(), 5u);
     // One finding per pair of functions, at the first pin they share, named in the order the
     // joint blocks write their nets; the findings in the order of their first rows.
     EXPECT_EQ(
@@ -132,9 +132,39 @@ TEST(CheckConfig, NamesBothFunctionsOnOneJointPin) {
     EXPECT_EQ(describe(found[1].rows), " I1 I3");
     EXPECT_EQ(found[2].kind, FindingKind::HomeIgnoreLimits);
     EXPECT_NE(found[2].text.find("[JOINT_0], [JOINT_1], [JOINT_2], [JOINT_3]:"), std::string::npos);
-    EXPECT_NE(found[3].text.find("\"A轴负限位\" and \"全部限位\" both feed joint.3.neg-lim-sw-in"),
+    EXPECT_EQ(found[3].kind, FindingKind::SharedHomeSwitch);
+    EXPECT_EQ(describe(found[3].rows), " I1");
+    EXPECT_NE(found[4].text.find("\"A轴负限位\" and \"全部限位\" both feed joint.3.neg-lim-sw-in"),
               std::string::npos);
-    EXPECT_EQ(describe(found[3].rows), " I3 I6");
+    EXPECT_EQ(describe(found[4].rows), " I3 I6");
+}
+
+// One switch on every joint's home pin: LinuxCNC homes the joints of one HOME_SEQUENCE at once,
+// so the INI must home them one after another and let none start while the switch is closed.
+TEST(CheckConfig, SaysHowToHomeJointsOfOneSwitch) {
+    MachineConfig config;
+    config.axisCount = "2";
+    config.inputs[3] = {"全部原点限位", "", "GPIO6"};
+    const std::vector<Finding> found = checkConfig(config);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].kind, FindingKind::HomeIgnoreLimits);
+    EXPECT_EQ(found[1].kind, FindingKind::SharedHomeSwitch);
+    EXPECT_EQ(found[1].severity, FindingSeverity::ForTheIni);
+    EXPECT_EQ(found[1].field, FindingField::Function);
+    EXPECT_EQ(describe(found[1].rows), " I4");
+    EXPECT_EQ(
+        found[1].text,
+        "[JOINT_0]、[JOINT_1] 共用一个原点开关：请在 INI 中给这些段各写一个不同的 HOME_SEQUENCE（如 0、1、2，"
+        "逐个回零），并都写 HOME_IS_SHARED = 1，HOME 要离开开关：同一顺序的关节同时回零，一个关节压下开关时其余关节"
+        "也停在错误的位置。"
+        "[JOINT_0], [JOINT_1] share one home switch: give each of these sections a HOME_SEQUENCE of its own in "
+        "the INI (such as 0, 1, 2, so that they home one after another), HOME_IS_SHARED = 1 in each, and a "
+        "HOME off the switch: joints of one sequence home at once, and when one closes the switch the others "
+        "stop at the wrong place too！");
+    // A joint's own home switch homes that joint alone.
+    config.inputs[3] = {"Y轴原点限位", "", "GPIO6"};
+    for (const Finding& finding : checkConfig(config))
+        EXPECT_NE(finding.kind, FindingKind::SharedHomeSwitch) << finding.text;
 }
 
 TEST(CheckConfig, GivesThePi5NameOfGpio0AndGpio1) {
