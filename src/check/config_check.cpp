@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <set>
@@ -320,6 +323,65 @@ std::vector<Finding> checkConfig(const MachineConfig& config) {
 
     std::stable_sort(findings.begin(), findings.end(),
                      [](const Finding& a, const Finding& b) { return placeOf(a) < placeOf(b); });
+    return findings;
+}
+
+namespace {
+
+// A whole number at the start of an INI value, as LinuxCNC's IniFile reads one.
+std::optional<long> leadingInteger(std::string_view value) {
+    long number = 0;
+    if (std::sscanf(std::string(value).c_str(), "%li", &number) != 1)
+        return std::nullopt;
+    return number;
+}
+
+// Whether an INI value turns a flag on: a number other than 0, or YES or TRUE in any letter case.
+bool turnsOn(std::optional<std::string_view> value) {
+    if (!value)
+        return false;
+    if (const std::optional<long> number = leadingInteger(*value))
+        return *number != 0;
+    auto is = [&](std::string_view word) {
+        return value->size() == word.size() &&
+               std::equal(word.begin(), word.end(), value->begin(),
+                          [](char w, char v) { return w == std::toupper(static_cast<unsigned char>(v)); });
+    };
+    return is("YES") || is("TRUE");
+}
+
+// Whether every joint homes in a sequence of its own (homing.c runs joints of one |HOME_SEQUENCE|
+// together) and waits for an open switch (HOME_IS_SHARED).
+bool homesOneAfterAnother(std::size_t joints, const IniValueOf& valueOf) {
+    std::set<long> sequences;
+    for (std::size_t j = 0; j < joints; ++j) {
+        const std::string section = "JOINT_" + std::string(kAxisTable[j].joint);
+        if (!turnsOn(valueOf(section, "HOME_IS_SHARED")))
+            return false;
+        const std::optional<std::string_view> sequence = valueOf(section, "HOME_SEQUENCE");
+        const std::optional<long> number = sequence ? leadingInteger(*sequence) : std::nullopt;
+        if (!number || !sequences.insert(std::labs(*number)).second)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<Finding> findingsBesideIni(std::vector<Finding> findings, const MachineConfig& config,
+                                       const IniValueOf& valueOf) {
+    const std::optional<std::size_t> joints = jointCountOf(config.axisCount);
+    std::erase_if(findings, [&](const Finding& finding) {
+        switch (finding.kind) {
+        case FindingKind::HomeIgnoreLimits:
+        case FindingKind::AllHomeNeedsHalui:
+            return true;
+        case FindingKind::SharedHomeSwitch:
+            return joints && homesOneAfterAnother(*joints, valueOf);
+        default:
+            return false;
+        }
+    });
     return findings;
 }
 

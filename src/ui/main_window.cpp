@@ -391,7 +391,11 @@ bool MainWindow::openWithoutAsking(const QString& path) {
     // First what LinuxCNC does with the file's own lines (and the INI's), then what the form check
     // adds of the wiring and the INI (what it says LinuxCNC refuses or ignores, the file check says
     // of the lines as they stand), then the lines the form does not explain or lacks.
-    const std::vector<Finding> findings = checkConfig(m_form->config());
+    std::vector<Finding> findings = checkConfig(m_form->config());
+    if (ini)
+        findings = findingsBesideIni(
+            std::move(findings), m_form->config(),
+            [&ini](std::string_view section, std::string_view key) { return ini->ini.value(section, key); });
     m_form->markFindings(findings);
     const std::vector<CheckedFile> checked = checkHalWithIni(
         halPath, std::string_view(m_openedBytes.constData(), static_cast<std::size_t>(m_openedBytes.size())),

@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <string>
+
 namespace halconf {
 namespace {
 
@@ -165,6 +170,67 @@ TEST(CheckConfig, SaysHowToHomeJointsOfOneSwitch) {
     config.inputs[3] = {"Y轴原点限位", "", "GPIO6"};
     for (const Finding& finding : checkConfig(config))
         EXPECT_NE(finding.kind, FindingKind::SharedHomeSwitch) << finding.text;
+}
+
+// Beside the INI read with an opened file, no note asks for what that INI has: HOME_IGNORE_LIMITS
+// and halui are the INI check's to judge at the INI's lines, and the shared home switch's advice
+// goes once every joint homes in a sequence of its own with HOME_IS_SHARED.
+TEST(CheckConfig, NotesBesideAnIniAskOnlyForWhatItLacks) {
+    MachineConfig config;
+    config.axisCount = "3";
+    config.inputs[0] = {"全部原点限位", "", "GPIO5"};
+    config.inputs[1] = {"全部回零", "", "GPIO6"};
+    config.inputs[2] = {"X轴原点", "", "GPIO5"};     // a GPIO twice: refused whatever the INI says
+    using Keys = std::map<std::string, std::string>; // "JOINT_0 HOME_SEQUENCE" -> "0"
+    auto shared = [](const char* s0, const char* s1, const char* s2, const char* on) {
+        return Keys{{"JOINT_0 HOME_SEQUENCE", s0},  {"JOINT_1 HOME_SEQUENCE", s1},
+                    {"JOINT_2 HOME_SEQUENCE", s2},  {"JOINT_0 HOME_IS_SHARED", on},
+                    {"JOINT_1 HOME_IS_SHARED", on}, {"JOINT_2 HOME_IS_SHARED", on}};
+    };
+    struct Case {
+        const char* what;
+        Keys keys;
+        bool advised;
+    };
+    const Case cases[] = {
+        {"nothing", {}, true},
+        {"one after another", shared("0", "1", "2", "1"), false},
+        {"YES in any case, negative sequences", shared("-1", "2", "0", "yes"), false},
+        {"TRUE", shared("2", "1", "0", "True"), false},
+        {"two joints together", shared("0", "1", "1", "1"), true},
+        {"-1 and 1 are one sequence", shared("0", "-1", "1", "1"), true},
+        {"not shared", shared("0", "1", "2", "0"), true},
+        {"shared NO", shared("0", "1", "2", "NO"), true},
+        {"a sequence missing",
+         Keys{{"JOINT_0 HOME_SEQUENCE", "0"},
+              {"JOINT_1 HOME_SEQUENCE", "1"},
+              {"JOINT_0 HOME_IS_SHARED", "1"},
+              {"JOINT_1 HOME_IS_SHARED", "1"},
+              {"JOINT_2 HOME_IS_SHARED", "1"}},
+         true},
+    };
+    const std::vector<Finding> all = checkConfig(config);
+    auto count = [](const std::vector<Finding>& findings, FindingKind kind) {
+        return std::count_if(findings.begin(), findings.end(),
+                             [&](const Finding& f) { return f.kind == kind; });
+    };
+    ASSERT_EQ(count(all, FindingKind::HomeIgnoreLimits), 1);
+    ASSERT_EQ(count(all, FindingKind::AllHomeNeedsHalui), 1);
+    ASSERT_EQ(count(all, FindingKind::SharedHomeSwitch), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<Finding> beside =
+            findingsBesideIni(all, config, [&](std::string_view section, std::string_view key) {
+                const auto found = c.keys.find(std::string(section) + " " + std::string(key));
+                return found == c.keys.end() ? std::nullopt : std::optional<std::string_view>(found->second);
+            });
+        EXPECT_EQ(count(beside, FindingKind::HomeIgnoreLimits), 0);
+        EXPECT_EQ(count(beside, FindingKind::AllHomeNeedsHalui), 0);
+        EXPECT_EQ(count(beside, FindingKind::SharedHomeSwitch), c.advised ? 1 : 0);
+        // Everything else stays, in its order.
+        EXPECT_EQ(beside.size(), all.size() - (c.advised ? 2 : 3));
+        EXPECT_EQ(beside.front().kind, FindingKind::SharedGpioLine);
+    }
 }
 
 TEST(CheckConfig, GivesThePi5NameOfGpio0AndGpio1) {

@@ -159,6 +159,8 @@ private slots:
     void openedGpio0IsMarked();
     void anIniOpensItsHalFileAndIsCheckedWithIt();
     void aHalFileIsCheckedWithTheIniBesideIt();
+    void notesAgreeWithTheIniRead_data();
+    void notesAgreeWithTheIniRead();
     void aLineFarPastHalcmdsIsShownUnwrapped();
     void aFileOfManyLinesOpensWholeWhileTheWindowPaints();
     void screenshotAfterOpeningAHandEditedFile();
@@ -731,6 +733,80 @@ void OpenFileTest::aHalFileIsCheckedWithTheIniBesideIt() {
              qPrintable(said));
     QVERIFY2(said.contains(q(kFileErrorsHeading) + QStringLiteral("\r\nmill.ini 第 ")), qPrintable(said));
     QVERIFY2(said.contains(QStringLiteral("JOINTS")), qPrintable(said));
+}
+
+void OpenFileTest::notesAgreeWithTheIniRead_data() {
+    QTest::addColumn<QString>("function");
+    QTest::addColumn<QByteArrayList>(
+        "jointKeys"); // in place of "HOME_SEQUENCE = 0" of [JOINT_0] to [JOINT_2]
+    QTest::addColumn<QStringList>("said");
+    QTest::addColumn<QStringList>("unsaid");
+    QTest::addColumn<bool>("framed");
+    const QString ignoreRequest = QStringLiteral("HOME_IGNORE_LIMITS = YES in [JOINT_1]:");
+    const QString ignoreMissing = QStringLiteral("HOME_IGNORE_LIMITS = YES is missing");
+    const QString sharedAdvice = QStringLiteral("share one home switch");
+    QTest::newRow("home and limits of Y, the INI has HOME_IGNORE_LIMITS")
+        << QStringLiteral("Y轴原点限位")
+        << QByteArrayList{"HOME_SEQUENCE = 0", "HOME_SEQUENCE = 0\nHOME_IGNORE_LIMITS = YES",
+                          "HOME_SEQUENCE = 0"}
+        << QStringList{} << QStringList{ignoreRequest, ignoreMissing} << false;
+    // The INI check says it at the INI's line; the form's request would say it twice.
+    QTest::newRow("home and limits of Y, the INI lacks it")
+        << QStringLiteral("Y轴原点限位")
+        << QByteArrayList{"HOME_SEQUENCE = 0", "HOME_SEQUENCE = 0", "HOME_SEQUENCE = 0"}
+        << QStringList{ignoreMissing} << QStringList{ignoreRequest} << false;
+    QTest::newRow("one switch for all, homed one after another")
+        << QStringLiteral("全部原点限位")
+        << QByteArrayList{"HOME_SEQUENCE = 0\nHOME_IS_SHARED = 1\nHOME_IGNORE_LIMITS = YES",
+                          "HOME_SEQUENCE = 1\nHOME_IS_SHARED = 1\nHOME_IGNORE_LIMITS = YES",
+                          "HOME_SEQUENCE = 2\nHOME_IS_SHARED = 1\nHOME_IGNORE_LIMITS = YES"}
+        << QStringList{} << QStringList{sharedAdvice, ignoreMissing} << false;
+    QTest::newRow("one switch for all, homed together")
+        << QStringLiteral("全部原点限位")
+        << QByteArrayList{"HOME_SEQUENCE = 0\nHOME_IGNORE_LIMITS = YES",
+                          "HOME_SEQUENCE = 0\nHOME_IGNORE_LIMITS = YES",
+                          "HOME_SEQUENCE = 0\nHOME_IGNORE_LIMITS = YES"}
+        << QStringList{sharedAdvice} << QStringList{ignoreMissing} << true;
+}
+
+// An INI opens its HAL file with the INI's own keys in view: the notes ask for nothing the INI has,
+// and a row that is fine is not framed. The switch is on input row 2 (in place of home Y), or on
+// row 1 alone when it homes every joint.
+void OpenFileTest::notesAgreeWithTheIniRead() {
+    QFETCH(QString, function);
+    QFETCH(QByteArrayList, jointKeys);
+    QFETCH(QStringList, said);
+    QFETCH(QStringList, unsaid);
+    QFETCH(bool, framed);
+    MachineConfig config = test::exampleMillConfig();
+    const bool alone = function == QStringLiteral("全部原点限位");
+    const std::size_t row = alone ? 0 : 1;
+    if (alone)
+        config.inputs = {};
+    config.inputs[row] = {function.toStdString(), "", "GPIO6", false};
+    const QString folder = machineFolder();
+    QVERIFY(!folder.isEmpty());
+    writeBytes(folder + QStringLiteral("/my-mill"), generatedFile(config));
+    QByteArray ini = fileBytes(folder + QStringLiteral("/mill.ini"));
+    for (qsizetype j = 0; j < jointKeys.size(); ++j) {
+        const qsizetype section = ini.indexOf("\n[JOINT_" + QByteArray::number(j) + "]\n");
+        const qsizetype key = ini.indexOf("HOME_SEQUENCE = 0", section);
+        QVERIFY(section >= 0 && key > section);
+        ini.replace(key, qstrlen("HOME_SEQUENCE = 0"), jointKeys[j]);
+    }
+    writeBytes(folder + QStringLiteral("/mill.ini"), ini);
+
+    QVERIFY(m_window->openFile(folder + QStringLiteral("/mill.ini")));
+    QCOMPARE(m_window->form().config().inputs[row].function, function.toStdString());
+    const QString message = m_messages.shown.empty() ? QString() : q(m_messages.shown.back().text);
+    for (const QString& part : said)
+        QVERIFY2(message.contains(part), qPrintable(part + QStringLiteral(" not in:\n") + message));
+    for (const QString& part : unsaid)
+        QVERIFY2(!message.contains(part), qPrintable(part + QStringLiteral(" in:\n") + message));
+    const QString fields = QStringLiteral("inputs.%1.").arg(row + 1);
+    QCOMPARE(!find<QWidget>(fields + QStringLiteral("function"))->styleSheet().isEmpty(), framed);
+    for (const char* field : {"gpio", "headerPin"})
+        QVERIFY2(find<QWidget>(fields + QLatin1String(field))->styleSheet().isEmpty(), field);
 }
 
 // A line far past the 1,023 bytes halcmd reads would take the box seconds to wrap: the opened text
