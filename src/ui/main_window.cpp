@@ -342,7 +342,7 @@ void MainWindow::chooseFileToOpen() {
 }
 
 bool MainWindow::openFile(const QString& path) {
-    // A file dropped while the box still fills with the last one waits for nothing: it is not opened.
+    // Not while the box still fills with an opened text (a drop that comes meanwhile).
     if (m_showingText)
         return false;
     if (hasUnexportedWork() && !confirmOpenOverChanges())
