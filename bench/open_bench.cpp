@@ -12,6 +12,7 @@
 #include "largest_form.h"
 #include "median_reporter.h"
 #include "ui/main_window.h"
+#include "window_bench_application.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -129,13 +130,8 @@ void openFamily(benchmark::State& state, const Family& family, bool still) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY") &&
-        !qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int qtArgc = 1;
     static char name[] = "open_bench";
-    static char* qtArgv[] = {name, nullptr};
-    QApplication application(qtArgc, qtArgv);
+    const halconf::bench::WindowBenchApplication application(name);
 
     const std::vector<Family> all = families();
     for (const Family& family : all) {

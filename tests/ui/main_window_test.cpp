@@ -138,6 +138,18 @@ void answerCloseQuestion(CloseQuestion& seen, bool withEnter) {
     answerQuestion(seen, withEnter, QMessageBox::DestructiveRole);
 }
 
+// A three-axis form whose every row drives a line the Pi lacks, each output row on X step: a finding
+// or more a row.
+MachineConfig everyRowFaultyConfig() {
+    MachineConfig config;
+    config.axisCount = "3";
+    for (std::size_t r = 0; r < kOutputRowCount; ++r)
+        config.outputs[r] = {"X轴脉冲", "", "GPIO9" + std::to_string(r)};
+    for (std::size_t r = 0; r < kInputRowCount; ++r)
+        config.inputs[r] = {"", "", "GPIO9" + std::to_string(r)};
+    return config;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(PickWay)
@@ -1500,12 +1512,7 @@ void MainWindowTest::findingsFollowTheTextAndMarkTheirFields() {
 // A form with 36 faults: the box fits a 1080-pixel screen, its OK button in reach, and it says
 // each thing once.
 void MainWindowTest::longFindingsBoxFitsTheScreen() {
-    MachineConfig config;
-    config.axisCount = "3";
-    for (std::size_t r = 0; r < kOutputRowCount; ++r)
-        config.outputs[r] = {"X轴脉冲", "", "GPIO9" + std::to_string(r)};
-    for (std::size_t r = 0; r < kInputRowCount; ++r)
-        config.inputs[r] = {"", "", "GPIO9" + std::to_string(r)};
+    MachineConfig config = everyRowFaultyConfig();
     config.inputs[0].function = "全部回零";
     config.inputs[1] = {"Y轴原点", "40", ""};
     const std::vector<Finding> findings = checkConfig(config);
@@ -1559,14 +1566,8 @@ void MainWindowTest::findingsBoxIsNeverTallerThanTheScreen() {
     QVERIFY(found != screens.end());
     const QRect available = (*found)->availableGeometry();
     // Real findings' paragraphs, as many as a form can give and more.
-    MachineConfig config;
-    config.axisCount = "3";
-    for (std::size_t r = 0; r < kOutputRowCount; ++r)
-        config.outputs[r] = {"X轴脉冲", "", "GPIO9" + std::to_string(r)};
-    for (std::size_t r = 0; r < kInputRowCount; ++r)
-        config.inputs[r] = {"", "", "GPIO9" + std::to_string(r)};
-    const QStringList paragraphs =
-        q(findingsMessage(checkConfig(config))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QStringList paragraphs = q(findingsMessage(checkConfig(everyRowFaultyConfig())))
+                                       .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QVERIFY(paragraphs.size() > 30);
     for (qsizetype count = 1; count <= 2 * paragraphs.size(); ++count) {
         QStringList shown;
