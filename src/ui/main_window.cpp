@@ -23,6 +23,7 @@
 #include <QMoveEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -37,6 +38,8 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <future>
 #include <iterator>
 #include <variant>
 
@@ -342,8 +345,8 @@ void MainWindow::chooseFileToOpen() {
 }
 
 bool MainWindow::openFile(const QString& path) {
-    // Not while the box still fills with an opened text (a drop that comes meanwhile).
-    if (m_showingText)
+    // Not while another file opens (a drop that comes meanwhile).
+    if (m_opening)
         return false;
     if (hasUnexportedWork() && !confirmOpenOverChanges())
         return false;
@@ -380,8 +383,24 @@ bool MainWindow::openWithoutAsking(const QString& path) {
         ini = iniBeside(halPath);
     LoadedHalFile& file = std::get<LoadedHalFile>(loaded);
     m_form->setConfig(file.read.config);
-    showOpenedText(file.text);
     m_openedBytes = std::move(file.bytes);
+    // What LinuxCNC does with the file's own lines (and the INI's) is found on a thread of its own
+    // while the box fills with the text: a file of many lines takes the check a good part of a
+    // second, and the window paints and serves its timers meanwhile (not the user's input, which
+    // waits). Nothing the check reads changes until it is done.
+    const std::string_view bytes(m_openedBytes.constData(), static_cast<std::size_t>(m_openedBytes.size()));
+    const LoadedIni* iniRead = ini ? &*ini : nullptr;
+    std::future<std::vector<CheckedFile>> fileCheck =
+        std::async(std::launch::async, [halPath, bytes, iniRead, unit = m_form->config().unit] {
+            return checkHalWithIni(halPath, bytes, iniRead, unit);
+        });
+    {
+        const QScopedValueRollback<bool> opening(m_opening, true);
+        showOpenedText(file.text);
+        while (fileCheck.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    const std::vector<CheckedFile> checked = fileCheck.get();
     m_openedText = textAsShown(m_halText);
     // What Generate writes for the form as it now stands: Export asks once the form has changed
     // from it, as after Generate. The form holds what was read, cut to its fields' limits.
@@ -397,9 +416,6 @@ bool MainWindow::openWithoutAsking(const QString& path) {
             std::move(findings), m_form->config(),
             [&ini](std::string_view section, std::string_view key) { return ini->ini.value(section, key); });
     m_form->markFindings(findings);
-    const std::vector<CheckedFile> checked = checkHalWithIni(
-        halPath, std::string_view(m_openedBytes.constData(), static_cast<std::size_t>(m_openedBytes.size())),
-        ini ? &*ini : nullptr, m_form->config().unit);
     std::string message;
     if (ini)
         appendMessageSection(message, kIniReadHeading, QDir::toNativeSeparators(ini->path).toStdString());
@@ -444,7 +460,7 @@ void MainWindow::showOpenedText(const QString& text) {
     // The box takes about two microseconds a line, so that a file of many short lines (1 MiB of
     // one-byte lines is half a million) would hold the window still for a second: such a text
     // goes in kLinesShownAtOnce lines at a time, and between the parts the window paints and
-    // serves its timers. The user's input waits until the whole text is there.
+    // serves its timers. The user's input waits until the whole text is there (see openWithoutAsking).
     const qsizetype firstPart = endOfLines(shown, 0, kLinesShownAtOnce);
     m_halText->setPlainText(firstPart == shown.size() ? shown : shown.first(firstPart));
     if (firstPart < shown.size()) {
@@ -452,14 +468,12 @@ void MainWindow::showOpenedText(const QString& text) {
         document->setUndoRedoEnabled(false);
         QTextCursor end(document);
         end.movePosition(QTextCursor::End);
-        m_showingText = true;
         for (qsizetype start = firstPart; start < shown.size();) {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             const qsizetype stop = endOfLines(shown, start, kLinesShownAtOnce);
             end.insertText(shown.sliced(start, stop - start));
             start = stop;
         }
-        m_showingText = false;
         document->setUndoRedoEnabled(true);
     }
     m_halText->document()->setModified(false);
@@ -628,8 +642,8 @@ bool MainWindow::hasUnexportedWork() const {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // Not while the box fills with an opened text: the window stays until the text is there.
-    if (m_showingText) {
+    // Not while a file opens: the window stays until the file is there.
+    if (m_opening) {
         event->ignore();
         return;
     }

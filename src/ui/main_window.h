@@ -108,8 +108,9 @@ private:
     // that text, Export writes the file's own bytes (its line ends, its byte-order mark).
     QByteArray m_openedBytes;
     std::optional<QString> m_openedText;
-    // Whether the output box is still filling with an opened text (see showOpenedText).
-    bool m_showingText = false;
+    // Whether a file is opening: its text filling the box and its check running (see
+    // openWithoutAsking), while the window serves its events.
+    bool m_opening = false;
 };
 
 } // namespace halconf
