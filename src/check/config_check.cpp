@@ -350,20 +350,58 @@ bool turnsOn(std::optional<std::string_view> value) {
     return is("YES") || is("TRUE");
 }
 
+std::string jointSectionOf(std::size_t joint) {
+    return "JOINT_" + std::string(kAxisTable[joint].joint);
+}
+
 // Whether every joint homes in a sequence of its own (homing.c runs joints of one |HOME_SEQUENCE|
 // together) and waits for an open switch (HOME_IS_SHARED).
 bool homesOneAfterAnother(std::size_t joints, const IniValueOf& valueOf) {
     std::set<long> sequences;
     for (std::size_t j = 0; j < joints; ++j) {
-        const std::string section = "JOINT_" + std::string(kAxisTable[j].joint);
-        if (!turnsOn(valueOf(section, "HOME_IS_SHARED")))
+        const std::string section = jointSectionOf(j);
+        if (!turnsOn(valueOf(section, "HOME_IS_SHARED", 1)))
             return false;
-        const std::optional<std::string_view> sequence = valueOf(section, "HOME_SEQUENCE");
+        const std::optional<std::string_view> sequence = valueOf(section, "HOME_SEQUENCE", 1);
         const std::optional<long> number = sequence ? leadingInteger(*sequence) : std::nullopt;
         if (!number || !sequences.insert(std::labs(*number)).second)
             return false;
     }
     return true;
+}
+
+// Whether each joint that the HOME_IGNORE_LIMITS note of this row names has the key on: the joint of
+// the row's axis, or every joint for a switch of all joints.
+bool ignoresLimitsWhereNeeded(const Finding& finding, const MachineConfig& config, std::size_t joints,
+                              const IniValueOf& valueOf) {
+    if (finding.rows.empty())
+        return false;
+    const std::string& function =
+        config.inputs[static_cast<std::size_t>(finding.rows.front().row - 1)].function;
+    std::size_t first = 0;
+    std::size_t last = joints;
+    for (std::size_t j = 0; j < joints; ++j)
+        if (function == kAxisTable[j].homeAndLimitsLabel) {
+            first = j;
+            last = j + 1;
+        }
+    for (std::size_t j = first; j < last; ++j)
+        if (!turnsOn(valueOf(jointSectionOf(j), "HOME_IGNORE_LIMITS", 1)))
+            return false;
+    return true;
+}
+
+// Whether the INI starts halui and joins a HALCMD to halui.home-all, as the README shows.
+bool homesAllThroughHalui(const IniValueOf& valueOf) {
+    if (valueOf("HAL", "HALUI", 1) != std::optional<std::string_view>("halui"))
+        return false;
+    for (int n = 1;; ++n) {
+        const std::optional<std::string_view> command = valueOf("HAL", "HALCMD", n);
+        if (!command)
+            return false;
+        if (command->find("halui.home-all") != std::string_view::npos)
+            return true;
+    }
 }
 
 } // namespace
@@ -374,8 +412,9 @@ std::vector<Finding> findingsBesideIni(std::vector<Finding> findings, const Mach
     std::erase_if(findings, [&](const Finding& finding) {
         switch (finding.kind) {
         case FindingKind::HomeIgnoreLimits:
+            return joints && ignoresLimitsWhereNeeded(finding, config, *joints, valueOf);
         case FindingKind::AllHomeNeedsHalui:
-            return true;
+            return homesAllThroughHalui(valueOf);
         case FindingKind::SharedHomeSwitch:
             return joints && homesOneAfterAnother(*joints, valueOf);
         default:
@@ -383,6 +422,15 @@ std::vector<Finding> findingsBesideIni(std::vector<Finding> findings, const Mach
         }
     });
     return findings;
+}
+
+std::vector<Finding> findingsBesideCheckedIni(std::vector<Finding> findings, const MachineConfig& config,
+                                              const IniValueOf& valueOf) {
+    std::erase_if(findings, [](const Finding& finding) {
+        return finding.kind == FindingKind::HomeIgnoreLimits ||
+               finding.kind == FindingKind::AllHomeNeedsHalui;
+    });
+    return findingsBesideIni(std::move(findings), config, valueOf);
 }
 
 } // namespace halconf

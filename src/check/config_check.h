@@ -18,15 +18,20 @@ namespace halconf {
 // count, which Generate refuses itself, is not a finding here, and a blank jitter says nothing.
 std::vector<Finding> checkConfig(const MachineConfig& config);
 
-// A key's value in a section of an INI, as LinuxCNC finds it, or nothing.
+// The `n`th value (from 1) of a key in a section of an INI, as LinuxCNC finds it, or nothing.
 using IniValueOf =
-    std::function<std::optional<std::string_view>(std::string_view section, std::string_view key)>;
+    std::function<std::optional<std::string_view>(std::string_view section, std::string_view key, int n)>;
 
-// The findings of checkConfig that still hold beside the INI read with an opened file. What the
-// INI check judges at the INI's own lines is left to it (HOME_IGNORE_LIMITS, halui for all home),
-// and the homing advice of a shared home switch goes when the INI already homes its joints one
-// after another with HOME_IS_SHARED: no note asks for what the INI has.
+// The findings of checkConfig without the notes whose request the INI already fulfils:
+// HOME_IGNORE_LIMITS on in each joint a note names, halui started with a HALCMD to
+// halui.home-all, and for a shared home switch HOME_IS_SHARED on with a HOME_SEQUENCE of its own
+// in every joint. For Generate beside the INI that was read with the file last opened.
 std::vector<Finding> findingsBesideIni(std::vector<Finding> findings, const MachineConfig& config,
                                        const IniValueOf& valueOf);
+
+// The same beside an INI that the INI check judges too: HOME_IGNORE_LIMITS and halui for all home
+// are left to it, which says at the INI's own lines what is missing. For opening a file.
+std::vector<Finding> findingsBesideCheckedIni(std::vector<Finding> findings, const MachineConfig& config,
+                                              const IniValueOf& valueOf);
 
 } // namespace halconf

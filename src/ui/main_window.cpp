@@ -103,6 +103,12 @@ qsizetype endOfLines(const QString& text, qsizetype start, qsizetype lines) {
     return text.size();
 }
 
+// The INI's values as the form check asks for them.
+IniValueOf valuesOf(const IniFile& ini) {
+    return
+        [&ini](std::string_view section, std::string_view key, int n) { return ini.value(section, key, n); };
+}
+
 constexpr int kHalTextPixelSize = 16;
 
 // The keys of the two actions, from any field of the window. Ctrl+S is what saving is everywhere;
@@ -271,8 +277,14 @@ void MainWindow::generate() {
     }
     showGeneratedText(buffer.text());
     m_generatedText = buffer.text();
-    // The check never changes the text: the user sees it first, then what stands in its way.
-    const std::vector<Finding> findings = checkConfig(config);
+    // The check never changes the text: the user sees it first, then what stands in its way. Beside
+    // the INI read with the file last opened (as it is now), no note asks for what that INI has.
+    std::vector<Finding> findings = checkConfig(config);
+    if (!m_iniRead.isEmpty()) {
+        const std::variant<LoadedIni, MachineFilesFailure> read = loadIni(m_iniRead);
+        if (const auto* ini = std::get_if<LoadedIni>(&read))
+            findings = findingsBesideIni(std::move(findings), config, valuesOf(ini->ini));
+    }
     m_form->markFindings(findings);
     if (!findings.empty())
         m_messages.showMessage(MessageIcon::Warning, kMessageCaption, findingsMessage(findings));
@@ -412,9 +424,9 @@ bool MainWindow::openWithoutAsking(const QString& path) {
     // of the lines as they stand), then the lines the form does not explain or lacks.
     std::vector<Finding> findings = checkConfig(m_form->config());
     if (ini)
-        findings = findingsBesideIni(
-            std::move(findings), m_form->config(),
-            [&ini](std::string_view section, std::string_view key) { return ini->ini.value(section, key); });
+        findings = findingsBesideCheckedIni(std::move(findings), m_form->config(), valuesOf(ini->ini));
+    // Generate asks the same INI again for what its notes request.
+    m_iniRead = ini ? ini->path : QString();
     m_form->markFindings(findings);
     std::string message;
     if (ini)

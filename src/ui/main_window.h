@@ -108,6 +108,8 @@ private:
     // that text, Export writes the file's own bytes (its line ends, its byte-order mark).
     QByteArray m_openedBytes;
     std::optional<QString> m_openedText;
+    // The INI read with the file last opened, if any: Generate's notes ask for nothing it has.
+    QString m_iniRead;
     // Whether a file is opening: its text filling the box and its check running (see
     // openWithoutAsking), while the window serves its events.
     bool m_opening = false;

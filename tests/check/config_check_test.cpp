@@ -172,6 +172,17 @@ TEST(CheckConfig, SaysHowToHomeJointsOfOneSwitch) {
         EXPECT_NE(finding.kind, FindingKind::SharedHomeSwitch) << finding.text;
 }
 
+using IniKeys = std::map<std::string, std::string>; // "JOINT_0 HOME_SEQUENCE" -> "0", "HAL HALCMD 2" -> ...
+
+IniValueOf valuesOf(const IniKeys& keys) {
+    return [&keys](std::string_view section, std::string_view key, int n) -> std::optional<std::string_view> {
+        const std::string name =
+            std::string(section) + " " + std::string(key) + (n > 1 ? " " + std::to_string(n) : "");
+        const auto found = keys.find(name);
+        return found == keys.end() ? std::nullopt : std::optional<std::string_view>(found->second);
+    };
+}
+
 // Beside the INI read with an opened file, no note asks for what that INI has: HOME_IGNORE_LIMITS
 // and halui are the INI check's to judge at the INI's lines, and the shared home switch's advice
 // goes once every joint homes in a sequence of its own with HOME_IS_SHARED.
@@ -180,8 +191,8 @@ TEST(CheckConfig, NotesBesideAnIniAskOnlyForWhatItLacks) {
     config.axisCount = "3";
     config.inputs[0] = {"全部原点限位", "", "GPIO5"};
     config.inputs[1] = {"全部回零", "", "GPIO6"};
-    config.inputs[2] = {"X轴原点", "", "GPIO5"};     // a GPIO twice: refused whatever the INI says
-    using Keys = std::map<std::string, std::string>; // "JOINT_0 HOME_SEQUENCE" -> "0"
+    config.inputs[2] = {"X轴原点", "", "GPIO5"}; // a GPIO twice: refused whatever the INI says
+    using Keys = IniKeys;
     auto shared = [](const char* s0, const char* s1, const char* s2, const char* on) {
         return Keys{{"JOINT_0 HOME_SEQUENCE", s0},  {"JOINT_1 HOME_SEQUENCE", s1},
                     {"JOINT_2 HOME_SEQUENCE", s2},  {"JOINT_0 HOME_IS_SHARED", on},
@@ -219,17 +230,62 @@ TEST(CheckConfig, NotesBesideAnIniAskOnlyForWhatItLacks) {
     ASSERT_EQ(count(all, FindingKind::SharedHomeSwitch), 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::vector<Finding> beside =
-            findingsBesideIni(all, config, [&](std::string_view section, std::string_view key) {
-                const auto found = c.keys.find(std::string(section) + " " + std::string(key));
-                return found == c.keys.end() ? std::nullopt : std::optional<std::string_view>(found->second);
-            });
+        const std::vector<Finding> beside = findingsBesideCheckedIni(all, config, valuesOf(c.keys));
         EXPECT_EQ(count(beside, FindingKind::HomeIgnoreLimits), 0);
         EXPECT_EQ(count(beside, FindingKind::AllHomeNeedsHalui), 0);
         EXPECT_EQ(count(beside, FindingKind::SharedHomeSwitch), c.advised ? 1 : 0);
         // Everything else stays, in its order.
         EXPECT_EQ(beside.size(), all.size() - (c.advised ? 2 : 3));
         EXPECT_EQ(beside.front().kind, FindingKind::SharedGpioLine);
+    }
+}
+
+// Beside the INI alone (Generate after an INI was opened), a note goes only when the INI does
+// what it asks.
+TEST(CheckConfig, NotesBesideTheIniOfTheLastOpenGoOnlyWhenItHasThem) {
+    MachineConfig config;
+    config.axisCount = "3";
+    config.inputs[0] = {"Y轴原点限位", "", "GPIO5"};
+    config.inputs[1] = {"全部回零", "", "GPIO6"};
+    const std::vector<Finding> all = checkConfig(config);
+    ASSERT_EQ(all.size(), 2u);
+    struct Case {
+        const char* what;
+        IniKeys keys;
+        std::vector<FindingKind> kept;
+    };
+    const Case cases[] = {
+        {"nothing", {}, {FindingKind::HomeIgnoreLimits, FindingKind::AllHomeNeedsHalui}},
+        {"HOME_IGNORE_LIMITS of another joint",
+         {{"JOINT_0 HOME_IGNORE_LIMITS", "YES"}},
+         {FindingKind::HomeIgnoreLimits, FindingKind::AllHomeNeedsHalui}},
+        {"HOME_IGNORE_LIMITS of Y",
+         {{"JOINT_1 HOME_IGNORE_LIMITS", "YES"}},
+         {FindingKind::AllHomeNeedsHalui}},
+        {"HOME_IGNORE_LIMITS off",
+         {{"JOINT_1 HOME_IGNORE_LIMITS", "NO"}},
+         {FindingKind::HomeIgnoreLimits, FindingKind::AllHomeNeedsHalui}},
+        {"halui without its HALCMD",
+         {{"HAL HALUI", "halui"}, {"HAL HALCMD", "net din-00 => halui.program.run"}},
+         {FindingKind::HomeIgnoreLimits, FindingKind::AllHomeNeedsHalui}},
+        {"halui with it, second",
+         {{"HAL HALUI", "halui"},
+          {"HAL HALCMD", "net din-00 => halui.program.run"},
+          {"HAL HALCMD 2", "net all-home => halui.home-all"}},
+         {FindingKind::HomeIgnoreLimits}},
+        {"the HALCMD without halui",
+         {{"HAL HALCMD", "net all-home => halui.home-all"}},
+         {FindingKind::HomeIgnoreLimits, FindingKind::AllHomeNeedsHalui}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<FindingKind> kept;
+        for (const Finding& finding : findingsBesideIni(all, config, valuesOf(c.keys)))
+            kept.push_back(finding.kind);
+        std::sort(kept.begin(), kept.end());
+        std::vector<FindingKind> expected = c.kept;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(kept, expected);
     }
 }
 

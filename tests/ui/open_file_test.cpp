@@ -742,6 +742,11 @@ void OpenFileTest::notesAgreeWithTheIniRead_data() {
     QTest::addColumn<QStringList>("said");
     QTest::addColumn<QStringList>("unsaid");
     QTest::addColumn<bool>("framed");
+    // Generate afterwards, beside the same INI, which no INI check reads then.
+    QTest::addColumn<QStringList>("generateSays");
+    QTest::addColumn<QStringList>("generateDoesNotSay");
+    QTest::addColumn<bool>("framedAfterGenerate");
+    const QString anyIgnoreRequest = QStringLiteral("HOME_IGNORE_LIMITS = YES in [");
     const QString ignoreRequest = QStringLiteral("HOME_IGNORE_LIMITS = YES in [JOINT_1]:");
     const QString ignoreMissing = QStringLiteral("HOME_IGNORE_LIMITS = YES is missing");
     const QString sharedAdvice = QStringLiteral("share one home switch");
@@ -749,24 +754,28 @@ void OpenFileTest::notesAgreeWithTheIniRead_data() {
         << QStringLiteral("Y轴原点限位")
         << QByteArrayList{"HOME_SEQUENCE = 0", "HOME_SEQUENCE = 0\nHOME_IGNORE_LIMITS = YES",
                           "HOME_SEQUENCE = 0"}
-        << QStringList{} << QStringList{ignoreRequest, ignoreMissing} << false;
+        << QStringList{} << QStringList{ignoreRequest, ignoreMissing} << false << QStringList{}
+        << QStringList{anyIgnoreRequest} << false;
     // The INI check says it at the INI's line; the form's request would say it twice.
     QTest::newRow("home and limits of Y, the INI lacks it")
         << QStringLiteral("Y轴原点限位")
         << QByteArrayList{"HOME_SEQUENCE = 0", "HOME_SEQUENCE = 0", "HOME_SEQUENCE = 0"}
-        << QStringList{ignoreMissing} << QStringList{ignoreRequest} << false;
+        << QStringList{ignoreMissing} << QStringList{ignoreRequest} << false << QStringList{ignoreRequest}
+        << QStringList{} << true;
     QTest::newRow("one switch for all, homed one after another")
         << QStringLiteral("全部原点限位")
         << QByteArrayList{"HOME_SEQUENCE = 0\nHOME_IS_SHARED = 1\nHOME_IGNORE_LIMITS = YES",
                           "HOME_SEQUENCE = 1\nHOME_IS_SHARED = 1\nHOME_IGNORE_LIMITS = YES",
                           "HOME_SEQUENCE = 2\nHOME_IS_SHARED = 1\nHOME_IGNORE_LIMITS = YES"}
-        << QStringList{} << QStringList{sharedAdvice, ignoreMissing} << false;
+        << QStringList{} << QStringList{sharedAdvice, ignoreMissing} << false << QStringList{}
+        << QStringList{sharedAdvice, anyIgnoreRequest} << false;
     QTest::newRow("one switch for all, homed together")
         << QStringLiteral("全部原点限位")
         << QByteArrayList{"HOME_SEQUENCE = 0\nHOME_IGNORE_LIMITS = YES",
                           "HOME_SEQUENCE = 0\nHOME_IGNORE_LIMITS = YES",
                           "HOME_SEQUENCE = 0\nHOME_IGNORE_LIMITS = YES"}
-        << QStringList{sharedAdvice} << QStringList{ignoreMissing} << true;
+        << QStringList{sharedAdvice} << QStringList{ignoreMissing} << true << QStringList{sharedAdvice}
+        << QStringList{anyIgnoreRequest} << true;
 }
 
 // An INI opens its HAL file with the INI's own keys in view: the notes ask for nothing the INI has,
@@ -778,6 +787,9 @@ void OpenFileTest::notesAgreeWithTheIniRead() {
     QFETCH(QStringList, said);
     QFETCH(QStringList, unsaid);
     QFETCH(bool, framed);
+    QFETCH(QStringList, generateSays);
+    QFETCH(QStringList, generateDoesNotSay);
+    QFETCH(bool, framedAfterGenerate);
     MachineConfig config = test::exampleMillConfig();
     const bool alone = function == QStringLiteral("全部原点限位");
     const std::size_t row = alone ? 0 : 1;
@@ -807,6 +819,16 @@ void OpenFileTest::notesAgreeWithTheIniRead() {
     QCOMPARE(!find<QWidget>(fields + QStringLiteral("function"))->styleSheet().isEmpty(), framed);
     for (const char* field : {"gpio", "headerPin"})
         QVERIFY2(find<QWidget>(fields + QLatin1String(field))->styleSheet().isEmpty(), field);
+
+    const std::size_t shown = m_messages.shown.size();
+    m_window->generate();
+    const QString generated = m_messages.shown.size() > shown ? q(m_messages.shown.back().text) : QString();
+    for (const QString& part : generateSays)
+        QVERIFY2(generated.contains(part), qPrintable(part + QStringLiteral(" not in:\n") + generated));
+    for (const QString& part : generateDoesNotSay)
+        QVERIFY2(!generated.contains(part), qPrintable(part + QStringLiteral(" in:\n") + generated));
+    QCOMPARE(!find<QWidget>(fields + QStringLiteral("function"))->styleSheet().isEmpty(),
+             framedAfterGenerate);
 }
 
 // A line far past the 1,023 bytes halcmd reads would take the box seconds to wrap: the opened text
