@@ -15,6 +15,7 @@
 #include "verify/hal_file_check.h"
 #include "verify/ini_check.h"
 
+#include "example_ini_path.h"
 #include "largest_form.h"
 #include "median_reporter.h"
 
@@ -22,6 +23,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -33,9 +35,10 @@ namespace {
 using namespace halconf;
 
 std::string exampleIni() {
-    std::ifstream in(HALCONF_EXAMPLE_INI, std::ios::binary);
+    // By its UTF-8 path: a narrow one is read in the ANSI code page on Windows.
+    std::ifstream in(std::filesystem::path(HALCONF_EXAMPLE_INI), std::ios::binary);
     if (!in) {
-        std::fprintf(stderr, "cannot read %s\n", HALCONF_EXAMPLE_INI);
+        std::fprintf(stderr, "cannot read %s\n", reinterpret_cast<const char*>(HALCONF_EXAMPLE_INI));
         std::abort();
     }
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

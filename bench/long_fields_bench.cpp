@@ -19,6 +19,7 @@
 #include <QPushButton>
 
 #include "median_reporter.h"
+#include "window_bench_application.h"
 
 #include <benchmark/benchmark.h>
 
@@ -127,13 +128,8 @@ BENCHMARK(BM_FullFormAtLimit)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY") &&
-        !qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int qtArgc = 1;
     static char name[] = "long_fields_bench";
-    static char* qtArgv[] = {name, nullptr};
-    QApplication application(qtArgc, qtArgv);
+    const halconf::bench::WindowBenchApplication application(name);
 
     benchmark::Initialize(&argc, argv);
     halconf::bench::MedianReporter reporter;

@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <set>
@@ -214,7 +217,8 @@ void checkHomeIgnoreLimits(const Group& inputs, std::optional<std::size_t> joint
                            std::vector<Finding>& findings) {
     if (!joints)
         return;
-    auto note = [&](FunctionId function, std::size_t first, std::size_t last) {
+    // One finding of `kind` for the rows of `function`, naming the sections of joints `first` to `last`.
+    auto note = [&](FindingKind kind, FunctionId function, std::size_t first, std::size_t last) {
         std::vector<RowRef> rows = rowsOf(inputs, function);
         if (rows.empty())
             return;
@@ -225,13 +229,18 @@ void checkHomeIgnoreLimits(const Group& inputs, std::optional<std::size_t> joint
             chinese += (j > first ? "、" : "") + section;
             english += (j > first ? ", " : "") + section;
         }
-        findings.push_back(makeFinding(FindingKind::HomeIgnoreLimits, std::move(rows), chinese, english));
+        findings.push_back(makeFinding(kind, std::move(rows), chinese, english));
     };
     for (std::size_t j = 0; j < *joints; ++j)
-        note(kAxisTable[j].homeAndLimits, j, j + 1);
+        note(FindingKind::HomeIgnoreLimits, kAxisTable[j].homeAndLimits, j, j + 1);
+    // A switch on every joint's home pin homes several joints: besides the limits, the INI must
+    // home them one after another.
     for (const FunctionId all : kAllJointsSwitches)
-        if ((functionRow(all).jointPins & kHomeSwitchPin) != 0)
-            note(all, 0, *joints);
+        if ((functionRow(all).jointPins & kHomeSwitchPin) != 0) {
+            note(FindingKind::HomeIgnoreLimits, all, 0, *joints);
+            if (*joints > 1)
+                note(FindingKind::SharedHomeSwitch, all, 0, *joints);
+        }
 }
 
 // Input functions are the one writer of their net; outputs may share a function.
@@ -306,6 +315,113 @@ std::vector<Finding> checkConfig(const MachineConfig& config) {
     std::stable_sort(findings.begin(), findings.end(),
                      [](const Finding& a, const Finding& b) { return placeOf(a) < placeOf(b); });
     return findings;
+}
+
+namespace {
+
+// A whole number at the start of an INI value, as LinuxCNC's IniFile reads one.
+std::optional<long> leadingInteger(std::string_view value) {
+    long number = 0;
+    if (std::sscanf(std::string(value).c_str(), "%li", &number) != 1)
+        return std::nullopt;
+    return number;
+}
+
+// Whether an INI value turns a flag on: a number other than 0, or YES or TRUE in any letter case.
+bool turnsOn(std::optional<std::string_view> value) {
+    if (!value)
+        return false;
+    if (const std::optional<long> number = leadingInteger(*value))
+        return *number != 0;
+    auto is = [&](std::string_view word) {
+        return value->size() == word.size() &&
+               std::equal(word.begin(), word.end(), value->begin(),
+                          [](char w, char v) { return w == std::toupper(static_cast<unsigned char>(v)); });
+    };
+    return is("YES") || is("TRUE");
+}
+
+std::string jointSectionOf(std::size_t joint) {
+    return "JOINT_" + std::string(kAxisTable[joint].joint);
+}
+
+// Whether every joint homes in a sequence of its own (homing.c runs joints of one |HOME_SEQUENCE|
+// together) and waits for an open switch (HOME_IS_SHARED).
+bool homesOneAfterAnother(std::size_t joints, const IniValueOf& valueOf) {
+    std::set<long> sequences;
+    for (std::size_t j = 0; j < joints; ++j) {
+        const std::string section = jointSectionOf(j);
+        if (!turnsOn(valueOf(section, "HOME_IS_SHARED", 1)))
+            return false;
+        const std::optional<std::string_view> sequence = valueOf(section, "HOME_SEQUENCE", 1);
+        const std::optional<long> number = sequence ? leadingInteger(*sequence) : std::nullopt;
+        if (!number || !sequences.insert(std::labs(*number)).second)
+            return false;
+    }
+    return true;
+}
+
+// Whether each joint that the HOME_IGNORE_LIMITS note of this row names has the key on: the joint of
+// the row's axis, or every joint for a switch of all joints.
+bool ignoresLimitsWhereNeeded(const Finding& finding, const MachineConfig& config, std::size_t joints,
+                              const IniValueOf& valueOf) {
+    if (finding.rows.empty())
+        return false;
+    const std::string& function =
+        config.inputs[static_cast<std::size_t>(finding.rows.front().row - 1)].function;
+    std::size_t first = 0;
+    std::size_t last = joints;
+    for (std::size_t j = 0; j < joints; ++j)
+        if (function == kAxisTable[j].homeAndLimitsLabel) {
+            first = j;
+            last = j + 1;
+        }
+    for (std::size_t j = first; j < last; ++j)
+        if (!turnsOn(valueOf(jointSectionOf(j), "HOME_IGNORE_LIMITS", 1)))
+            return false;
+    return true;
+}
+
+// Whether the INI starts halui and joins a HALCMD to halui.home-all, as the README shows.
+bool homesAllThroughHalui(const IniValueOf& valueOf) {
+    if (valueOf("HAL", "HALUI", 1) != std::optional<std::string_view>("halui"))
+        return false;
+    for (int n = 1;; ++n) {
+        const std::optional<std::string_view> command = valueOf("HAL", "HALCMD", n);
+        if (!command)
+            return false;
+        if (command->find("halui.home-all") != std::string_view::npos)
+            return true;
+    }
+}
+
+} // namespace
+
+std::vector<Finding> findingsBesideIni(std::vector<Finding> findings, const MachineConfig& config,
+                                       const IniValueOf& valueOf) {
+    const std::optional<std::size_t> joints = jointCountOf(config.axisCount);
+    std::erase_if(findings, [&](const Finding& finding) {
+        switch (finding.kind) {
+        case FindingKind::HomeIgnoreLimits:
+            return joints && ignoresLimitsWhereNeeded(finding, config, *joints, valueOf);
+        case FindingKind::AllHomeNeedsHalui:
+            return homesAllThroughHalui(valueOf);
+        case FindingKind::SharedHomeSwitch:
+            return joints && homesOneAfterAnother(*joints, valueOf);
+        default:
+            return false;
+        }
+    });
+    return findings;
+}
+
+std::vector<Finding> findingsBesideCheckedIni(std::vector<Finding> findings, const MachineConfig& config,
+                                              const IniValueOf& valueOf) {
+    std::erase_if(findings, [](const Finding& finding) {
+        return finding.kind == FindingKind::HomeIgnoreLimits ||
+               finding.kind == FindingKind::AllHomeNeedsHalui;
+    });
+    return findingsBesideIni(std::move(findings), config, valueOf);
 }
 
 } // namespace halconf

@@ -26,7 +26,7 @@ struct FindingText {
 };
 
 // What LinuxCNC does with each case (measured with its own loader) and what the user can do.
-constexpr std::array<FindingText, 20> kFindingTable{{
+constexpr std::array<FindingText, 21> kFindingTable{{
     {FindingKind::SharedGpioLine, FindingSeverity::RefusedByLinuxCnc, FindingField::Gpio,
      "{0} 用在了多行，LinuxCNC 不能两次打开同一条 GPIO 线：请换一个 GPIO。"
      "{0} is used in more than one row, and LinuxCNC cannot open one GPIO line twice: pick another GPIO！"},
@@ -87,6 +87,11 @@ constexpr std::array<FindingText, 20> kFindingTable{{
     {FindingKind::HomeIgnoreLimits, FindingSeverity::ForTheIni, FindingField::Function,
      "请在 INI 的 {0} 段写 HOME_IGNORE_LIMITS = YES：原点开关也是限位开关，回零时不能把它当作限位。"
      "HOME_IGNORE_LIMITS = YES in {1}: the home switch is also a limit switch, so homing must not take it for a limit！"},
+    // homing.c: joints of one HOME_SEQUENCE home at once, and each stops where the switch closes;
+    // with HOME_IS_SHARED a joint does not start homing while the switch is closed.
+    {FindingKind::SharedHomeSwitch, FindingSeverity::ForTheIni, FindingField::Function,
+     "{0} 共用一个原点开关：请在 INI 中给这些段各写一个不同的 HOME_SEQUENCE（如 0、1、2，逐个回零），并都写 HOME_IS_SHARED = 1，HOME 要离开开关：同一顺序的关节同时回零，一个关节压下开关时其余关节也停在错误的位置。"
+     "{1} share one home switch: give each of these sections a HOME_SEQUENCE of its own in the INI (such as 0, 1, 2, so that they home one after another), HOME_IS_SHARED = 1 in each, and a HOME off the switch: joints of one sequence home at once, and when one closes the switch the others stop at the wrong place too！"},
 }};
 
 static_assert(rowsFollowTheirKinds(kFindingTable), "one text per finding kind, in the order of the kinds");

@@ -14,6 +14,12 @@
 #include "files/ansi_code_page_win.h"
 #endif
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace halconf {
 
 namespace {
@@ -76,11 +82,34 @@ std::variant<LoadedHalFile, HalFileFailure> loadHalFile(const QString& path, QBy
 }
 
 std::variant<QByteArray, std::string> readAtMost(const QString& path, std::size_t limit) {
-    if (QFileInfo(path).isDir())
+    const QFileInfo info(path);
+    if (info.isDir())
         return unreadable(QString::fromLocal8Bit(std::strerror(EISDIR)));
+    // A FIFO without a writer blocks its reader's open for ever, a device may never end: what is
+    // no regular file is refused before it is opened.
+    if (info.exists() && !info.isFile())
+        return std::string(kSpecialFileReason);
     QFile file(path);
+#ifdef Q_OS_UNIX
+    // Opened without waiting, and refused unless it is a regular file: a path that became a FIFO
+    // since the look above does not block here either.
+    const int handle =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (handle < 0)
+        return unreadable(qt_error_string(errno));
+    struct stat status {};
+    if (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(handle);
+        return std::string(kSpecialFileReason);
+    }
+    if (!file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(handle);
+        return unreadable(file.errorString());
+    }
+#else
     if (!file.open(QIODevice::ReadOnly))
         return unreadable(file.errorString());
+#endif
     QByteArray bytes = file.read(static_cast<qint64>(limit) + 1);
     if (file.error() != QFileDevice::NoError)
         return unreadable(file.errorString());

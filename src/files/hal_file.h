@@ -18,6 +18,10 @@ namespace halconf {
 inline constexpr std::string_view kOpenRefusedMessage = "无法打开这个文件：Cannot open this file:\r\n";
 // Before the system's words when the file itself cannot be read.
 inline constexpr std::string_view kFileUnreadableLead = "无法读取文件。The file cannot be read: ";
+// Why a pipe, a device or a socket is not read: it is no file, and reading it may never end.
+inline constexpr std::string_view kSpecialFileReason =
+    "这不是普通文件，而是管道、设备或套接字，读取它可能永远不会结束。"
+    "This is no regular file but a pipe, a device or a socket, and reading it may never end.";
 // Heads the list of a file's lines that Generate would not write again.
 inline constexpr std::string_view kForeignLinesHeading =
     "这些行不是由表单生成的，按“生成”将删除它们："
@@ -54,7 +58,7 @@ std::variant<LoadedHalFile, HalFileFailure> loadHalFile(const QString& path, QBy
 
 // The file at `path`, at most `limit` bytes and one more of it, so that a file over the limit is told
 // from one at it without reading it whole; or the system's words for why it cannot be read, after
-// kFileUnreadableLead.
+// kFileUnreadableLead; or kSpecialFileReason, at once, for what is no regular file (a FIFO, a device).
 std::variant<QByteArray, std::string> readAtMost(const QString& path, std::size_t limit);
 
 // Whether the file at `path` is an exported HAL file of this program, hand edits included: one

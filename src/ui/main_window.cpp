@@ -15,6 +15,7 @@
 #include "writeini/ini_writer.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -27,6 +28,7 @@
 #include <QMoveEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -35,11 +37,14 @@
 #include <QStringList>
 #include <QStyle>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QWheelEvent>
 #include <QWindow>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <future>
 #include <iterator>
 #include <variant>
 
@@ -90,6 +95,24 @@ constexpr std::string_view kMissingLinesHeading =
 // halcmd reads at most 1,023 bytes a line: a longer one is no HAL line, and wrapping it costs the
 // text box seconds, so such a file is shown unwrapped.
 constexpr qsizetype kLongestWrappedLine = 1023;
+
+// The lines the output box takes in one go while it fills with an opened text.
+constexpr qsizetype kLinesShownAtOnce = 16384;
+
+// Where the `lines` lines of `text` from `start` end, after their last line feed; the text's end
+// when it has no more.
+qsizetype endOfLines(const QString& text, qsizetype start, qsizetype lines) {
+    for (qsizetype at = start; at < text.size(); ++at)
+        if (text[at] == u'\n' && --lines == 0)
+            return at + 1;
+    return text.size();
+}
+
+// The INI's values as the form check asks for them.
+IniValueOf valuesOf(const IniFile& ini) {
+    return
+        [&ini](std::string_view section, std::string_view key, int n) { return ini.value(section, key, n); };
+}
 
 constexpr int kHalTextPixelSize = 16;
 
@@ -276,8 +299,14 @@ void MainWindow::generate() {
     }
     showGeneratedText(buffer.text());
     m_generatedText = buffer.text();
-    // The check never changes the text: the user sees it first, then what stands in its way.
-    const std::vector<Finding> findings = checkConfig(config);
+    // The check never changes the text: the user sees it first, then what stands in its way. Beside
+    // the INI read with the file last opened (as it is now), no note asks for what that INI has.
+    std::vector<Finding> findings = checkConfig(config);
+    if (!m_iniRead.isEmpty()) {
+        const std::variant<LoadedIni, MachineFilesFailure> read = loadIni(m_iniRead);
+        if (const auto* ini = std::get_if<LoadedIni>(&read))
+            findings = findingsBesideIni(std::move(findings), config, valuesOf(ini->ini));
+    }
     m_form->markFindings(findings);
     if (!findings.empty())
         m_messages.showMessage(MessageIcon::Warning, kMessageCaption, findingsMessage(findings));
@@ -433,6 +462,9 @@ void MainWindow::chooseFileToOpen() {
 }
 
 bool MainWindow::openFile(const QString& path) {
+    // Not while another file opens (a drop that comes meanwhile).
+    if (m_opening)
+        return false;
     if (hasUnexportedWork() && !confirmOpenOverChanges())
         return false;
     return openWithoutAsking(path);
@@ -470,8 +502,22 @@ bool MainWindow::openWithoutAsking(const QString& path) {
     LoadedHalFile& file = std::get<LoadedHalFile>(loaded);
     m_form->setConfig(file.read.config);
     takeSettingsFromIni(ini ? &ini->ini : nullptr);
-    showOpenedText(file.text);
     m_openedBytes = std::move(file.bytes);
+    // What LinuxCNC does with the file's own lines (and the INI's) is found on a thread of its own
+    // while the box fills with the text: a file of many lines takes the check a good part of a
+    // second, and the window paints and serves its timers meanwhile (not the user's input, which
+    // waits). Nothing the check reads changes until it is done.
+    std::future<std::vector<CheckedFile>> fileCheck =
+        std::async(std::launch::async, [&machine, unit = m_form->config().unit] {
+            return checkMachineFiles(machine, unit);
+        });
+    {
+        const QScopedValueRollback<bool> opening(m_opening, true);
+        showOpenedText(file.text);
+        while (fileCheck.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    const std::vector<CheckedFile> checked = fileCheck.get();
     m_openedText = textAsShown(m_halText);
     // What Generate writes for the form as it now stands: Export asks once the form has changed
     // from it, as after Generate. The form holds what was read, cut to its fields' limits.
@@ -481,9 +527,12 @@ bool MainWindow::openWithoutAsking(const QString& path) {
     // First what LinuxCNC does with the file's own lines (and the INI's), then what the form check
     // adds of the wiring and the INI (what it says LinuxCNC refuses or ignores, the file check says
     // of the lines as they stand), then the lines the form does not explain or lacks.
-    const std::vector<Finding> findings = checkConfig(m_form->config());
+    std::vector<Finding> findings = checkConfig(m_form->config());
+    if (ini)
+        findings = findingsBesideCheckedIni(std::move(findings), m_form->config(), valuesOf(ini->ini));
+    // Generate asks the same INI again for what its notes request.
+    m_iniRead = ini ? ini->path : QString();
     m_form->markFindings(findings);
-    const std::vector<CheckedFile> checked = checkMachineFiles(machine, m_form->config().unit);
     std::string message;
     if (ini)
         appendMessageSection(message, kIniReadHeading, QDir::toNativeSeparators(ini->path).toStdString());
@@ -525,7 +574,25 @@ void MainWindow::showOpenedText(const QString& text) {
     m_halText->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     m_halText->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     // A new text with a history of its own: Ctrl+Z does not bring back what the box held before.
-    m_halText->setPlainText(shown);
+    // The box takes about two microseconds a line, so that a file of many short lines (1 MiB of
+    // one-byte lines is half a million) would hold the window still for a second: such a text
+    // goes in kLinesShownAtOnce lines at a time, and between the parts the window paints and
+    // serves its timers. The user's input waits until the whole text is there (see openWithoutAsking).
+    const qsizetype firstPart = endOfLines(shown, 0, kLinesShownAtOnce);
+    m_halText->setPlainText(firstPart == shown.size() ? shown : shown.first(firstPart));
+    if (firstPart < shown.size()) {
+        QTextDocument* document = m_halText->document();
+        document->setUndoRedoEnabled(false);
+        QTextCursor end(document);
+        end.movePosition(QTextCursor::End);
+        for (qsizetype start = firstPart; start < shown.size();) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            const qsizetype stop = endOfLines(shown, start, kLinesShownAtOnce);
+            end.insertText(shown.sliced(start, stop - start));
+            start = stop;
+        }
+        document->setUndoRedoEnabled(true);
+    }
     m_halText->document()->setModified(false);
     m_halText->moveCursor(QTextCursor::Start);
 }
@@ -692,6 +759,11 @@ bool MainWindow::hasUnexportedWork() const {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // Not while a file opens: the window stays until the file is there.
+    if (m_opening) {
+        event->ignore();
+        return;
+    }
     if (hasUnexportedWork() && !confirmDiscardChanges()) {
         event->ignore();
         return;

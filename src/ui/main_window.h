@@ -127,6 +127,11 @@ private:
     SettingsWindow* m_settingsWindow = nullptr;
     MachineOfForm factsOfForm();
     std::optional<QByteArray> iniToExport(const MachineOfForm& facts, const QString& machineName);
+    // The INI read with the file last opened, if any: Generate's notes ask for nothing it has.
+    QString m_iniRead;
+    // Whether a file is opening: its text filling the box and its check running (see
+    // openWithoutAsking), while the window serves its events.
+    bool m_opening = false;
 };
 
 } // namespace halconf

@@ -22,8 +22,12 @@ namespace {
 // Room the window manager takes around a box (title bar and borders), which is not known before
 // the box is shown.
 constexpr int kFrameAllowance = 64;
-// The width at which a long message wraps, as QMessageBox wraps its own text.
+// The width at which a long message wraps in the box of the program's own.
 constexpr int kLongTextWidth = 600;
+// QMessageBox's own width for a text it wraps (at most half the screen's width), and what its
+// icon column and margins take of it beside the icon.
+constexpr int kMessageBoxSoftWidth = 500;
+constexpr int kMessageBoxMargins = 64;
 
 // The box's icon, and the same icon as the style draws it for a box of the program's own.
 struct IconOf {
@@ -102,9 +106,15 @@ std::unique_ptr<QDialog> makeMessageBox(MessageIcon icon, std::string_view capti
         std::make_unique<QMessageBox>(iconOf(icon).box, toQString(caption), shownText, QMessageBox::Ok);
     // A machine name in the success message is shown as typed, never read as markup.
     box->setTextFormat(Qt::PlainText);
+    // QMessageBox sizes itself only when shown, wrapping a long text at about half the screen's
+    // width (at most 500 pixels) less its icon and margins, far narrower than kLongTextWidth: the
+    // text is measured at that narrower width, so that a box that would not fit scrolls instead.
+    const int iconSize = box->style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
+    const int wrapWidth =
+        std::max(std::min(available.width() / 2, kMessageBoxSoftWidth) - iconSize - kMessageBoxMargins, 100);
     const QRect needed =
-        box->fontMetrics().boundingRect(QRect(0, 0, kLongTextWidth, 1 << 20), Qt::TextWordWrap, shownText);
-    const int chrome = 2 * box->style()->pixelMetric(QStyle::PM_MessageBoxIconSize) + kFrameAllowance;
+        box->fontMetrics().boundingRect(QRect(0, 0, wrapWidth, 1 << 20), Qt::TextWordWrap, shownText);
+    const int chrome = 2 * iconSize + kFrameAllowance;
     if (needed.height() + chrome <= available.height())
         return box;
     return scrollingBox(icon, toQString(caption), shownText, available);

@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <string>
+
 namespace halconf {
 namespace {
 
@@ -117,7 +122,7 @@ TEST(CheckConfig, NamesBothFunctionsOnOneJointPin) {
     config.inputs[0] = {"全部原点限位", "", "GPIO6"};
     config.inputs[5] = {"全部限位", "", "GPIO12"};
     const std::vector<Finding> found = checkConfig(config);
-    ASSERT_EQ(found.size(), 4u);
+    ASSERT_EQ(found.size(), 5u);
     // One finding per pair of functions, at the first pin they share, named in the order the
     // joint blocks write their nets; the findings in the order of their first rows.
     EXPECT_EQ(
@@ -132,9 +137,156 @@ TEST(CheckConfig, NamesBothFunctionsOnOneJointPin) {
     EXPECT_EQ(describe(found[1].rows), " I1 I3");
     EXPECT_EQ(found[2].kind, FindingKind::HomeIgnoreLimits);
     EXPECT_NE(found[2].text.find("[JOINT_0], [JOINT_1], [JOINT_2], [JOINT_3]:"), std::string::npos);
-    EXPECT_NE(found[3].text.find("\"A轴负限位\" and \"全部限位\" both feed joint.3.neg-lim-sw-in"),
+    EXPECT_EQ(found[3].kind, FindingKind::SharedHomeSwitch);
+    EXPECT_EQ(describe(found[3].rows), " I1");
+    EXPECT_NE(found[4].text.find("\"A轴负限位\" and \"全部限位\" both feed joint.3.neg-lim-sw-in"),
               std::string::npos);
-    EXPECT_EQ(describe(found[3].rows), " I3 I6");
+    EXPECT_EQ(describe(found[4].rows), " I3 I6");
+}
+
+// One switch on every joint's home pin: LinuxCNC homes the joints of one HOME_SEQUENCE at once,
+// so the INI must home them one after another and let none start while the switch is closed.
+TEST(CheckConfig, SaysHowToHomeJointsOfOneSwitch) {
+    MachineConfig config;
+    config.axisCount = "2";
+    config.inputs[3] = {"全部原点限位", "", "GPIO6"};
+    const std::vector<Finding> found = checkConfig(config);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].kind, FindingKind::HomeIgnoreLimits);
+    EXPECT_EQ(found[1].kind, FindingKind::SharedHomeSwitch);
+    EXPECT_EQ(found[1].severity, FindingSeverity::ForTheIni);
+    EXPECT_EQ(found[1].field, FindingField::Function);
+    EXPECT_EQ(describe(found[1].rows), " I4");
+    EXPECT_EQ(
+        found[1].text,
+        "[JOINT_0]、[JOINT_1] 共用一个原点开关：请在 INI 中给这些段各写一个不同的 HOME_SEQUENCE（如 0、1、2，"
+        "逐个回零），并都写 HOME_IS_SHARED = 1，HOME 要离开开关：同一顺序的关节同时回零，一个关节压下开关时其余关节"
+        "也停在错误的位置。"
+        "[JOINT_0], [JOINT_1] share one home switch: give each of these sections a HOME_SEQUENCE of its own in "
+        "the INI (such as 0, 1, 2, so that they home one after another), HOME_IS_SHARED = 1 in each, and a "
+        "HOME off the switch: joints of one sequence home at once, and when one closes the switch the others "
+        "stop at the wrong place too！");
+    // A joint's own home switch homes that joint alone.
+    config.inputs[3] = {"Y轴原点限位", "", "GPIO6"};
+    for (const Finding& finding : checkConfig(config))
+        EXPECT_NE(finding.kind, FindingKind::SharedHomeSwitch) << finding.text;
+}
+
+using IniKeys = std::map<std::string, std::string>; // "JOINT_0 HOME_SEQUENCE" -> "0", "HAL HALCMD 2" -> ...
+
+IniValueOf valuesOf(const IniKeys& keys) {
+    return [&keys](std::string_view section, std::string_view key, int n) -> std::optional<std::string_view> {
+        const std::string name =
+            std::string(section) + " " + std::string(key) + (n > 1 ? " " + std::to_string(n) : "");
+        const auto found = keys.find(name);
+        return found == keys.end() ? std::nullopt : std::optional<std::string_view>(found->second);
+    };
+}
+
+// Beside the INI read with an opened file, no note asks for what that INI has: HOME_IGNORE_LIMITS
+// and halui are the INI check's to judge at the INI's lines, and the shared home switch's advice
+// goes once every joint homes in a sequence of its own with HOME_IS_SHARED.
+TEST(CheckConfig, NotesBesideAnIniAskOnlyForWhatItLacks) {
+    MachineConfig config;
+    config.axisCount = "3";
+    config.inputs[0] = {"全部原点限位", "", "GPIO5"};
+    config.inputs[1] = {"全部回零", "", "GPIO6"};
+    config.inputs[2] = {"X轴原点", "", "GPIO5"}; // a GPIO twice: refused whatever the INI says
+    using Keys = IniKeys;
+    auto shared = [](const char* s0, const char* s1, const char* s2, const char* on) {
+        return Keys{{"JOINT_0 HOME_SEQUENCE", s0},  {"JOINT_1 HOME_SEQUENCE", s1},
+                    {"JOINT_2 HOME_SEQUENCE", s2},  {"JOINT_0 HOME_IS_SHARED", on},
+                    {"JOINT_1 HOME_IS_SHARED", on}, {"JOINT_2 HOME_IS_SHARED", on}};
+    };
+    struct Case {
+        const char* what;
+        Keys keys;
+        bool advised;
+    };
+    const Case cases[] = {
+        {"nothing", {}, true},
+        {"one after another", shared("0", "1", "2", "1"), false},
+        {"YES in any case, negative sequences", shared("-1", "2", "0", "yes"), false},
+        {"TRUE", shared("2", "1", "0", "True"), false},
+        {"two joints together", shared("0", "1", "1", "1"), true},
+        {"-1 and 1 are one sequence", shared("0", "-1", "1", "1"), true},
+        {"not shared", shared("0", "1", "2", "0"), true},
+        {"shared NO", shared("0", "1", "2", "NO"), true},
+        {"a sequence missing",
+         Keys{{"JOINT_0 HOME_SEQUENCE", "0"},
+              {"JOINT_1 HOME_SEQUENCE", "1"},
+              {"JOINT_0 HOME_IS_SHARED", "1"},
+              {"JOINT_1 HOME_IS_SHARED", "1"},
+              {"JOINT_2 HOME_IS_SHARED", "1"}},
+         true},
+    };
+    const std::vector<Finding> all = checkConfig(config);
+    auto count = [](const std::vector<Finding>& findings, FindingKind kind) {
+        return std::count_if(findings.begin(), findings.end(),
+                             [&](const Finding& f) { return f.kind == kind; });
+    };
+    ASSERT_EQ(count(all, FindingKind::HomeIgnoreLimits), 1);
+    ASSERT_EQ(count(all, FindingKind::AllHomeNeedsHalui), 1);
+    ASSERT_EQ(count(all, FindingKind::SharedHomeSwitch), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<Finding> beside = findingsBesideCheckedIni(all, config, valuesOf(c.keys));
+        EXPECT_EQ(count(beside, FindingKind::HomeIgnoreLimits), 0);
+        EXPECT_EQ(count(beside, FindingKind::AllHomeNeedsHalui), 0);
+        EXPECT_EQ(count(beside, FindingKind::SharedHomeSwitch), c.advised ? 1 : 0);
+        // Everything else stays, in its order.
+        EXPECT_EQ(beside.size(), all.size() - (c.advised ? 2 : 3));
+        EXPECT_EQ(beside.front().kind, FindingKind::SharedGpioLine);
+    }
+}
+
+// Beside the INI alone (Generate after an INI was opened), a note goes only when the INI does
+// what it asks.
+TEST(CheckConfig, NotesBesideTheIniOfTheLastOpenGoOnlyWhenItHasThem) {
+    MachineConfig config;
+    config.axisCount = "3";
+    config.inputs[0] = {"Y轴原点限位", "", "GPIO5"};
+    config.inputs[1] = {"全部回零", "", "GPIO6"};
+    const std::vector<Finding> all = checkConfig(config);
+    ASSERT_EQ(all.size(), 2u);
+    struct Case {
+        const char* what;
+        IniKeys keys;
+        std::vector<FindingKind> kept;
+    };
+    const Case cases[] = {
+        {"nothing", {}, {FindingKind::HomeIgnoreLimits, FindingKind::AllHomeNeedsHalui}},
+        {"HOME_IGNORE_LIMITS of another joint",
+         {{"JOINT_0 HOME_IGNORE_LIMITS", "YES"}},
+         {FindingKind::HomeIgnoreLimits, FindingKind::AllHomeNeedsHalui}},
+        {"HOME_IGNORE_LIMITS of Y",
+         {{"JOINT_1 HOME_IGNORE_LIMITS", "YES"}},
+         {FindingKind::AllHomeNeedsHalui}},
+        {"HOME_IGNORE_LIMITS off",
+         {{"JOINT_1 HOME_IGNORE_LIMITS", "NO"}},
+         {FindingKind::HomeIgnoreLimits, FindingKind::AllHomeNeedsHalui}},
+        {"halui without its HALCMD",
+         {{"HAL HALUI", "halui"}, {"HAL HALCMD", "net din-00 => halui.program.run"}},
+         {FindingKind::HomeIgnoreLimits, FindingKind::AllHomeNeedsHalui}},
+        {"halui with it, second",
+         {{"HAL HALUI", "halui"},
+          {"HAL HALCMD", "net din-00 => halui.program.run"},
+          {"HAL HALCMD 2", "net all-home => halui.home-all"}},
+         {FindingKind::HomeIgnoreLimits}},
+        {"the HALCMD without halui",
+         {{"HAL HALCMD", "net all-home => halui.home-all"}},
+         {FindingKind::HomeIgnoreLimits, FindingKind::AllHomeNeedsHalui}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<FindingKind> kept;
+        for (const Finding& finding : findingsBesideIni(all, config, valuesOf(c.keys)))
+            kept.push_back(finding.kind);
+        std::sort(kept.begin(), kept.end());
+        std::vector<FindingKind> expected = c.kept;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(kept, expected);
+    }
 }
 
 TEST(CheckConfig, GivesThePi5NameOfGpio0AndGpio1) {

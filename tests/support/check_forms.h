@@ -309,7 +309,11 @@ inline const std::vector<CheckForm>& checkForms() {
           {FindingKind::HomeIgnoreLimits,
            forIni,
            {inputRow(2)},
-           "请在 INI 的 [JOINT_0]、[JOINT_1]、[JOINT_2] 段写 HOME_IGNORE_LIMITS = YES"}},
+           "请在 INI 的 [JOINT_0]、[JOINT_1]、[JOINT_2] 段写 HOME_IGNORE_LIMITS = YES"},
+          {FindingKind::SharedHomeSwitch,
+           forIni,
+           {inputRow(2)},
+           "[JOINT_0]、[JOINT_1]、[JOINT_2] 共用一个原点开关"}},
          "Pin 'joint.2.home-sw-in' was already linked to signal 'home-z'"},
         {"home-and-limits-one-gpio",
          [] {
@@ -329,10 +333,11 @@ inline const std::vector<CheckForm>& checkForms() {
          [] {
              return withRows("2", {}, {{"全部原点限位", "", "GPIO5"}});
          },
-         {{FindingKind::HomeIgnoreLimits,
+         {{FindingKind::HomeIgnoreLimits, forIni, {inputRow(1)}, "in [JOINT_0], [JOINT_1]: the home switch"},
+          {FindingKind::SharedHomeSwitch,
            forIni,
            {inputRow(1)},
-           "in [JOINT_0], [JOINT_1]: the home switch"}}},
+           "[JOINT_0], [JOINT_1] share one home switch: give each of these sections a HOME_SEQUENCE of its own"}}},
         {"switch-of-an-axis-the-machine-lacks",
          [] {
              return withRows(

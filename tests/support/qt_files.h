@@ -13,6 +13,11 @@
 
 #include <string_view>
 
+// The window tests' folders (HALCONF_TEST_DATA_DIR, HALCONF_ARTIFACT_DIR), where the build made them.
+#if __has_include("qt_test_paths.h")
+#include "qt_test_paths.h"
+#endif
+
 namespace halconf::test {
 
 inline QString q(std::string_view utf8) {

@@ -3,6 +3,8 @@
 
 #include "machine/machine_config.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -42,5 +44,17 @@ inline std::string joined(const std::vector<std::string>& lines, std::string_vie
 // A file of tests/data, `name` in UTF-8.
 std::filesystem::path testDataPath(std::string_view name);
 std::string readGolden(const std::string& name);
+
+// A path that the build gives as UTF-8 (a u8"" literal). A narrow path is read in the ANSI code
+// page on Windows and misses a checkout under a folder named in Chinese at code page 936.
+std::filesystem::path pathOfUtf8(std::u8string_view utf8);
+
+// The path as UTF-8 for a message, on every system.
+std::string utf8Of(const std::filesystem::path& path);
+
+// The bytes of the file at `path` into `bytes`; a failure says `what` cannot be read and names the
+// path, so that ASSERT_TRUE(readFixture(...)) ends the test with that one message.
+::testing::AssertionResult readFixture(const std::filesystem::path& path, std::string_view what,
+                                       std::string& bytes);
 
 } // namespace halconf::test

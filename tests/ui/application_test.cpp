@@ -12,6 +12,7 @@
 #include "files/config_exporter.h"
 #include "generate/hal_generator.h"
 #include "generate/pin_lists.h"
+#include "qt_test_paths.h"
 #include "ui/application.h"
 #include "ui/choice_box.h"
 #include "ui/main_window.h"

@@ -138,6 +138,18 @@ void answerCloseQuestion(CloseQuestion& seen, bool withEnter) {
     answerQuestion(seen, withEnter, QMessageBox::DestructiveRole);
 }
 
+// A three-axis form whose every row drives a line the Pi lacks, each output row on X step: a finding
+// or more a row.
+MachineConfig everyRowFaultyConfig() {
+    MachineConfig config;
+    config.axisCount = "3";
+    for (std::size_t r = 0; r < kOutputRowCount; ++r)
+        config.outputs[r] = {"X轴脉冲", "", "GPIO9" + std::to_string(r)};
+    for (std::size_t r = 0; r < kInputRowCount; ++r)
+        config.inputs[r] = {"", "", "GPIO9" + std::to_string(r)};
+    return config;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(PickWay)
@@ -196,6 +208,8 @@ private slots:
     void closedListShowsTheStartOfItsText();
     void findingsFollowTheTextAndMarkTheirFields();
     void longFindingsBoxFitsTheScreen();
+    void findingsBoxIsNeverTallerThanTheScreen_data();
+    void findingsBoxIsNeverTallerThanTheScreen();
     void screenshot();
 
 private:
@@ -1505,12 +1519,7 @@ void MainWindowTest::findingsFollowTheTextAndMarkTheirFields() {
 // A form with 36 faults: the box fits a 1080-pixel screen, its OK button in reach, and it says
 // each thing once.
 void MainWindowTest::longFindingsBoxFitsTheScreen() {
-    MachineConfig config;
-    config.axisCount = "3";
-    for (std::size_t r = 0; r < kOutputRowCount; ++r)
-        config.outputs[r] = {"X轴脉冲", "", "GPIO9" + std::to_string(r)};
-    for (std::size_t r = 0; r < kInputRowCount; ++r)
-        config.inputs[r] = {"", "", "GPIO9" + std::to_string(r)};
+    MachineConfig config = everyRowFaultyConfig();
     config.inputs[0].function = "全部回零";
     config.inputs[1] = {"Y轴原点", "40", ""};
     const std::vector<Finding> findings = checkConfig(config);
@@ -1545,6 +1554,51 @@ void MainWindowTest::longFindingsBoxFitsTheScreen() {
     // A short message stays an ordinary message box.
     std::unique_ptr<QDialog> shortBox = makeMessageBox(MessageIcon::Error, kMessageCaption, "x", available);
     QVERIFY(qobject_cast<QMessageBox*>(shortBox.get()));
+}
+
+void MainWindowTest::findingsBoxIsNeverTallerThanTheScreen_data() {
+    QTest::addColumn<QString>("screen");
+    for (const QScreen* screen : QGuiApplication::screens())
+        QTest::newRow(qPrintable(screen->name())) << screen->name();
+}
+
+// At every length, from a few findings to many, on every screen: the box, with room for its frame,
+// and its OK button stay inside the screen's available area.
+void MainWindowTest::findingsBoxIsNeverTallerThanTheScreen() {
+    QFETCH(QString, screen);
+    constexpr int kWindowManagerFrame = 48;
+    const auto screens = QGuiApplication::screens();
+    const auto found =
+        std::find_if(screens.begin(), screens.end(), [&](QScreen* s) { return s->name() == screen; });
+    QVERIFY(found != screens.end());
+    const QRect available = (*found)->availableGeometry();
+    // Real findings' paragraphs, as many as a form can give and more.
+    const QStringList paragraphs = q(findingsMessage(checkConfig(everyRowFaultyConfig())))
+                                       .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QVERIFY(paragraphs.size() > 30);
+    for (qsizetype count = 1; count <= 2 * paragraphs.size(); ++count) {
+        QStringList shown;
+        for (qsizetype i = 0; i < count; ++i)
+            shown << paragraphs[i % paragraphs.size()];
+        const std::string message = shown.join(QStringLiteral("\r\n")).toStdString();
+        std::unique_ptr<QDialog> box =
+            makeMessageBox(MessageIcon::Warning, kMessageCaption, message, available);
+        box->move(available.topLeft());
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        // Offscreen windows have no frame: a window manager's title bar and borders need room too.
+        QVERIFY2(box->frameGeometry().height() + kWindowManagerFrame <= available.height(),
+                 qPrintable(QStringLiteral("%1 paragraphs: %2 px on %3 px")
+                                .arg(count)
+                                .arg(box->frameGeometry().height())
+                                .arg(available.height())));
+        QVERIFY(box->frameGeometry().width() <= available.width());
+        auto* ok = box->findChild<QPushButton*>();
+        QVERIFY(ok && ok->isVisible());
+        QVERIFY(
+            QRect(QPoint(0, 0), box->size()).contains(QRect(ok->mapTo(box.get(), QPoint(0, 0)), ok->size())));
+        box->hide();
+    }
 }
 
 void MainWindowTest::screenshot() {

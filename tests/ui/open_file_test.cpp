@@ -35,8 +35,18 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace halconf;
 
@@ -144,10 +154,15 @@ private slots:
     void exportAsksBeforeReplacingAForeignDesktopFile();
     void refusedFileLeavesFormAndBox_data();
     void refusedFileLeavesFormAndBox();
+    void specialFileIsRefusedAtOnce_data();
+    void specialFileIsRefusedAtOnce();
     void openedGpio0IsMarked();
     void anIniOpensItsHalFileAndIsCheckedWithIt();
     void aHalFileIsCheckedWithTheIniBesideIt();
+    void notesAgreeWithTheIniRead_data();
+    void notesAgreeWithTheIniRead();
     void aLineFarPastHalcmdsIsShownUnwrapped();
+    void aFileOfManyLinesOpensWholeWhileTheWindowPaints();
     void screenshotAfterOpeningAHandEditedFile();
 
 private:
@@ -579,6 +594,61 @@ void OpenFileTest::refusedFileLeavesFormAndBox() {
     QCOMPARE(halText()->toPlainText(), text);
 }
 
+void OpenFileTest::specialFileIsRefusedAtOnce_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("fifo");
+#ifdef Q_OS_UNIX
+    QTest::newRow("FIFO without a writer") << elsewhere(QStringLiteral("pipe")) << true;
+    QTest::newRow("FIFO named as an INI") << elsewhere(QStringLiteral("pipe.ini")) << true;
+    QTest::newRow("device that never ends") << QStringLiteral("/dev/zero") << false;
+    QTest::newRow("empty device") << QStringLiteral("/dev/null") << false;
+#endif
+}
+
+// A FIFO with no writer would block the open for ever, and a device may never end: each is refused
+// before it is read, with one message, and the form and the box stay as they were.
+void OpenFileTest::specialFileIsRefusedAtOnce() {
+#ifndef Q_OS_UNIX
+    QSKIP("FIFOs and /dev are POSIX");
+#else
+    QFETCH(QString, path);
+    QFETCH(bool, fifo);
+    if (fifo) {
+        QFile::remove(path);
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }
+    // Should the open block after all, a writer comes and goes after a while, so that the test
+    // fails on what is said instead of hanging.
+    std::mutex mutex;
+    std::condition_variable doneChanged;
+    bool done = false;
+    std::thread writer([&] {
+        std::unique_lock lock(mutex);
+        if (doneChanged.wait_for(lock, std::chrono::seconds(5), [&] { return done; }) || !fifo)
+            return;
+        const int handle = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+        if (handle >= 0)
+            ::close(handle);
+    });
+    const QString text = halText()->toPlainText();
+    const bool opened = m_window->openFile(path);
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+    }
+    doneChanged.notify_one();
+    writer.join();
+    if (fifo)
+        QFile::remove(path);
+    QVERIFY(!opened);
+    QCOMPARE(m_messages.shown.size(), std::size_t{1});
+    QCOMPARE(m_messages.shown[0].icon, MessageIcon::Error);
+    QCOMPARE(q(m_messages.shown[0].text), q(kOpenRefusedMessage) + QDir::toNativeSeparators(path) +
+                                              QStringLiteral("\r\n") + q(kSpecialFileReason));
+    QCOMPARE(halText()->toPlainText(), text);
+#endif
+}
+
 // A file of an earlier version drives GPIO0, which the Pi 5 has no line of: the check says so at
 // once and frames the row's GPIO field.
 void OpenFileTest::openedGpio0IsMarked() {
@@ -665,6 +735,102 @@ void OpenFileTest::aHalFileIsCheckedWithTheIniBesideIt() {
     QVERIFY2(said.contains(QStringLiteral("JOINTS")), qPrintable(said));
 }
 
+void OpenFileTest::notesAgreeWithTheIniRead_data() {
+    QTest::addColumn<QString>("function");
+    QTest::addColumn<QByteArrayList>(
+        "jointKeys"); // in place of "HOME_SEQUENCE = 0" of [JOINT_0] to [JOINT_2]
+    QTest::addColumn<QStringList>("said");
+    QTest::addColumn<QStringList>("unsaid");
+    QTest::addColumn<bool>("framed");
+    // Generate afterwards, beside the same INI, which no INI check reads then.
+    QTest::addColumn<QStringList>("generateSays");
+    QTest::addColumn<QStringList>("generateDoesNotSay");
+    QTest::addColumn<bool>("framedAfterGenerate");
+    const QString anyIgnoreRequest = QStringLiteral("HOME_IGNORE_LIMITS = YES in [");
+    const QString ignoreRequest = QStringLiteral("HOME_IGNORE_LIMITS = YES in [JOINT_1]:");
+    const QString ignoreMissing = QStringLiteral("HOME_IGNORE_LIMITS = YES is missing");
+    const QString sharedAdvice = QStringLiteral("share one home switch");
+    QTest::newRow("home and limits of Y, the INI has HOME_IGNORE_LIMITS")
+        << QStringLiteral("Y轴原点限位")
+        << QByteArrayList{"HOME_SEQUENCE = 0", "HOME_SEQUENCE = 0\nHOME_IGNORE_LIMITS = YES",
+                          "HOME_SEQUENCE = 0"}
+        << QStringList{} << QStringList{ignoreRequest, ignoreMissing} << false << QStringList{}
+        << QStringList{anyIgnoreRequest} << false;
+    // The INI check says it at the INI's line; the form's request would say it twice.
+    QTest::newRow("home and limits of Y, the INI lacks it")
+        << QStringLiteral("Y轴原点限位")
+        << QByteArrayList{"HOME_SEQUENCE = 0", "HOME_SEQUENCE = 0", "HOME_SEQUENCE = 0"}
+        << QStringList{ignoreMissing} << QStringList{ignoreRequest} << false << QStringList{ignoreRequest}
+        << QStringList{} << true;
+    QTest::newRow("one switch for all, homed one after another")
+        << QStringLiteral("全部原点限位")
+        << QByteArrayList{"HOME_SEQUENCE = 0\nHOME_IS_SHARED = 1\nHOME_IGNORE_LIMITS = YES",
+                          "HOME_SEQUENCE = 1\nHOME_IS_SHARED = 1\nHOME_IGNORE_LIMITS = YES",
+                          "HOME_SEQUENCE = 2\nHOME_IS_SHARED = 1\nHOME_IGNORE_LIMITS = YES"}
+        << QStringList{} << QStringList{sharedAdvice, ignoreMissing} << false << QStringList{}
+        << QStringList{sharedAdvice, anyIgnoreRequest} << false;
+    QTest::newRow("one switch for all, homed together")
+        << QStringLiteral("全部原点限位")
+        << QByteArrayList{"HOME_SEQUENCE = 0\nHOME_IGNORE_LIMITS = YES",
+                          "HOME_SEQUENCE = 0\nHOME_IGNORE_LIMITS = YES",
+                          "HOME_SEQUENCE = 0\nHOME_IGNORE_LIMITS = YES"}
+        << QStringList{sharedAdvice} << QStringList{ignoreMissing} << true << QStringList{sharedAdvice}
+        << QStringList{anyIgnoreRequest} << true;
+}
+
+// An INI opens its HAL file with the INI's own keys in view: the notes ask for nothing the INI has,
+// and a row that is fine is not framed. The switch is on input row 2 (in place of home Y), or on
+// row 1 alone when it homes every joint.
+void OpenFileTest::notesAgreeWithTheIniRead() {
+    QFETCH(QString, function);
+    QFETCH(QByteArrayList, jointKeys);
+    QFETCH(QStringList, said);
+    QFETCH(QStringList, unsaid);
+    QFETCH(bool, framed);
+    QFETCH(QStringList, generateSays);
+    QFETCH(QStringList, generateDoesNotSay);
+    QFETCH(bool, framedAfterGenerate);
+    MachineConfig config = test::exampleMillConfig();
+    const bool alone = function == QStringLiteral("全部原点限位");
+    const std::size_t row = alone ? 0 : 1;
+    if (alone)
+        config.inputs = {};
+    config.inputs[row] = {function.toStdString(), "", "GPIO6", false};
+    const QString folder = machineFolder();
+    QVERIFY(!folder.isEmpty());
+    writeBytes(folder + QStringLiteral("/my-mill"), generatedFile(config));
+    QByteArray ini = fileBytes(folder + QStringLiteral("/mill.ini"));
+    for (qsizetype j = 0; j < jointKeys.size(); ++j) {
+        const qsizetype section = ini.indexOf("\n[JOINT_" + QByteArray::number(j) + "]\n");
+        const qsizetype key = ini.indexOf("HOME_SEQUENCE = 0", section);
+        QVERIFY(section >= 0 && key > section);
+        ini.replace(key, qstrlen("HOME_SEQUENCE = 0"), jointKeys[j]);
+    }
+    writeBytes(folder + QStringLiteral("/mill.ini"), ini);
+
+    QVERIFY(m_window->openFile(folder + QStringLiteral("/mill.ini")));
+    QCOMPARE(m_window->form().config().inputs[row].function, function.toStdString());
+    const QString message = m_messages.shown.empty() ? QString() : q(m_messages.shown.back().text);
+    for (const QString& part : said)
+        QVERIFY2(message.contains(part), qPrintable(part + QStringLiteral(" not in:\n") + message));
+    for (const QString& part : unsaid)
+        QVERIFY2(!message.contains(part), qPrintable(part + QStringLiteral(" in:\n") + message));
+    const QString fields = QStringLiteral("inputs.%1.").arg(row + 1);
+    QCOMPARE(!find<QWidget>(fields + QStringLiteral("function"))->styleSheet().isEmpty(), framed);
+    for (const char* field : {"gpio", "headerPin"})
+        QVERIFY2(find<QWidget>(fields + QLatin1String(field))->styleSheet().isEmpty(), field);
+
+    const std::size_t shown = m_messages.shown.size();
+    m_window->generate();
+    const QString generated = m_messages.shown.size() > shown ? q(m_messages.shown.back().text) : QString();
+    for (const QString& part : generateSays)
+        QVERIFY2(generated.contains(part), qPrintable(part + QStringLiteral(" not in:\n") + generated));
+    for (const QString& part : generateDoesNotSay)
+        QVERIFY2(!generated.contains(part), qPrintable(part + QStringLiteral(" in:\n") + generated));
+    QCOMPARE(!find<QWidget>(fields + QStringLiteral("function"))->styleSheet().isEmpty(),
+             framedAfterGenerate);
+}
+
 // A line far past the 1,023 bytes halcmd reads would take the box seconds to wrap: the opened text
 // is shown unwrapped, and Generate's text wraps again.
 void OpenFileTest::aLineFarPastHalcmdsIsShownUnwrapped() {
@@ -678,6 +844,44 @@ void OpenFileTest::aLineFarPastHalcmdsIsShownUnwrapped() {
     m_window->generate();
     QCOMPARE(halText()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     QCOMPARE(halText()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
+// A file of many short lines goes into the box in parts, the window serving its events between
+// them: the box then holds the file exactly, with no history and no change; a close or another
+// open that arrives meanwhile is not taken.
+void OpenFileTest::aFileOfManyLinesOpensWholeWhileTheWindowPaints() {
+    const QString path = elsewhere(QStringLiteral("many"));
+    QByteArray bytes = golden("typical.hal");
+    for (int i = 0; i < 100000; ++i)
+        bytes.append(i % 2 == 0 ? "#\r\n" : "# 第 2 行\r\n");
+    writeBytes(path, bytes);
+    const QString other = elsewhere(QStringLiteral("other"));
+    writeBytes(other, golden("mpg.hal"));
+    int turns = 0;
+    bool closed = true;
+    bool otherOpened = true;
+    QTimer beat;
+    beat.setInterval(0);
+    connect(&beat, &QTimer::timeout, this, [&] {
+        if (++turns == 1) {
+            closed = m_window->close();
+            otherOpened = m_window->openFile(other);
+        }
+    });
+    beat.start();
+    QVERIFY(m_window->openFile(path));
+    beat.stop();
+    QVERIFY(turns > 0);
+    QVERIFY(!closed);
+    QVERIFY(!otherOpened);
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(halText()->toPlainText(), shownText(bytes));
+    QVERIFY(!halText()->document()->isUndoAvailable());
+    QVERIFY(!halText()->document()->isModified());
+    QCOMPARE(halText()->textCursor().position(), 0);
+    QCOMPARE(halText()->document()->blockCount(), shownText(bytes).count(u'\n') + 1);
+    // The form is the file's.
+    QCOMPARE(m_window->form().config().outputs[0].gpio, std::string("GPIO17"));
 }
 
 void OpenFileTest::screenshotAfterOpeningAHandEditedFile() {

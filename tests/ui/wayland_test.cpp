@@ -4,6 +4,7 @@
 // run_under_weston.sh. Qt learns no work area from a Wayland compositor: its available area is the
 // whole output, so only the compositor can fit the window beside the panel.
 
+#include "qt_test_paths.h"
 #include "support/recording_sink.h"
 #include "ui/main_window.h"
 #include "ui/window_layout.h"

@@ -75,7 +75,10 @@ std::size_t indexOf(const std::vector<std::string>& lines, const std::string& li
 
 // Hand edits of typical.hal (3 axes, X step on GPIO17, home X on GPIO5), one finding each.
 TEST(HalFileCheck, HandEditsOfAGeneratedFile) {
-    const std::vector<std::string> golden = test::linesOf(readGolden("typical.hal"), "\n");
+    // The edits index its lines: without the file the test ends here, with one message.
+    std::string typical;
+    ASSERT_TRUE(test::readFixture(test::testDataPath("typical.hal"), "the golden file", typical));
+    const std::vector<std::string> golden = test::linesOf(typical, "\n");
     const std::size_t xstep = indexOf(golden, "net xstep => hal_gpio.GPIO17-out\r");
     const std::vector<HandEdit> edits{
         {"net to a line that is not loaded", [&](auto& l) { l[xstep] = "net xstep => hal_gpio.GPIO20-out"; },

@@ -3,25 +3,56 @@
 #include "verify/ini_check.h"
 
 #include "support/full_config.h"
+#include "support/test_support.h"
 
 #include "generate/hal_generator.h"
 #include "verify/hal_file_check.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <string>
 
 namespace halconf {
 namespace {
 
-std::string exampleIni() {
-    std::ifstream in(reinterpret_cast<const char*>(HALCONF_EXAMPLE_INI), std::ios::binary);
-    EXPECT_TRUE(in) << "cannot read the example INI";
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// Every test starts from the example INI: without it a test ends at once with one message, and
+// none goes on to edit a text that is not there.
+class IniCheck : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(
+            test::readFixture(test::pathOfUtf8(HALCONF_EXAMPLE_INI), "the example INI", m_exampleIni));
+    }
+    const std::string& exampleIni() const { return m_exampleIni; }
+
+private:
+    std::string m_exampleIni;
+};
+
+// A fixture that is not there is one failure naming it; one under a folder named in Chinese reads
+// (at code page 936 on Windows too, where a narrow path would miss it).
+TEST(Fixture, ReadsByItsUtf8PathAndNamesAMissingOne) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / test::pathOfUtf8(u8"用户-夹具");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / test::pathOfUtf8(u8"机床.ini");
+    std::ofstream(file, std::ios::binary) << "[EMC]\r\nVERSION = 1.1\r\n";
+    std::string bytes;
+    EXPECT_TRUE(test::readFixture(file, "the INI", bytes));
+    EXPECT_EQ(bytes, "[EMC]\r\nVERSION = 1.1\r\n");
+
+    const std::filesystem::path missing = folder / test::pathOfUtf8(u8"没有.ini");
+    std::string untouched = "x";
+    const ::testing::AssertionResult read = test::readFixture(missing, "the example INI", untouched);
+    EXPECT_FALSE(read);
+    EXPECT_EQ(std::string(read.message()), "cannot read the example INI " + test::utf8Of(missing));
+    EXPECT_EQ(untouched, "x");
+    std::filesystem::remove_all(folder);
 }
 
 // The facts of a generated three-axis file with a home switch on each axis, named as the
@@ -66,7 +97,7 @@ int lineOf(std::string_view text, std::string_view needle, bool last = false) {
            static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
 }
 
-TEST(IniCheck, FindsWhatLinuxCncMakesOfTheIniAndTheHalFile) {
+TEST_F(IniCheck, FindsWhatLinuxCncMakesOfTheIniAndTheHalFile) {
     struct Case {
         const char* what;
         std::string_view from; // the example's text to change (its last occurrence with a leading '$')
@@ -163,7 +194,7 @@ TEST(IniCheck, FindsWhatLinuxCncMakesOfTheIniAndTheHalFile) {
     }
 }
 
-TEST(IniCheck, NeitherLineEndsNorAByteOrderMarkAreFindings) {
+TEST_F(IniCheck, NeitherLineEndsNorAByteOrderMarkAreFindings) {
     std::string crlf;
     for (const char c : exampleIni()) {
         if (c == '\n')
@@ -183,7 +214,7 @@ TEST(IniCheck, NeitherLineEndsNorAByteOrderMarkAreFindings) {
     EXPECT_EQ(findings.front().line, 1);
 }
 
-TEST(IniCheck, StepRateTextCarriesTheNumbers) {
+TEST_F(IniCheck, StepRateTextCarriesTheNumbers) {
     std::string text = exampleIni();
     text.replace(lineStart(text, "MAX_VELOCITY = 30.0", false), 19, "MAX_VELOCITY = 45.0");
     const auto read = readIniFile(text);
@@ -196,7 +227,7 @@ TEST(IniCheck, StepRateTextCarriesTheNumbers) {
 
 // The whole chain a user meets: a generated three-axis file with a home switch on each axis, walked
 // by the file check, beside the example INI, gives no finding on either side.
-TEST(IniCheck, TheExampleIniFitsAGeneratedFile) {
+TEST_F(IniCheck, TheExampleIniFitsAGeneratedFile) {
     const MachineConfig config = test::exampleMillConfig();
     const std::optional<std::string> text = HalGenerator::textOf(config);
     ASSERT_TRUE(text);

@@ -67,6 +67,18 @@ TEST(AnsiCodePage, RunsAtTheChineseCodePage) {
     EXPECT_EQ(GetACP(), 936u);
 }
 
+// The check runs from a checkout under folders named in Chinese, so that a file opened by a narrow
+// path fails it: the current folder's name has them, and its bytes in the ANSI code page are not
+// its UTF-8 bytes.
+TEST(AnsiCodePage, RunsUnderAFolderNamedInChinese) {
+    const std::filesystem::path folder = std::filesystem::current_path();
+    EXPECT_NE(folder.wstring().find(L"\u7528\u6237"), std::wstring::npos) << "not under 用户";
+    const std::u8string utf8 = folder.u8string();
+    const std::optional<std::string> ansi = encodeInAnsiCodePage(folder.u16string());
+    ASSERT_TRUE(ansi.has_value());
+    EXPECT_NE(*ansi, std::string(utf8.begin(), utf8.end()));
+}
+
 TEST(AnsiCodePage, GivesTheGbkBytesOfIconv) {
     ASSERT_EQ(GetACP(), 936u);
     const std::string samples = readBytes(u8"" HALCONF_GBK_SAMPLES);

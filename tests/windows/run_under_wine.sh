@@ -6,6 +6,9 @@
 # the ANSI code page of a Chinese Windows. Everything it makes stays in WORK_DIR and is made anew on
 # every run. It fails, and never skips, when a tool is missing.
 #
+# The folder names are one of its cases: a test that opens a file by a narrow path (read in the
+# ANSI code page on Windows) fails here.
+#
 # Usage: run_under_wine.sh SOURCE_DIR WORK_DIR
 set -euo pipefail
 
@@ -50,7 +53,9 @@ echo "== core, its tests and the ANSI encoder test for MinGW-w64"
 build=$checkout/build/windows
 cmake -S "$checkout" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
     -DHALCONF_BUILD_GUI=OFF -DHALCONF_BUILD_BENCH=OFF -DGTest_DIR="$work/googletest/lib/cmake/GTest"
-cmake --build "$build" -j "$jobs" --target machine_tests halfile_tests generate_tests check_tests read_tests ansi_code_page_test
+core_rooms=(machine halfile generate check read ini verify)
+corpus_programs=(hal_reader_corpus hal_check_corpus ini_reader_corpus ini_check_corpus)
+cmake --build "$build" -j "$jobs" --target "${core_rooms[@]/%/_tests}" "${corpus_programs[@]}" ansi_code_page_test
 
 echo "== resource script (icon) with windres"
 x86_64-w64-mingw32-windres -I "$checkout/packaging/windows" -O coff \
@@ -91,11 +96,33 @@ for attempt in 1 2 3; do
 done
 $made || fail "wineboot fails"
 
-# Run from inside the checkout, as a user would.
+# Run from inside the checkout, as a user would: every test program of the core's rooms, and the
+# fuzz targets' replay of their corpus named by its full path under the Chinese folders (Z: is
+# Wine's drive of the Linux root). The encoder test also checks that it runs under them.
 cd "$checkout"
 status=0
-for program in "$build"/tests/{machine,halfile,generate,check,read}/*_tests.exe "$build/tests/windows/ansi_code_page_test.exe"; do
-    echo "== wine ${program#"$checkout"/}"
-    with_wine_env wine "$program" || { echo "windows check: ${program##*/} failed under Wine" >&2; status=1; }
+run() {
+    echo "== wine ${1#"$checkout"/}"
+    with_wine_env wine "$@" || { echo "windows check: ${1##*/} failed under Wine" >&2; status=1; }
+}
+programs=0
+for room in "${core_rooms[@]}"; do
+    for program in "$build/tests/$room"/*_tests.exe; do
+        [ -f "$program" ] || fail "no test program in tests/$room"
+        run "$program"
+        programs=$((programs + 1))
+    done
 done
+[ "$programs" -eq "${#core_rooms[@]}" ] || fail "$programs test programs for ${#core_rooms[@]} rooms"
+run "$build/tests/windows/ansi_code_page_test.exe"
+windows_path() {
+    printf 'Z:%s' "${1//\//\\}"
+}
+run "$build/fuzz/hal_reader_corpus.exe" "$(windows_path "$checkout/tests/data")" "$(windows_path "$checkout/fuzz/seeds")"
+run "$build/fuzz/hal_check_corpus.exe" "$(windows_path "$checkout/tests/data")" "$(windows_path "$checkout/fuzz/seeds")" \
+    "$(windows_path "$checkout/fuzz/check_seeds")"
+run "$build/fuzz/ini_reader_corpus.exe" "$(windows_path "$checkout/examples/mill-3axis-mm.ini")" \
+    "$(windows_path "$checkout/fuzz/ini_seeds")"
+run "$build/fuzz/ini_check_corpus.exe" "$(windows_path "$checkout/examples/mill-3axis-mm.ini")" \
+    "$(windows_path "$checkout/fuzz/ini_seeds")"
 exit $status
