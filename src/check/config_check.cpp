@@ -367,12 +367,12 @@ bool ignoresLimitsWhereNeeded(const Finding& finding, const MachineConfig& confi
                               const IniValueOf& valueOf) {
     if (finding.rows.empty())
         return false;
-    const std::string& function =
-        config.inputs[static_cast<std::size_t>(finding.rows.front().row - 1)].function;
+    const FunctionId function = functionOf(
+        RowGroup::Input, config.inputs[static_cast<std::size_t>(finding.rows.front().row - 1)].function);
     std::size_t first = 0;
     std::size_t last = joints;
     for (std::size_t j = 0; j < joints; ++j)
-        if (function == kAxisTable[j].homeAndLimitsLabel) {
+        if (function == kAxisTable[j].homeAndLimits) {
             first = j;
             last = j + 1;
         }

@@ -303,9 +303,9 @@ void MainWindow::generate() {
     // the INI read with the file last opened (as it is now), no note asks for what that INI has.
     std::vector<Finding> findings = checkConfig(config);
     if (!m_iniRead.isEmpty()) {
-        const std::variant<LoadedIni, MachineFilesFailure> read = loadIni(m_iniRead);
-        if (const auto* ini = std::get_if<LoadedIni>(&read))
-            findings = findingsBesideIni(std::move(findings), config, valuesOf(ini->ini));
+        const std::variant<MachineFiles, MachineFilesFailure> read = openMachineFiles(m_iniRead);
+        if (const auto* machine = std::get_if<MachineFiles>(&read); machine && machine->ini)
+            findings = findingsBesideIni(std::move(findings), config, valuesOf(machine->ini->ini));
     }
     m_form->markFindings(findings);
     if (!findings.empty())
@@ -508,9 +508,8 @@ bool MainWindow::openWithoutAsking(const QString& path) {
     // second, and the window paints and serves its timers meanwhile (not the user's input, which
     // waits). Nothing the check reads changes until it is done.
     std::future<std::vector<CheckedFile>> fileCheck =
-        std::async(std::launch::async, [&machine, unit = m_form->config().unit] {
-            return checkMachineFiles(machine, unit);
-        });
+        std::async(std::launch::async,
+                   [&machine, unit = m_form->config().unit] { return checkMachineFiles(machine, unit); });
     {
         const QScopedValueRollback<bool> opening(m_opening, true);
         showOpenedText(file.text);
