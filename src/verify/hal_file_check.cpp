@@ -51,6 +51,11 @@ enum class FileFindingKind {
     InputGoesNowhere,
     GpioLineUnused,
     GpioOutputSkipped,
+    NetWithoutPin,
+    MotionWithoutKinematics,
+    NotFollowed,
+    DelfRefused,
+    AliasTaken,
 };
 
 struct FileFindingText {
@@ -62,7 +67,7 @@ struct FileFindingText {
 
 // What halcmd (src/hal/utils/halcmd.c, halcmd_commands.cc), hal_lib.c and the components do with
 // each case, and so what the user sees.
-constexpr std::array<FileFindingText, 28> kFileFindingTable{{
+constexpr std::array<FileFindingText, 33> kFileFindingTable{{
     {FileFindingKind::RefusedLine, Severity::Error,
      "halcmd 不能按原样执行这一行（字数过多、引号未闭合、行内有回车，或续行符 \\ 在文件末尾）：LinuxCNC 在此停止载入。"
      "halcmd cannot run this line as it stands (too many words, an open quote, a carriage return inside, or a \\ at the end of the file): LinuxCNC stops loading here."},
@@ -85,8 +90,8 @@ constexpr std::array<FileFindingText, 28> kFileFindingTable{{
      "{0} 在 inputs= 和 outputs= 里出现了两次，hal_gpio 不能两次打开同一条线而载入失败，LinuxCNC 只说 waitpid failed ... rtapi_app：每条线只写一次。"
      "{0} is named twice in inputs= and outputs=, and hal_gpio cannot open one line twice, so it does not load and LinuxCNC says only waitpid failed ... rtapi_app: name each line once."},
     {FileFindingKind::NotChecked, Severity::Note,
-     "这里没有 {0} 的引脚表：它的引脚不作检查。"
-     "There is no pin table for {0} here: its pins are not checked."},
+     "这里没有 {0} 的引脚表：从这一行起，找不到的引脚、参数、函数和线程不再报告。"
+     "There is no pin table for {0} here: from this line on, pins, parameters, functions and threads the check cannot find are not reported."},
     {FileFindingKind::NoSuchPin, Severity::Error,
      "引脚 {0} 不存在（Pin '{0}' does not exist）：LinuxCNC 在此停止载入。"
      "The pin {0} does not exist (Pin '{0}' does not exist): LinuxCNC stops loading here."},
@@ -147,6 +152,21 @@ constexpr std::array<FileFindingText, 28> kFileFindingTable{{
     {FileFindingKind::GpioOutputSkipped, Severity::Warning,
      "树莓派 5 上没有叫“{0}”的 GPIO 线：hal_gpio 跳过这个输出（The GPIO line {0} can not be found）照常载入，但它的引脚 hal_gpio.{0}-out 不存在，用到它的 net 会失败。"
      "The Raspberry Pi 5 has no GPIO line \"{0}\": hal_gpio skips this output (The GPIO line {0} can not be found) and loads on, but its pin hal_gpio.{0}-out does not exist, and a net that names it fails."},
+    {FileFindingKind::NetWithoutPin, Severity::Error,
+     "net {0} 没有写任何引脚（'net' requires at least one pin）：LinuxCNC 在此停止载入。"
+     "net {0} names no pin ('net' requires at least one pin): LinuxCNC stops loading here."},
+    {FileFindingKind::MotionWithoutKinematics, Severity::Error,
+     "motmod 之前没有载入运动学模块（loadrt [KINS]KINEMATICS）：motmod 载入失败（insmod for motmod failed），LinuxCNC 不启动：把 loadrt [KINS]KINEMATICS 写在 motmod 之前。"
+     "No kinematics module is loaded before motmod (loadrt [KINS]KINEMATICS), so motmod does not load (insmod for motmod failed) and LinuxCNC does not start: put loadrt [KINS]KINEMATICS before motmod."},
+    {FileFindingKind::NotFollowed, Severity::Note,
+     "这里不跟随 {0} 的效果：从这一行起，找不到的引脚、参数、函数、线程和信号不再报告。"
+     "The check does not follow what {0} does: from this line on, pins, parameters, functions, threads and signals it cannot find are not reported."},
+    {FileFindingKind::DelfRefused, Severity::Error,
+     "函数 {0} 不在线程 {1} 里，delf 失败（delf failed）：LinuxCNC 在此停止载入。"
+     "The function {0} is not in the thread {1}, so delf fails (delf failed): LinuxCNC stops loading here."},
+    {FileFindingKind::AliasTaken, Severity::Error,
+     "名字 {0} 已经是一个引脚、参数或别名（duplicate pin/alias name），alias 失败：LinuxCNC 在此停止载入。"
+     "The name {0} is a pin, parameter or alias already (duplicate pin/alias name), so alias fails: LinuxCNC stops loading here."},
 }};
 
 static_assert(rowsFollowTheirKinds(kFileFindingTable),
@@ -259,31 +279,50 @@ struct SignalState {
     bool uncheckedMember = false; // a pin of a component without a table is on it
     bool setBySets = false;
     int firstLine = 0;
+    std::size_t file = 0;             // the file of the session whose line made it
+    std::size_t writerFile = 0;       // the file of writerLine
+    std::vector<std::string> members; // every checked pin on it, for delsig and unlinkp
+    bool deleted = false;             // delsig
 };
 
 struct FunctionState {
     std::string component;
     int loadLine = 0;
     std::string thread;
+    std::size_t file = 0;
 };
 
 struct GpioLine {
     std::string name;
     bool input;
     int loadLine;
+    std::size_t file = 0;
 };
 
+// The HAL of one session: what the files run into it have made so far. Each file's findings go to
+// the list that beginFile() names.
 class HalWalk {
 public:
-    HalWalk(const LaunchContext& context, MachineOfFile& machine, std::vector<FileFinding>& findings)
-        : m_context(context), m_machine(machine), m_findings(findings) {}
+    explicit HalWalk(LaunchContext context) : m_context(std::move(context)) { startLauncher(); }
 
-    void startLauncher();
+    void beginFile(std::string_view fileName, std::vector<FileFinding>& findings);
     void run(const HalCommand& command);
-    void finish();
+    // Judges what needs the whole picture for what this file made, against the HAL as it stands now.
+    void finishFile();
+    const MachineOfFile& machine() const { return m_machine; }
 
 private:
+    using ItemMap = std::unordered_map<std::string, ItemState>;
+    void startLauncher();
     void say(FileFindingKind kind, int line, std::string_view value0 = {}, std::string_view value1 = {});
+    ItemMap::iterator findItem(const std::string& name);
+    bool accepted(std::string_view name) const { return m_blind || unchecked(name); }
+    void stopFollowing(std::string_view what, int line);
+    void alias(const std::vector<std::string>& words, int line);
+    void unalias(const std::vector<std::string>& words, int line);
+    void unlinkPin(const std::string& name, int line);
+    void deleteSignal(const std::string& name, int line);
+    void deleteFunction(const std::vector<std::string>& words, int line);
     void recordIniReferences(const HalCommand& command);
     void addComponent(const ComponentLoad& load, std::string_view component, int line);
     bool unchecked(std::string_view name) const;
@@ -293,16 +332,25 @@ private:
     void setValue(const std::string& name, const std::string& value, int line);
     void setSignal(const std::string& name, const std::string& value, int line);
     void newSignal(const std::string& name, const std::string& type, int line);
-    void net(const std::string& signal, std::span<const std::string> pins, int line);
+    void net(const std::string& signal, std::span<const std::string> pins, int line,
+             bool pinNameAllowed = false);
     void recordStepgenTiming(const std::string& name, const std::string& value);
     std::optional<GpioPin> gpioWriter(const SignalState& signal) const;
     void fillJointFacts();
 
-    const LaunchContext& m_context;
-    MachineOfFile& m_machine;
-    std::vector<FileFinding>& m_findings;
+    LaunchContext m_context;
+    MachineOfFile m_machine;
+    std::vector<FileFinding>* m_findings = nullptr;
+    std::size_t m_file = 0; // the files of the session, counted from 1
     std::optional<FileFindingKind> m_lastKind;
-    std::unordered_map<std::string, ItemState> m_items;
+    // Set once a component without a table is loaded or a command is not followed: from there a
+    // name the walk cannot find may well exist, and is accepted.
+    bool m_blind = false;
+    bool m_kinematicsLoaded = false;
+    ItemMap m_items;
+    std::unordered_map<std::string, std::string> m_aliasTarget; // alias -> the pin's own name
+    std::unordered_map<std::string, std::string> m_aliasOf;     // the pin's own name -> its alias
+    std::unordered_set<std::string> m_refusedSignals;           // named by a net halcmd refused
     std::unordered_map<std::string, int> m_signalIndex;
     std::vector<SignalState> m_signals;
     std::unordered_map<std::string, FunctionState> m_functions;
@@ -334,13 +382,13 @@ std::string quotable(std::string_view word) {
 void HalWalk::say(FileFindingKind kind, int line, std::string_view value0, std::string_view value1) {
     // halcmd reads a line longer than 1,023 bytes as several commands and may stop on each piece:
     // one finding of a kind a line is what the user needs.
-    if (!m_findings.empty() && m_lastKind == kind && m_findings.back().line == line)
+    if (!m_findings->empty() && m_lastKind == kind && m_findings->back().line == line)
         return;
     m_lastKind = kind;
     const FileFindingText& entry = kFileFindingTable[static_cast<std::size_t>(kind)];
     const std::string first = quotable(value0);
     const std::string second = quotable(value1);
-    m_findings.push_back(
+    m_findings->push_back(
         {entry.severity, line, fillSlots(entry.text, std::array<std::string_view, 2>{first, second})});
 }
 
@@ -356,11 +404,130 @@ void HalWalk::startLauncher() {
     m_loaded.emplace("homemod", 0);
 }
 
+void HalWalk::beginFile(std::string_view fileName, std::vector<FileFinding>& findings) {
+    ++m_file;
+    m_findings = &findings;
+    m_lastKind.reset();
+    const std::size_t slash = fileName.find_last_of("/\\");
+    m_machine.fileName = std::string(slash == std::string_view::npos ? fileName : fileName.substr(slash + 1));
+}
+
+// halpr_find_pin_by_name() (hal_lib.c) finds a pin by its name and by the name it had before an
+// alias; the walk keeps each pin under that first name.
+HalWalk::ItemMap::iterator HalWalk::findItem(const std::string& name) {
+    if (const auto item = m_items.find(name); item != m_items.end())
+        return item;
+    if (const auto target = m_aliasTarget.find(name); target != m_aliasTarget.end())
+        return m_items.find(target->second);
+    return m_items.end();
+}
+
+void HalWalk::stopFollowing(std::string_view what, int line) {
+    if (!m_blind)
+        say(FileFindingKind::NotFollowed, line, what);
+    m_blind = true;
+}
+
+// halcmd_commands.cc do_alias_cmd(), hal_lib.c hal_pin_alias(): the new name must be no pin's name
+// or alias; the pin keeps its first name too.
+void HalWalk::alias(const std::vector<std::string>& words, int line) {
+    const std::string& kind = words[1];
+    const std::string& name = words[2];
+    const std::string& newName = words[3];
+    if (kind != "pin" && kind != "param")
+        return say(FileFindingKind::WrongArgumentCount, line, "alias", "3");
+    const auto item = findItem(name);
+    if (item == m_items.end()) {
+        if (!accepted(name))
+            say(FileFindingKind::NoSuchItem, line, name);
+        return;
+    }
+    if (findItem(newName) != m_items.end())
+        return say(FileFindingKind::AliasTaken, line, newName);
+    if (const auto old = m_aliasOf.find(item->first); old != m_aliasOf.end())
+        m_aliasTarget.erase(old->second);
+    m_aliasOf[item->first] = newName;
+    m_aliasTarget[newName] = item->first;
+}
+
+void HalWalk::unalias(const std::vector<std::string>& words, int line) {
+    const auto item = findItem(words[2]);
+    if (item == m_items.end()) {
+        if (!accepted(words[2]))
+            say(FileFindingKind::NoSuchItem, line, words[2]);
+        return;
+    }
+    if (const auto old = m_aliasOf.find(item->first); old != m_aliasOf.end()) {
+        m_aliasTarget.erase(old->second);
+        m_aliasOf.erase(old);
+    }
+}
+
+// hal_lib.c hal_unlink(): the pin leaves its signal; a pin on no signal is no error.
+void HalWalk::unlinkPin(const std::string& name, int line) {
+    const auto item = findItem(name);
+    if (item == m_items.end() || isParam(item->second.dir)) {
+        if (!accepted(name))
+            say(FileFindingKind::NoSuchPin, line, name);
+        return;
+    }
+    ItemState& state = item->second;
+    if (state.signal < 0)
+        return;
+    SignalState& signal = m_signals[static_cast<std::size_t>(state.signal)];
+    std::erase(signal.members, item->first);
+    std::erase(signal.readers, item->first);
+    if (signal.writer == item->first)
+        signal.writer.clear();
+    state.signal = -1;
+}
+
+// hal_lib.c hal_signal_delete(): every pin leaves the signal, and its name is free again.
+void HalWalk::deleteSignal(const std::string& name, int line) {
+    const auto index = m_signalIndex.find(name);
+    if (index == m_signalIndex.end()) {
+        if (!m_blind && !m_refusedSignals.count(name))
+            say(FileFindingKind::NoSuchSignal, line, name);
+        return;
+    }
+    SignalState& signal = m_signals[static_cast<std::size_t>(index->second)];
+    for (const std::string& member : signal.members)
+        if (const auto item = m_items.find(member); item != m_items.end())
+            item->second.signal = -1;
+    signal.members.clear();
+    signal.readers.clear();
+    signal.writer.clear();
+    signal.deleted = true;
+    m_signalIndex.erase(index);
+}
+
+// hal_lib.c hal_del_funct_from_thread(): the function must be in that thread.
+void HalWalk::deleteFunction(const std::vector<std::string>& words, int line) {
+    if (words.size() < 3)
+        return stopFollowing("delf", line); // halcmd gives hal_lib no thread name: not modelled
+    const std::string& function = words[1];
+    const std::string& thread = words[2];
+    const auto known = m_functions.find(function);
+    if (known == m_functions.end()) {
+        if (!accepted(function) && !accepted(function + "."))
+            say(FileFindingKind::NoSuchFunction, line, function);
+        return;
+    }
+    if (!m_threads.count(thread)) {
+        if (!m_blind && !holdsIniReference(thread))
+            say(FileFindingKind::NoSuchThread, line, thread);
+        return;
+    }
+    if (known->second.thread != thread)
+        return say(FileFindingKind::DelfRefused, line, function, thread);
+    known->second.thread.clear();
+}
+
 void HalWalk::addComponent(const ComponentLoad& load, std::string_view component, int line) {
     for (const HalItem& item : load.items)
         m_items.try_emplace(item.name, ItemState{item.type, item.dir, std::string(component)});
     for (const std::string& function : load.functions)
-        if (m_functions.try_emplace(function, FunctionState{std::string(component), line, {}}).second)
+        if (m_functions.try_emplace(function, FunctionState{std::string(component), line, {}, m_file}).second)
             m_functionOrder.push_back(function);
     for (const std::string& thread : load.threads)
         m_threads.insert(thread);
@@ -415,12 +582,6 @@ void HalWalk::recordIniReferences(const HalCommand& command) {
     }
 }
 
-std::string halPrefixOf(std::string_view component) {
-    std::string prefix(component);
-    std::replace(prefix.begin(), prefix.end(), '_', '-');
-    return prefix;
-}
-
 void HalWalk::loadRealtime(const std::vector<std::string>& words, int line) {
     std::string module = words[1];
     // The launcher's INI names motion ([EMCMOT]EMCMOT = motmod) and the kinematics
@@ -434,24 +595,33 @@ void HalWalk::loadRealtime(const std::vector<std::string>& words, int line) {
         return;
     }
     m_loaded.emplace(module, line);
-    if (fromIni && module.starts_with("[KINS]"))
+    if ((fromIni && module.starts_with("[KINS]")) || module == "trivkins") {
+        m_kinematicsLoaded = true;
         return;
+    }
+    // motmod links the kinematics' functions (kinematicsForward ...): rtapi_app cannot load it
+    // before a kinematics module, and the launcher loads none itself.
+    if (module == "motmod" && !m_kinematicsLoaded && !m_blind) {
+        say(FileFindingKind::MotionWithoutKinematics, line);
+        m_blind = true; // motion's pins, functions and threads are missing from here: one reason
+        return;
+    }
     LoadContext loadContext;
     loadContext.kinsJoints = m_context.kinsJoints;
     const ComponentLoad load = loadRealtimeComponent(module, args, loadContext);
     if (!load.known) {
-        say(FileFindingKind::NotChecked, line, module);
-        m_uncheckedPrefixes.insert(module + ".");
-        m_uncheckedPrefixes.insert(halPrefixOf(module) + ".");
-        m_uncheckedPrefixes.insert(module + "-");
+        // It may make any pins, functions and threads (a kinematics module among them): from here
+        // a name the walk cannot find is accepted.
+        if (!m_blind)
+            say(FileFindingKind::NotChecked, line, module);
+        m_blind = true;
+        m_kinematicsLoaded = true;
         return;
     }
-    // A refused load line is the one reason: what the file names of that component afterwards is not
-    // said again pin by pin (halcmd stops at the first error anyway).
-    if (load.refusal != LoadRefusal::None) {
-        m_uncheckedPrefixes.insert(module + ".");
-        m_uncheckedPrefixes.insert(halPrefixOf(module) + ".");
-    }
+    // A refused load line is the one reason: what the files name of that component afterwards is
+    // not said again pin by pin (halcmd stops at the first error anyway).
+    if (load.refusal != LoadRefusal::None)
+        m_blind = true;
     switch (load.refusal) {
     case LoadRefusal::None:
         break;
@@ -474,17 +644,15 @@ void HalWalk::loadRealtime(const std::vector<std::string>& words, int line) {
         for (const HalItem& item : load.items)
             if (const std::optional<GpioPin> pin = gpioPinOf(item.name);
                 pin && pin->kind != GpioPinKind::InNot)
-                m_gpioLines.push_back({std::string(pin->gpio), pin->kind == GpioPinKind::In, line});
+                m_gpioLines.push_back({std::string(pin->gpio), pin->kind == GpioPinKind::In, line, m_file});
 }
 
 // halcmd_commands.cc do_loadusr_cmd(): options, then the program and its arguments.
 void HalWalk::loadUser(const std::vector<std::string>& words, int line) {
-    std::string name;
     std::size_t at = 1;
-    for (; at < words.size() && words[at].starts_with("-"); ++at) {
+    for (; at < words.size() && words[at].starts_with("-"); ++at)
         if ((words[at] == "-Wn" || words[at] == "-n") && at + 1 < words.size())
-            name = words[++at];
-    }
+            ++at;
     if (at >= words.size())
         return;
     std::string program = words[at];
@@ -494,8 +662,9 @@ void HalWalk::loadUser(const std::vector<std::string>& words, int line) {
         addComponent(*load, program, line);
         return;
     }
-    say(FileFindingKind::NotChecked, line, program);
-    m_uncheckedPrefixes.insert((name.empty() ? program : name) + ".");
+    if (!m_blind)
+        say(FileFindingKind::NotChecked, line, program);
+    m_blind = true;
 }
 
 void HalWalk::addFunction(const std::vector<std::string>& words, int line) {
@@ -503,7 +672,7 @@ void HalWalk::addFunction(const std::vector<std::string>& words, int line) {
     const std::string& thread = words[2];
     const auto known = m_functions.find(function);
     if (known == m_functions.end()) {
-        if (!unchecked(function) && !unchecked(function + "."))
+        if (!accepted(function) && !accepted(function + "."))
             say(FileFindingKind::NoSuchFunction, line, function);
         return;
     }
@@ -512,7 +681,8 @@ void HalWalk::addFunction(const std::vector<std::string>& words, int line) {
         return;
     }
     if (!m_threads.count(thread) && !holdsIniReference(thread)) {
-        say(FileFindingKind::NoSuchThread, line, thread);
+        if (!m_blind)
+            say(FileFindingKind::NoSuchThread, line, thread);
         return;
     }
     known->second.thread = thread;
@@ -539,9 +709,9 @@ void HalWalk::recordStepgenTiming(const std::string& name, const std::string& va
 }
 
 void HalWalk::setValue(const std::string& name, const std::string& value, int line) {
-    const auto item = m_items.find(name);
+    const auto item = findItem(name);
     if (item == m_items.end()) {
-        if (!unchecked(name))
+        if (!accepted(name))
             say(FileFindingKind::NoSuchItem, line, name);
         return;
     }
@@ -554,15 +724,18 @@ void HalWalk::setValue(const std::string& name, const std::string& value, int li
         return say(FileFindingKind::ReadOnlyParamSet, line, name);
     if (!holdsIniReference(value) && !valueReadsAs(value, state.type))
         return say(FileFindingKind::BadValue, line, value, typeName(state.type));
-    recordStepgenTiming(name, value);
-    if (const std::optional<GpioPin> pin = gpioPinOf(name); pin && pin->kind == GpioPinKind::Out)
+    recordStepgenTiming(item->first, value);
+    if (const std::optional<GpioPin> pin = gpioPinOf(item->first); pin && pin->kind == GpioPinKind::Out)
         m_gpioSet.emplace(pin->gpio);
 }
 
 void HalWalk::setSignal(const std::string& name, const std::string& value, int line) {
     const auto index = m_signalIndex.find(name);
-    if (index == m_signalIndex.end())
-        return say(FileFindingKind::NoSuchSignal, line, name);
+    if (index == m_signalIndex.end()) {
+        if (!m_blind && !m_refusedSignals.count(name))
+            say(FileFindingKind::NoSuchSignal, line, name);
+        return;
+    }
     SignalState& signal = m_signals[static_cast<std::size_t>(index->second)];
     if (!signal.writer.empty())
         return say(FileFindingKind::SignalHasWriter, line, name);
@@ -579,12 +752,22 @@ void HalWalk::newSignal(const std::string& name, const std::string& type, int li
     if (m_signalIndex.count(name) || known == kTypes.end())
         return; // halcmd refuses too; its words say why ("Unknown signal type", "newsig failed")
     m_signalIndex.emplace(name, static_cast<int>(m_signals.size()));
-    m_signals.push_back({name, known->second, {}, 0, {}, false, false, line});
+    m_signals.push_back({name, known->second, {}, 0, {}, false, false, line, m_file, m_file, {}, false});
 }
 
 // halcmd_commands.cc preflight_net_cmd() and do_net_cmd(): every pin is checked before any is
-// linked, so a refused net links nothing.
-void HalWalk::net(const std::string& signalName, std::span<const std::string> pins, int line) {
+// linked, so a refused net links nothing; a net of no pin is refused. linkpp makes a signal of its
+// first pin's name, which net refuses (`pinNameAllowed`).
+void HalWalk::net(const std::string& signalName, std::span<const std::string> pins, int line,
+                  bool pinNameAllowed) {
+    if (pins.empty())
+        return say(FileFindingKind::NetWithoutPin, line, signalName);
+    const auto refuse = [&](FileFindingKind kind, std::string_view value0, std::string_view value1 = {}) {
+        // What later lines say of this signal follows from this refusal.
+        if (!m_signalIndex.count(signalName))
+            m_refusedSignals.insert(signalName);
+        say(kind, line, value0, value1);
+    };
     const auto existing = m_signalIndex.find(signalName);
     const int signalIndex = existing == m_signalIndex.end() ? -1 : existing->second;
     std::optional<HalType> type;
@@ -593,54 +776,66 @@ void HalWalk::net(const std::string& signalName, std::span<const std::string> pi
         type = m_signals[static_cast<std::size_t>(signalIndex)].type;
         writer = m_signals[static_cast<std::size_t>(signalIndex)].writer;
     }
-    std::vector<ItemState*> states(pins.size(), nullptr);
+    std::vector<ItemMap::iterator> found(pins.size(), m_items.end());
     for (std::size_t i = 0; i < pins.size(); ++i) {
-        const auto item = m_items.find(pins[i]);
+        const auto item = findItem(pins[i]);
         if (item == m_items.end() || isParam(item->second.dir)) {
-            if (!unchecked(pins[i]))
-                return say(FileFindingKind::NoSuchPin, line, pins[i]);
+            if (!accepted(pins[i]))
+                return refuse(FileFindingKind::NoSuchPin, pins[i]);
             continue;
         }
         ItemState& state = item->second;
         if (state.signal == signalIndex && signalIndex >= 0)
             continue;
         if (state.signal >= 0)
-            return say(FileFindingKind::PinOnOtherSignal, line, pins[i],
-                       m_signals[static_cast<std::size_t>(state.signal)].name);
+            return refuse(FileFindingKind::PinOnOtherSignal, pins[i],
+                          m_signals[static_cast<std::size_t>(state.signal)].name);
         if (!type)
             type = state.type;
         if (*type != state.type)
-            return say(FileFindingKind::TypesDiffer, line, signalName, pins[i]);
+            return refuse(FileFindingKind::TypesDiffer, signalName, pins[i]);
         if (state.dir == HalDir::Out || state.dir == HalDir::Io) {
-            if (!writer.empty() && (state.dir == HalDir::Out || m_items[writer].dir == HalDir::Out))
-                return say(FileFindingKind::TwoWriters, line, signalName, writer);
+            if (!writer.empty()) {
+                const auto writerItem = m_items.find(writer);
+                if (state.dir == HalDir::Out ||
+                    (writerItem != m_items.end() && writerItem->second.dir == HalDir::Out))
+                    return refuse(FileFindingKind::TwoWriters, signalName, writer);
+            }
             if (state.dir == HalDir::Out || writer.empty())
-                writer = pins[i];
+                writer = item->first;
         }
-        states[i] = &state;
+        found[i] = item;
     }
-    if (m_items.count(signalName) && !isParam(m_items[signalName].dir))
-        return say(FileFindingKind::SignalNamedAsPin, line, signalName);
+    if (!pinNameAllowed) {
+        const auto same = findItem(signalName);
+        if (same != m_items.end() && !isParam(same->second.dir))
+            return refuse(FileFindingKind::SignalNamedAsPin, signalName);
+    }
     int index = signalIndex;
     if (index < 0) {
         index = static_cast<int>(m_signals.size());
         m_signalIndex.emplace(signalName, index);
-        m_signals.push_back({signalName, type, {}, 0, {}, false, false, line});
+        m_refusedSignals.erase(signalName);
+        m_signals.push_back({signalName, type, {}, 0, {}, false, false, line, m_file, m_file, {}, false});
     }
     SignalState& signal = m_signals[static_cast<std::size_t>(index)];
     signal.type = type;
     for (std::size_t i = 0; i < pins.size(); ++i) {
-        if (!states[i]) {
-            if (!m_items.count(pins[i]))
+        if (found[i] == m_items.end()) {
+            if (findItem(pins[i]) == m_items.end())
                 signal.uncheckedMember = true;
             continue;
         }
-        states[i]->signal = index;
-        if (states[i]->dir == HalDir::Out || (states[i]->dir == HalDir::Io && signal.writer.empty())) {
-            signal.writer = pins[i];
+        const std::string& pin = found[i]->first;
+        ItemState& state = found[i]->second;
+        state.signal = index;
+        signal.members.push_back(pin);
+        if (state.dir == HalDir::Out || (state.dir == HalDir::Io && signal.writer.empty())) {
+            signal.writer = pin;
             signal.writerLine = line;
-        } else if (states[i]->dir == HalDir::In) {
-            signal.readers.push_back(pins[i]);
+            signal.writerFile = m_file;
+        } else if (state.dir == HalDir::In) {
+            signal.readers.push_back(pin);
         }
     }
 }
@@ -684,6 +879,21 @@ void HalWalk::run(const HalCommand& command) {
         net(words[2], std::span<const std::string>(words).subspan(1, 1), line);
     else if (name == "linksp")
         net(words[1], std::span<const std::string>(words).subspan(2, 1), line);
+    else if (name == "linkpp")
+        net(words[1], std::span<const std::string>(words).subspan(1, 2), line, true);
+    else if (name == "unlinkp")
+        unlinkPin(words[1], line);
+    else if (name == "delsig")
+        deleteSignal(words[1], line);
+    else if (name == "delf")
+        deleteFunction(words, line);
+    else if (name == "alias")
+        alias(words, line);
+    else if (name == "unalias")
+        unalias(words, line);
+    else if (name == "source" || name == "unload" || name == "unloadrt" || name == "unloadusr" ||
+             name == "lock")
+        stopFollowing(name, line);
 }
 
 std::optional<GpioPin> HalWalk::gpioWriter(const SignalState& signal) const {
@@ -694,13 +904,14 @@ std::optional<GpioPin> HalWalk::gpioWriter(const SignalState& signal) const {
 }
 
 void HalWalk::fillJointFacts() {
+    m_machine.jointFacts.clear();
     for (std::size_t n = 0; n < m_machine.joints; ++n) {
         JointOfFile joint;
         joint.joint = n;
         joint.axisLetter = n < kAxisTable.size() ? kAxisTable[n].letter[0] : 'X';
         const std::string prefix = "joint." + std::to_string(n) + ".";
         auto inputOf = [&](std::string_view pin) -> std::optional<std::string> {
-            const auto item = m_items.find(prefix + std::string(pin));
+            const auto item = findItem(prefix + std::string(pin));
             if (item == m_items.end() || item->second.signal < 0)
                 return std::nullopt;
             const SignalState& signal = m_signals[static_cast<std::size_t>(item->second.signal)];
@@ -722,7 +933,9 @@ void HalWalk::fillJointFacts() {
     }
 }
 
-void HalWalk::finish() {
+// What needs the whole picture is judged at the end of the file that made it, against the HAL as
+// the files so far left it: a later file of the session that wires it is not seen.
+void HalWalk::finishFile() {
     // A function matters when its component's pins are wired: an unwired component that never
     // runs changes nothing.
     std::unordered_set<std::string> wired;
@@ -731,11 +944,18 @@ void HalWalk::finish() {
             wired.insert(item.component);
     for (const std::string& function : m_functionOrder) {
         const FunctionState& state = m_functions[function];
-        if (state.thread.empty() && state.loadLine > 0 && wired.count(state.component))
+        if (state.file == m_file && state.thread.empty() && state.loadLine > 0 &&
+            wired.count(state.component))
             say(FileFindingKind::FunctionNeverRuns, state.loadLine, function);
     }
     std::unordered_set<std::string> gpioNamed;
     for (const SignalState& signal : m_signals) {
+        if (signal.deleted)
+            continue;
+        if (signal.name == "all-home" && gpioWriter(signal)) {
+            m_machine.allHomeInput = true;
+            m_machine.allHomeLine = signal.writerLine;
+        }
         if (signal.uncheckedMember)
             continue;
         for (const std::string& member : signal.readers)
@@ -743,13 +963,13 @@ void HalWalk::finish() {
                 gpioNamed.emplace(pin->gpio);
         if (const std::optional<GpioPin> pin = gpioWriter(signal)) {
             gpioNamed.emplace(pin->gpio);
-            if (signal.readers.empty())
+            if (signal.readers.empty() && signal.writerFile == m_file && !m_blind)
                 say(FileFindingKind::InputGoesNowhere, signal.writerLine, signal.name, signal.writer);
         }
         // A signal without a writer holds the start value of its first pin (hal_lib.c hal_link), which
         // is what an unconnected pin reads too: harmless for motion's inputs (a home switch that is
         // not wired), but a GPIO output on it never moves its line.
-        if (signal.writer.empty() && !signal.setBySets) {
+        if (signal.writer.empty() && !signal.setBySets && signal.file == m_file && !m_blind) {
             std::string outputs;
             for (const std::string& reader : signal.readers)
                 if (const std::optional<GpioPin> pin = gpioPinOf(reader);
@@ -758,13 +978,9 @@ void HalWalk::finish() {
             if (!outputs.empty())
                 say(FileFindingKind::ReadersWithoutWriter, signal.firstLine, signal.name, outputs);
         }
-        if (signal.name == "all-home" && gpioWriter(signal)) {
-            m_machine.allHomeInput = true;
-            m_machine.allHomeLine = signal.writerLine;
-        }
     }
     for (const GpioLine& line : m_gpioLines)
-        if (!gpioNamed.count(line.name) && !m_gpioSet.count(line.name))
+        if (line.file == m_file && !m_blind && !gpioNamed.count(line.name) && !m_gpioSet.count(line.name))
             say(FileFindingKind::GpioLineUnused, line.loadLine, line.name);
     fillJointFacts();
 }
@@ -783,31 +999,29 @@ private:
 } // namespace
 
 HalFileCheck checkHalFile(std::string_view text, std::string_view fileName, const LaunchContext& context) {
-    HalFileCheck check;
-    const std::size_t slash = fileName.find_last_of("/\\");
-    check.machine.fileName =
-        std::string(slash == std::string_view::npos ? fileName : fileName.substr(slash + 1));
-    // A byte-order mark stays: halcmd reads it as part of the first word.
-    HalWalk walk(context, check.machine, check.findings);
-    walk.startLauncher();
-    WalkEveryCommand each(walk);
-    readAsHalcmd(text, each);
-    walk.finish();
-    return check;
+    return HalSession(context).run(text, fileName);
 }
 
-// Each file is walked on its own for now: the HAL an earlier file leaves is not carried over yet.
 struct HalSession::State {
-    LaunchContext context;
+    explicit State(LaunchContext context) : walk(std::move(context)) {}
+    HalWalk walk;
 };
 
-HalSession::HalSession(LaunchContext context) : m_state(std::make_unique<State>(State{std::move(context)})) {}
+HalSession::HalSession(LaunchContext context) : m_state(std::make_unique<State>(std::move(context))) {}
 HalSession::~HalSession() = default;
 HalSession::HalSession(HalSession&&) noexcept = default;
 HalSession& HalSession::operator=(HalSession&&) noexcept = default;
 
 HalFileCheck HalSession::run(std::string_view text, std::string_view fileName) {
-    return checkHalFile(text, fileName, m_state->context);
+    HalFileCheck check;
+    HalWalk& walk = m_state->walk;
+    walk.beginFile(fileName, check.findings);
+    // A byte-order mark stays: halcmd reads it as part of the first word.
+    WalkEveryCommand each(walk);
+    readAsHalcmd(text, each);
+    walk.finishFile();
+    check.machine = walk.machine();
+    return check;
 }
 
 } // namespace halconf
