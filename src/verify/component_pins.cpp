@@ -923,6 +923,9 @@ void makeCounted(ComponentLoad& load, std::string_view module, const Arguments& 
         const long instancesWanted = *count == 0 ? 1 : *count;
         if (instancesWanted < 0)
             refuse(load, LoadRefusal::CountOutOfRange, "count=" + std::to_string(instancesWanted));
+        const std::size_t perInstance = rows.size() + moreRows.size() + 1;
+        if (instancesWanted > 0 && static_cast<std::size_t>(instancesWanted) > kHalItemsBound / perInstance)
+            return refuse(load, LoadRefusal::OutOfHalMemory, "count=" + std::to_string(instancesWanted));
         for (long n = 0; n < instancesWanted; ++n)
             instances.push_back(std::string(module) + "." + std::to_string(n));
     }

@@ -56,6 +56,7 @@ enum class FileFindingKind {
     NotFollowed,
     DelfRefused,
     AliasTaken,
+    OutOfHalMemory,
 };
 
 struct FileFindingText {
@@ -67,7 +68,7 @@ struct FileFindingText {
 
 // What halcmd (src/hal/utils/halcmd.c, halcmd_commands.cc), hal_lib.c and the components do with
 // each case, and so what the user sees.
-constexpr std::array<FileFindingText, 33> kFileFindingTable{{
+constexpr std::array<FileFindingText, 34> kFileFindingTable{{
     {FileFindingKind::RefusedLine, Severity::Error,
      "halcmd 不能按原样执行这一行（字数过多、引号未闭合、行内有回车，或续行符 \\ 在文件末尾）：LinuxCNC 在此停止载入。"
      "halcmd cannot run this line as it stands (too many words, an open quote, a carriage return inside, or a \\ at the end of the file): LinuxCNC stops loading here."},
@@ -167,6 +168,9 @@ constexpr std::array<FileFindingText, 33> kFileFindingTable{{
     {FileFindingKind::AliasTaken, Severity::Error,
      "名字 {0} 已经是一个引脚、参数或别名（duplicate pin/alias name），alias 失败：LinuxCNC 在此停止载入。"
      "The name {0} is a pin, parameter or alias already (duplicate pin/alias name), so alias fails: LinuxCNC stops loading here."},
+    {FileFindingKind::OutOfHalMemory, Severity::Error,
+     "{0} 的 {1} 要建的引脚、参数和函数超过 HAL 共享内存（1 MiB）所能容纳的数量，模块载入失败（insmod for {0} failed）：请减小数目。"
+     "{0} with {1} makes more pins, parameters and functions than HAL's 1 MiB of shared memory holds, so it does not load (insmod for {0} failed): ask for fewer."},
 }};
 
 static_assert(rowsFollowTheirKinds(kFileFindingTable),
@@ -630,6 +634,9 @@ void HalWalk::loadRealtime(const std::vector<std::string>& words, int line) {
         return;
     case LoadRefusal::GpioLineTwice:
         say(FileFindingKind::GpioLineTwice, line, load.refusalValue);
+        return;
+    case LoadRefusal::OutOfHalMemory:
+        say(FileFindingKind::OutOfHalMemory, line, module, load.refusalValue);
         return;
     default:
         say(FileFindingKind::LoadRefused, line, module, load.refusalValue);
