@@ -52,6 +52,13 @@ struct MachineOfFile {
     bool allHomeInput = false;               // a hal_gpio input drives the all-home signal
     int allHomeLine = 0;
     bool gpioResetInBaseThread = false; // hal_gpio.reset ends each pulse within one base period
+    bool addsToBaseThread = false;      // an addf names base-thread, which motion makes only for a
+                                        // BASE_PERIOD of at most half the servo period
+    // The joints are wired as this program writes them: stepgen channel n takes joint n's
+    // motor-pos-cmd for every channel, no other joint is wired, and every line was followed. Only
+    // then do `joints` and `jointFacts` say what the machine's joints are; otherwise (joints on
+    // pid or a driver, a spindle on a step generator, a gantry) the INI's joints are not compared.
+    bool jointsAsGenerated = true;
 };
 
 } // namespace halconf

@@ -340,6 +340,7 @@ private:
              bool pinNameAllowed = false);
     void recordStepgenTiming(const std::string& name, const std::string& value);
     std::optional<GpioPin> gpioWriter(const SignalState& signal) const;
+    bool jointsAsGenerated();
     void fillJointFacts();
 
     LaunchContext m_context;
@@ -677,6 +678,8 @@ void HalWalk::loadUser(const std::vector<std::string>& words, int line) {
 void HalWalk::addFunction(const std::vector<std::string>& words, int line) {
     const std::string& function = words[1];
     const std::string& thread = words[2];
+    if (thread == "base-thread")
+        m_machine.addsToBaseThread = true;
     const auto known = m_functions.find(function);
     if (known == m_functions.end()) {
         if (!accepted(function) && !accepted(function + "."))
@@ -910,8 +913,30 @@ std::optional<GpioPin> HalWalk::gpioWriter(const SignalState& signal) const {
     return std::nullopt;
 }
 
+// Whether stepgen channel n takes joint n's motor-pos-cmd for each channel, and no other joint has
+// a pin on a signal.
+bool HalWalk::jointsAsGenerated() {
+    if (m_blind)
+        return false;
+    for (std::size_t n = 0; n < m_machine.joints; ++n) {
+        const auto command = findItem("stepgen." + std::to_string(n) + ".position-cmd");
+        const auto joint = findItem("joint." + std::to_string(n) + ".motor-pos-cmd");
+        if (command == m_items.end() || joint == m_items.end() || command->second.signal < 0 ||
+            command->second.signal != joint->second.signal)
+            return false;
+    }
+    for (const auto& [name, item] : m_items) {
+        if (item.signal < 0 || !name.starts_with("joint."))
+            continue;
+        if (std::strtoul(name.c_str() + 6, nullptr, 10) >= m_machine.joints)
+            return false;
+    }
+    return true;
+}
+
 void HalWalk::fillJointFacts() {
     m_machine.jointFacts.clear();
+    m_machine.jointsAsGenerated = jointsAsGenerated();
     for (std::size_t n = 0; n < m_machine.joints; ++n) {
         JointOfFile joint;
         joint.joint = n;
