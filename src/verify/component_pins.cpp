@@ -2,6 +2,7 @@
 #include "verify/component_pins.h"
 
 #include "machine/pi5_line_names.h"
+#include "verify/component_table.h"
 
 #include <algorithm>
 #include <array>
@@ -1014,7 +1015,7 @@ ComponentLoad loadRealtimeComponent(std::string_view module, const std::vector<s
     ComponentLoad load;
     const ModuleArguments* takes = argumentsOf(module);
     if (!takes)
-        return load;
+        return tableComponent(module, args);
     load.known = true;
     const Arguments arguments = readArguments(takes->args, args);
     if (arguments.refusal != LoadRefusal::None) {

@@ -58,7 +58,7 @@ struct MachineOfFile {
     // motor-pos-cmd for every channel, no other joint is wired, and every line was followed. Only
     // then do `joints` and `jointFacts` say what the machine's joints are; otherwise (joints on
     // pid or a driver, a spindle on a step generator, a gantry) the INI's joints are not compared.
-    bool jointsAsGenerated = true;
+    bool jointsAsGenerated = false;
 };
 
 } // namespace halconf

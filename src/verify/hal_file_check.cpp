@@ -7,6 +7,7 @@
 #include "machine/kind_table.h"
 #include "machine/text_utils.h"
 #include "verify/component_pins.h"
+#include "verify/component_table.h"
 
 #include <algorithm>
 #include <array>
@@ -351,6 +352,8 @@ private:
     // Set once a component without a table is loaded or a command is not followed: from there a
     // name the walk cannot find may well exist, and is accepted.
     bool m_blind = false;
+    // Set once a command is not followed: what needs the whole picture is not judged from then.
+    bool m_unfollowed = false;
     bool m_kinematicsLoaded = false;
     ItemMap m_items;
     std::unordered_map<std::string, std::string> m_aliasTarget; // alias -> the pin's own name
@@ -428,9 +431,10 @@ HalWalk::ItemMap::iterator HalWalk::findItem(const std::string& name) {
 }
 
 void HalWalk::stopFollowing(std::string_view what, int line) {
-    if (!m_blind)
+    if (!m_unfollowed)
         say(FileFindingKind::NotFollowed, line, what);
     m_blind = true;
+    m_unfollowed = true;
 }
 
 // halcmd_commands.cc do_alias_cmd(), hal_lib.c hal_pin_alias(): the new name must be no pin's name
@@ -592,18 +596,32 @@ void HalWalk::loadRealtime(const std::vector<std::string>& words, int line) {
     // The launcher's INI names motion ([EMCMOT]EMCMOT = motmod) and the kinematics
     // ([KINS]KINEMATICS, trivkins and its kind, which make no pins of their own).
     const bool fromIni = holdsIniReference(module);
-    if (fromIni && module.starts_with("[EMCMOT]"))
+    std::vector<std::string> args(words.begin() + 2, words.end());
+    if (fromIni && module.starts_with("[EMCMOT]")) {
         module = "motmod";
-    const std::vector<std::string> args(words.begin() + 2, words.end());
+        // halcmd -i puts the INI's words in place of the reference: the module and its arguments.
+        if (!m_context.motion.empty()) {
+            module = m_context.motion.front();
+            args.insert(args.begin(), m_context.motion.begin() + 1, m_context.motion.end());
+        }
+    }
     if (m_loaded.count(module)) {
         say(FileFindingKind::LoadedTwice, line, module);
         return;
     }
     m_loaded.emplace(module, line);
-    if ((fromIni && module.starts_with("[KINS]")) || module == "trivkins") {
+    if (fromIni && module.starts_with("[KINS]")) {
         m_kinematicsLoaded = true;
-        return;
+        if (m_context.kinematics.empty()) {
+            for (const std::string& prefix : kinematicsPrefixes())
+                m_uncheckedPrefixes.insert(prefix);
+            return;
+        }
+        module = m_context.kinematics.front();
+        args.insert(args.begin(), m_context.kinematics.begin() + 1, m_context.kinematics.end());
     }
+    if (module == "trivkins" || isKinematicsModule(module))
+        m_kinematicsLoaded = true;
     // motmod links the kinematics' functions (kinematicsForward ...): rtapi_app cannot load it
     // before a kinematics module, and the launcher loads none itself.
     if (module == "motmod" && !m_kinematicsLoaded && !m_blind) {
@@ -690,11 +708,8 @@ void HalWalk::addFunction(const std::vector<std::string>& words, int line) {
         say(FileFindingKind::FunctionAddedTwice, line, function);
         return;
     }
-    if (!m_threads.count(thread) && !holdsIniReference(thread)) {
-        if (!m_blind)
-            say(FileFindingKind::NoSuchThread, line, thread);
-        return;
-    }
+    if (!m_threads.count(thread) && !holdsIniReference(thread) && !m_blind)
+        return say(FileFindingKind::NoSuchThread, line, thread);
     known->second.thread = thread;
     if (function == "hal_gpio.reset" && thread == "base-thread")
         m_machine.gpioResetInBaseThread = true;
@@ -916,7 +931,7 @@ std::optional<GpioPin> HalWalk::gpioWriter(const SignalState& signal) const {
 // Whether stepgen channel n takes joint n's motor-pos-cmd for each channel, and no other joint has
 // a pin on a signal.
 bool HalWalk::jointsAsGenerated() {
-    if (m_blind)
+    if (m_blind || m_machine.joints == 0)
         return false;
     for (std::size_t n = 0; n < m_machine.joints; ++n) {
         const auto command = findItem("stepgen." + std::to_string(n) + ".position-cmd");
@@ -976,7 +991,7 @@ void HalWalk::finishFile() {
             wired.insert(item.component);
     for (const std::string& function : m_functionOrder) {
         const FunctionState& state = m_functions[function];
-        if (state.file == m_file && state.thread.empty() && state.loadLine > 0 &&
+        if (state.file == m_file && !m_unfollowed && state.thread.empty() && state.loadLine > 0 &&
             wired.count(state.component))
             say(FileFindingKind::FunctionNeverRuns, state.loadLine, function);
     }
@@ -995,13 +1010,13 @@ void HalWalk::finishFile() {
                 gpioNamed.emplace(pin->gpio);
         if (const std::optional<GpioPin> pin = gpioWriter(signal)) {
             gpioNamed.emplace(pin->gpio);
-            if (signal.readers.empty() && signal.writerFile == m_file && !m_blind)
+            if (signal.readers.empty() && signal.writerFile == m_file && !m_unfollowed)
                 say(FileFindingKind::InputGoesNowhere, signal.writerLine, signal.name, signal.writer);
         }
         // A signal without a writer holds the start value of its first pin (hal_lib.c hal_link), which
         // is what an unconnected pin reads too: harmless for motion's inputs (a home switch that is
         // not wired), but a GPIO output on it never moves its line.
-        if (signal.writer.empty() && !signal.setBySets && signal.file == m_file && !m_blind) {
+        if (signal.writer.empty() && !signal.setBySets && signal.file == m_file && !m_unfollowed) {
             std::string outputs;
             for (const std::string& reader : signal.readers)
                 if (const std::optional<GpioPin> pin = gpioPinOf(reader);
@@ -1012,7 +1027,8 @@ void HalWalk::finishFile() {
         }
     }
     for (const GpioLine& line : m_gpioLines)
-        if (line.file == m_file && !m_blind && !gpioNamed.count(line.name) && !m_gpioSet.count(line.name))
+        if (line.file == m_file && !m_unfollowed && !gpioNamed.count(line.name) &&
+            !m_gpioSet.count(line.name))
             say(FileFindingKind::GpioLineUnused, line.loadLine, line.name);
     fillJointFacts();
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +19,12 @@ struct LaunchContext {
     std::optional<bool> haluiLoaded;
     // [KINS]JOINTS, for `num_joints=[KINS]JOINTS`; nothing: the joints motion can have are accepted.
     std::optional<std::size_t> kinsJoints;
+    // [KINS]KINEMATICS as halcmd substitutes it: the module and its arguments; empty: not known,
+    // and what any kinematics module makes is accepted.
+    std::vector<std::string> kinematics;
+    // [EMCMOT]EMCMOT the same way ("motmod num_extrajoints=1"); empty: motmod with the file's
+    // arguments only.
+    std::vector<std::string> motion;
 };
 
 struct HalFileCheck {

@@ -817,6 +817,22 @@ std::vector<FileFinding> checkIni(const IniFile& ini, const MachineOfFile& hal, 
     return Check(ini, hal).run(formUnit);
 }
 
+// A value's words as halcmd -i splits what it substitutes.
+static std::vector<std::string> wordsOfValue(std::optional<std::string_view> value) {
+    std::vector<std::string> words;
+    std::string_view rest = value.value_or("");
+    while (!rest.empty()) {
+        const std::size_t start = rest.find_first_not_of(" \t");
+        if (start == std::string_view::npos)
+            break;
+        rest.remove_prefix(start);
+        const std::size_t end = std::min(rest.find_first_of(" \t"), rest.size());
+        words.emplace_back(rest.substr(0, end));
+        rest.remove_prefix(end);
+    }
+    return words;
+}
+
 LaunchContext launchContextOf(const IniFile& ini) {
     LaunchContext context;
     const std::optional<std::string_view> halui = ini.value("HAL", "HALUI");
@@ -824,6 +840,8 @@ LaunchContext launchContextOf(const IniFile& ini) {
     if (const std::optional<std::string_view> joints = ini.value("KINS", "JOINTS"))
         if (const std::optional<long> count = readLeadingInteger(*joints); count && *count > 0)
             context.kinsJoints = static_cast<std::size_t>(*count);
+    context.kinematics = wordsOfValue(ini.value("KINS", "KINEMATICS"));
+    context.motion = wordsOfValue(ini.value("EMCMOT", "EMCMOT"));
     return context;
 }
 

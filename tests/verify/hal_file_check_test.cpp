@@ -114,8 +114,8 @@ TEST(HalFileCheck, HandEditsOfAGeneratedFile) {
          Severity::Error, static_cast<int>(golden.size()) + 1, "already linked to signal 'home-x'"},
         {"addf twice", [](auto& l) { l.push_back("addf stepgen.update-freq servo-thread"); }, Severity::Error,
          static_cast<int>(golden.size()) + 1, "may only be added to one thread"},
-        {"unknown component", [](auto& l) { l.push_back("loadrt lowpass"); }, Severity::Note,
-         static_cast<int>(golden.size()) + 1, "no pin table for lowpass"},
+        {"unknown component", [](auto& l) { l.push_back("loadrt hal_parport cfg=0x378"); }, Severity::Note,
+         static_cast<int>(golden.size()) + 1, "no pin table for hal_parport"},
         {"unused input", [](auto& l) { l.push_back("net spare <= hal_gpio.GPIO5-in-not"); },
          Severity::Warning, static_cast<int>(golden.size()) + 1,
          "carries the GPIO input hal_gpio.GPIO5-in-not"},
@@ -134,9 +134,14 @@ TEST(HalFileCheck, HandEditsOfAGeneratedFile) {
     }
 }
 
+// A hardware driver cannot load here: what it makes is not known, and from its line on what the walk
+// cannot find is accepted, its pins, functions and threads and any other.
 TEST(HalFileCheck, UnknownComponentPinsAreAcceptedUnchecked) {
-    const HalFileCheck check = checkHalFile(
-        "loadrt lowpass\nnet a lowpass.0.out => lowpass.1.in\nsetp lowpass.0.gain 0.5\n", "x.hal");
+    const HalFileCheck check = checkHalFile("loadrt hal_parport cfg=0x378\n"
+                                            "net a parport.0.pin-10-in => parport.0.pin-01-out\n"
+                                            "setp parport.0.reset-time 5000\naddf parport.0.read fast\n"
+                                            "net b parport.0.pin-11-in => lowpass.0.in\n",
+                                            "x.hal");
     ASSERT_EQ(check.findings.size(), 1u);
     EXPECT_EQ(check.findings[0].severity, Severity::Note);
 }

@@ -32,6 +32,7 @@ MachineOfFile threeAxisFile() {
     hal.joints = 3;
     hal.gpioResetInBaseThread = true;
     hal.addsToBaseThread = true;
+    hal.jointsAsGenerated = true;
     const char letters[] = {'X', 'Y', 'Z'};
     hal.iniReferences = {{"KINS", "KINEMATICS", 1},
                          {"EMCMOT", "EMCMOT", 2},
