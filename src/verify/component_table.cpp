@@ -76,7 +76,10 @@ Table readTable() {
         } else if (kind == "module" || kind == "unloaded") {
             current = &table.modules[std::string(words[1])];
             current->loaded = kind == "module";
-            for (std::size_t i = 2; i < words.size(); ++i) {
+            // "unloaded NAME [kinematics] REASON...": only the word after the name is a flag.
+            const std::size_t flags =
+                kind == "module" ? words.size() : std::min<std::size_t>(words.size(), 3);
+            for (std::size_t i = 2; i < flags; ++i) {
                 if (words[i] == "kinematics")
                     current->kinematics = true;
                 else if (kind == "module" && words[i].starts_with("args="))

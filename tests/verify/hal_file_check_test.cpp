@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -161,6 +162,128 @@ TEST(HalFileCheck, ALongLineIsOneFindingOfAShortQuote) {
     EXPECT_EQ(check.findings[0].severity, Severity::Error);
     EXPECT_LT(check.findings[0].text.size(), 600u);
     EXPECT_NE(check.findings[0].text.find("Unknown command"), std::string::npos);
+}
+
+} // namespace
+} // namespace halconf
+
+namespace halconf {
+namespace {
+
+struct Expected {
+    std::size_t file; // in the session's order
+    int line;
+    Severity severity;
+    const char* textHolds;
+};
+
+struct SessionCase {
+    const char* name;
+    std::vector<std::string> files;
+    std::vector<Expected> findings; // every finding of the session, in order
+    LaunchContext context = {};
+};
+
+const std::string kServoThread = "loadrt threads name1=servo-thread period1=1000000\n";
+
+LaunchContext kinematicsOfIni(std::vector<std::string> words) {
+    LaunchContext context;
+    context.kinematics = std::move(words);
+    return context;
+}
+
+// The classes of LinuxCNC's behaviour that decide a verdict: one HAL across the files, halcmd's
+// commands, the modules' instances, and what the check does not know.
+TEST(HalFileCheck, SessionsOfFilesAsLinuxCncRunsThem) {
+    const std::vector<SessionCase> cases{
+        {"a pin made by an earlier file", {"loadrt not count=1\n", "net a not.0.out => not.0.in\n"}, {}},
+        {"a signal made by an earlier file",
+         {kServoThread +
+              "loadrt not count=2\naddf not.0 servo-thread\naddf not.1 servo-thread\nnet a not.0.out\n",
+          "net a not.1.in\n"},
+         {}},
+        {"a thread made by an earlier file", {kServoThread, "loadrt not\naddf not.0 servo-thread\n"}, {}},
+        {"what needs the whole picture, at the end of the file that made it",
+         {"loadrt not\nnet a not.0.out\n", "net b not.0.in\n"},
+         {{0, 1, Severity::Warning, "not.0 is in no thread"}}},
+        {"net with no pin", {"net lonely\n"}, {{0, 1, Severity::Error, "'net' requires at least one pin"}}},
+        {"a pin by its alias and by its first name",
+         {"loadrt not count=2\nalias pin not.1.in x-in\nnet a not.0.out x-in\nunlinkp not.1.in\n"},
+         {}},
+        {"an alias that names a pin",
+         {"loadrt not count=2\nalias pin not.1.in not.0.in\n"},
+         {{0, 2, Severity::Error, "duplicate pin/alias name"}}},
+        {"unlinkp frees the pin",
+         {"loadrt not count=2\nnet a not.0.out not.1.in\nunlinkp not.1.in\nnet b not.1.in\n"},
+         {}},
+        {"delsig frees its pins and its name",
+         {"loadrt not count=2\nnet a not.0.out not.1.in\ndelsig a\nnet c not.0.out\nsets a 1\n"},
+         {{0, 5, Severity::Error, "signal 'a' not found"}}},
+        {"linkpp makes a signal of the first pin's name",
+         {"loadrt not count=2\nlinkpp not.0.out not.1.in\nsets x 1\n"},
+         {{0, 3, Severity::Error, "signal 'x' not found"}}},
+        {"delf takes a function out of its thread",
+         {kServoThread + "loadrt not\naddf not.0 servo-thread\nnet a not.0.out\ndelf not.0 servo-thread\n"},
+         {{0, 2, Severity::Warning, "not.0 is in no thread"}}},
+        {"delf of a function not in that thread",
+         {kServoThread + "loadrt not\ndelf not.0 servo-thread\n"},
+         {{0, 3, Severity::Error, "delf failed"}}},
+        {"source is where following stops",
+         {"source other.hal\nnet a made.elsewhere\naddf f.x fast\n"},
+         {{0, 1, Severity::Note, "does not follow what source does"}}},
+        {"motmod without a kinematics module",
+         {"loadrt [EMCMOT]EMCMOT servo_period_nsec=1000000\nnet a joint.0.motor-pos-cmd\n"},
+         {{0, 1, Severity::Error, "No kinematics module is loaded before motmod"}}},
+        {"a count beyond HAL's memory",
+         {"loadrt not count=10000000\n"},
+         {{0, 1, Severity::Error, "1 MiB of shared memory"}}},
+        {"a table module's count= and names=",
+         {"loadrt ddt count=3\nloadrt lowpass names=lp-x,lp-y\nnet a ddt.2.out => lp-y.in\nnet b ddt.3.out\n"},
+         {{0, 4, Severity::Error, "Pin 'ddt.3.out' does not exist"}}},
+        {"an argument the module lacks", {"loadrt ddt chan=3\n"}, {{0, 1, Severity::Error, "\"chan=3\""}}},
+        {"threads' named threads",
+         {"loadrt threads name1=fast period1=100000\nloadrt ddt\naddf ddt.0 fast\n"
+          "addf ddt.0 slow\n"},
+         {{0, 4, Severity::Error, "may only be added to one thread"}}},
+        {"a kinematics module's pins",
+         {"loadrt [KINS]KINEMATICS\nsetp maxkins.pivot-length 10\nsetp maxkins.x 1\n"},
+         {{0, 3, Severity::Error, "maxkins.x"}},
+         kinematicsOfIni({"maxkins"})},
+        {"a kinematics module the INI does not tell",
+         {"loadrt [KINS]KINEMATICS\nsetp maxkins.pivot-length 10\n"},
+         {}},
+        {"a hardware driver: a note, then accepted",
+         {"loadrt hm2_eth board_ip=10.10.10.10\nnet a hm2_7i76e.0.gpio.000.in\naddf hm2_7i76e.0.read servo\n"},
+         {{0, 1, Severity::Note, "no pin table for hm2_eth"}}},
+        {"a refused net is one reason",
+         {"net a nosuch.pin\nsets a 1\nnet b a\n"},
+         {{0, 1, Severity::Error, "Pin 'nosuch.pin' does not exist"},
+          {0, 3, Severity::Error, "Pin 'a' does not exist"}}},
+        {"a refused load is one reason",
+         {"loadrt stepgen step_type=99\nsetp stepgen.0.maxvel 1\naddf stepgen.make-pulses base-thread\n"},
+         {{0, 1, Severity::Error, "step_type"}}},
+    };
+    for (const SessionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        HalSession session(c.context);
+        // A function in no thread is said only where the case is about it: the fixtures stay short.
+        const bool aboutThreads = std::any_of(c.findings.begin(), c.findings.end(), [](const Expected& e) {
+            return std::string_view(e.textHolds).find("in no thread") != std::string_view::npos;
+        });
+        std::vector<std::pair<std::size_t, FileFinding>> found;
+        for (std::size_t file = 0; file < c.files.size(); ++file)
+            for (const FileFinding& finding : session.run(c.files[file], "f.hal").findings)
+                if (aboutThreads || finding.text.find("is in no thread") == std::string::npos)
+                    found.emplace_back(file, finding);
+        EXPECT_EQ(found.size(), c.findings.size()) << (found.empty() ? "" : found.back().second.text);
+        for (std::size_t i = 0; i < std::min(found.size(), c.findings.size()); ++i) {
+            EXPECT_EQ(found[i].first, c.findings[i].file) << found[i].second.text;
+            EXPECT_EQ(found[i].second.line, c.findings[i].line) << found[i].second.text;
+            EXPECT_EQ(found[i].second.severity, c.findings[i].severity) << found[i].second.text;
+            EXPECT_NE(found[i].second.text.find(c.findings[i].textHolds), std::string::npos)
+                << found[i].second.text;
+        }
+    }
 }
 
 } // namespace
