@@ -312,8 +312,10 @@ public:
 
     void beginFile(std::string_view fileName, std::vector<FileFinding>& findings);
     void run(const HalCommand& command);
-    // Judges what needs the whole picture for what this file made, against the HAL as it stands now.
+    // The machine's facts as the files so far left them.
     void finishFile();
+    // What needs the whole picture, by file in the order they ran.
+    std::vector<std::vector<FileFinding>> judgeWholePicture();
     const MachineOfFile& machine() const { return m_machine; }
 
 private:
@@ -980,57 +982,87 @@ void HalWalk::fillJointFacts() {
     }
 }
 
-// What needs the whole picture is judged at the end of the file that made it, against the HAL as
-// the files so far left it: a later file of the session that wires it is not seen.
+// The facts of the machine as the files so far left it.
 void HalWalk::finishFile() {
-    // A function matters when its component's pins are wired: an unwired component that never
-    // runs changes nothing.
-    std::unordered_set<std::string> wired;
-    for (const auto& [name, item] : m_items)
-        if (item.signal >= 0)
-            wired.insert(item.component);
-    for (const std::string& function : m_functionOrder) {
-        const FunctionState& state = m_functions[function];
-        if (state.file == m_file && !m_unfollowed && state.thread.empty() && state.loadLine > 0 &&
-            wired.count(state.component))
-            say(FileFindingKind::FunctionNeverRuns, state.loadLine, function);
-    }
-    std::unordered_set<std::string> gpioNamed;
-    for (const SignalState& signal : m_signals) {
-        if (signal.deleted)
-            continue;
-        if (signal.name == "all-home" && gpioWriter(signal)) {
+    for (const SignalState& signal : m_signals)
+        if (!signal.deleted && signal.name == "all-home" && gpioWriter(signal)) {
             m_machine.allHomeInput = true;
             m_machine.allHomeLine = signal.writerLine;
         }
-        if (signal.uncheckedMember)
+    fillJointFacts();
+}
+
+// What needs the whole picture, once every file ran: each finding goes to the file whose line it
+// names. After a command the walk does not follow, nothing of it is judged.
+std::vector<std::vector<FileFinding>> HalWalk::judgeWholePicture() {
+    std::vector<std::vector<FileFinding>> byFile(m_file);
+    if (m_unfollowed)
+        return byFile;
+    const auto sayIn = [&](std::size_t file, FileFindingKind kind, int line, std::string_view value0,
+                           std::string_view value1 = {}) {
+        if (file == 0 || file > byFile.size())
+            return;
+        if (m_findings != &byFile[file - 1])
+            m_lastKind.reset();
+        m_findings = &byFile[file - 1];
+        say(kind, line, value0, value1);
+    };
+    // A function matters when what it writes is wired: an output pin on a signal, or for hal_gpio
+    // any pin (its output pins drive the Pi's lines). A function that names an instance ("and2.1")
+    // writes that instance's pins, any other its component's. One that writes nothing wired
+    // changes nothing when it never runs.
+    std::unordered_set<std::string> wired;       // components
+    std::unordered_set<std::string> instances;   // each name's beginnings up to a '.'
+    std::unordered_set<std::string> wiredWithin; // those of the wired pins
+    for (const auto& [name, item] : m_items) {
+        const bool writes = item.signal >= 0 && (item.dir == HalDir::Out || item.dir == HalDir::Io ||
+                                                 item.component == "hal_gpio");
+        if (writes)
+            wired.insert(item.component);
+        for (std::size_t dot = name.find('.'); dot != std::string::npos; dot = name.find('.', dot + 1)) {
+            instances.insert(name.substr(0, dot));
+            if (writes)
+                wiredWithin.insert(name.substr(0, dot));
+        }
+    }
+    for (const std::string& function : m_functionOrder) {
+        const FunctionState& state = m_functions[function];
+        const bool matters =
+            instances.count(function) ? wiredWithin.count(function) > 0 : wired.count(state.component) > 0;
+        if (state.thread.empty() && state.loadLine > 0 && matters)
+            sayIn(state.file, FileFindingKind::FunctionNeverRuns, state.loadLine, function);
+    }
+    std::unordered_set<std::string> gpioNamed;
+    for (const SignalState& signal : m_signals) {
+        if (signal.deleted || signal.uncheckedMember)
             continue;
         for (const std::string& member : signal.readers)
             if (const std::optional<GpioPin> pin = gpioPinOf(member))
                 gpioNamed.emplace(pin->gpio);
         if (const std::optional<GpioPin> pin = gpioWriter(signal)) {
             gpioNamed.emplace(pin->gpio);
-            if (signal.readers.empty() && signal.writerFile == m_file && !m_unfollowed)
-                say(FileFindingKind::InputGoesNowhere, signal.writerLine, signal.name, signal.writer);
+            if (signal.readers.empty())
+                sayIn(signal.writerFile, FileFindingKind::InputGoesNowhere, signal.writerLine, signal.name,
+                      signal.writer);
         }
         // A signal without a writer holds the start value of its first pin (hal_lib.c hal_link), which
         // is what an unconnected pin reads too: harmless for motion's inputs (a home switch that is
         // not wired), but a GPIO output on it never moves its line.
-        if (signal.writer.empty() && !signal.setBySets && signal.file == m_file && !m_unfollowed) {
+        if (signal.writer.empty() && !signal.setBySets) {
             std::string outputs;
             for (const std::string& reader : signal.readers)
                 if (const std::optional<GpioPin> pin = gpioPinOf(reader);
                     pin && pin->kind == GpioPinKind::Out)
                     outputs += (outputs.empty() ? "" : ", ") + reader;
             if (!outputs.empty())
-                say(FileFindingKind::ReadersWithoutWriter, signal.firstLine, signal.name, outputs);
+                sayIn(signal.file, FileFindingKind::ReadersWithoutWriter, signal.firstLine, signal.name,
+                      outputs);
         }
     }
     for (const GpioLine& line : m_gpioLines)
-        if (line.file == m_file && !m_unfollowed && !gpioNamed.count(line.name) &&
-            !m_gpioSet.count(line.name))
-            say(FileFindingKind::GpioLineUnused, line.loadLine, line.name);
-    fillJointFacts();
+        if (!gpioNamed.count(line.name) && !m_gpioSet.count(line.name))
+            sayIn(line.file, FileFindingKind::GpioLineUnused, line.loadLine, line.name);
+    return byFile;
 }
 
 // halcmd's commands walked as they are read.
@@ -1047,7 +1079,12 @@ private:
 } // namespace
 
 HalFileCheck checkHalFile(std::string_view text, std::string_view fileName, const LaunchContext& context) {
-    return HalSession(context).run(text, fileName);
+    HalSession session(context);
+    HalFileCheck check = session.run(text, fileName);
+    std::vector<std::vector<FileFinding>> wholePicture = session.finish();
+    for (FileFinding& finding : wholePicture.front())
+        check.findings.push_back(std::move(finding));
+    return check;
 }
 
 struct HalSession::State {
@@ -1070,6 +1107,10 @@ HalFileCheck HalSession::run(std::string_view text, std::string_view fileName) {
     walk.finishFile();
     check.machine = walk.machine();
     return check;
+}
+
+std::vector<std::vector<FileFinding>> HalSession::finish() {
+    return m_state->walk.judgeWholePicture();
 }
 
 } // namespace halconf

@@ -43,7 +43,9 @@ HalFileCheck checkHalFile(std::string_view text, std::string_view fileName,
                           const LaunchContext& context = {});
 
 // One HAL as the launcher fills it: the HAL files of an INI run into it in their order, each one
-// seeing the components, pins, signals and threads that the files before it made.
+// seeing the components, pins, signals and threads that the files before it made. A component
+// without a table, or a command the check does not follow, is said once as a note; from there a
+// name the check cannot find is accepted.
 class HalSession {
 public:
     explicit HalSession(LaunchContext context = {});
@@ -51,8 +53,17 @@ public:
     HalSession(HalSession&&) noexcept;
     HalSession& operator=(HalSession&&) noexcept;
 
-    // Runs one file's commands on the HAL the earlier files left; its findings name its own lines.
+    // Runs one file's commands on the HAL the earlier files left; its findings name its own lines:
+    // what halcmd and the components refuse, and the notes. The machine's facts are those of all
+    // the files so far.
     HalFileCheck run(std::string_view text, std::string_view fileName);
+
+    // What needs the whole picture, judged once every file ran (the HALCMD lines and the
+    // POSTGUI_HALFILE too): a function in no thread, a signal with no writer, a GPIO line no net
+    // uses. One list a file, in the order the files ran, each finding at a line of its file. A
+    // later file can mend what an earlier one leaves (loadrt in one file, addf in the next), so
+    // none of it is said before. After a command the check does not follow, nothing is said.
+    std::vector<std::vector<FileFinding>> finish();
 
 private:
     struct State;

@@ -182,6 +182,7 @@ struct SessionCase {
     std::vector<std::string> files;
     std::vector<Expected> findings; // every finding of the session, in order
     LaunchContext context = {};
+    bool aboutThreads = false; // a function in no thread is said only where the case is about it
 };
 
 const std::string kServoThread = "loadrt threads name1=servo-thread period1=1000000\n";
@@ -203,9 +204,14 @@ TEST(HalFileCheck, SessionsOfFilesAsLinuxCncRunsThem) {
           "net a not.1.in\n"},
          {}},
         {"a thread made by an earlier file", {kServoThread, "loadrt not\naddf not.0 servo-thread\n"}, {}},
-        {"what needs the whole picture, at the end of the file that made it",
+        {"what needs the whole picture, once all files ran, at the file that made it",
          {"loadrt not\nnet a not.0.out\n", "net b not.0.in\n"},
          {{0, 1, Severity::Warning, "not.0 is in no thread"}}},
+        {"a function a later file adds to a thread",
+         {"loadrt not\nnet a not.0.out\n", kServoThread + "addf not.0 servo-thread\n"},
+         {},
+         {},
+         true},
         {"net with no pin", {"net lonely\n"}, {{0, 1, Severity::Error, "'net' requires at least one pin"}}},
         {"a pin by its alias and by its first name",
          {"loadrt not count=2\nalias pin not.1.in x-in\nnet a not.0.out x-in\nunlinkp not.1.in\n"},
@@ -267,12 +273,20 @@ TEST(HalFileCheck, SessionsOfFilesAsLinuxCncRunsThem) {
         SCOPED_TRACE(c.name);
         HalSession session(c.context);
         // A function in no thread is said only where the case is about it: the fixtures stay short.
-        const bool aboutThreads = std::any_of(c.findings.begin(), c.findings.end(), [](const Expected& e) {
-            return std::string_view(e.textHolds).find("in no thread") != std::string_view::npos;
-        });
+        const bool aboutThreads =
+            c.aboutThreads || std::any_of(c.findings.begin(), c.findings.end(), [](const Expected& e) {
+                return std::string_view(e.textHolds).find("in no thread") != std::string_view::npos;
+            });
         std::vector<std::pair<std::size_t, FileFinding>> found;
-        for (std::size_t file = 0; file < c.files.size(); ++file)
-            for (const FileFinding& finding : session.run(c.files[file], "f.hal").findings)
+        std::vector<std::vector<FileFinding>> byFile;
+        for (const std::string& file : c.files)
+            byFile.push_back(session.run(file, "f.hal").findings);
+        const std::vector<std::vector<FileFinding>> wholePicture = session.finish();
+        EXPECT_EQ(wholePicture.size(), c.files.size());
+        for (std::size_t file = 0; file < std::min(wholePicture.size(), byFile.size()); ++file)
+            byFile[file].insert(byFile[file].end(), wholePicture[file].begin(), wholePicture[file].end());
+        for (std::size_t file = 0; file < byFile.size(); ++file)
+            for (const FileFinding& finding : byFile[file])
                 if (aboutThreads || finding.text.find("is in no thread") == std::string::npos)
                     found.emplace_back(file, finding);
         EXPECT_EQ(found.size(), c.findings.size()) << (found.empty() ? "" : found.back().second.text);
