@@ -906,7 +906,8 @@ void makeEncoder(ComponentLoad& load, const Arguments& arguments) {
 
 // halcompile's count=/names= instances, each with its rows and its function.
 void makeCounted(ComponentLoad& load, std::string_view module, const Arguments& arguments,
-                 std::span<const ItemRow> rows, std::span<const ItemRow> moreRows = {}) {
+                 std::size_t itemsLeft, std::span<const ItemRow> rows,
+                 std::span<const ItemRow> moreRows = {}) {
     const Argument* names = arguments.find("names");
     const std::optional<long> count = numberArgument(arguments, "count", 0);
     std::vector<std::string> instances;
@@ -925,7 +926,7 @@ void makeCounted(ComponentLoad& load, std::string_view module, const Arguments& 
         if (instancesWanted < 0)
             refuse(load, LoadRefusal::CountOutOfRange, "count=" + std::to_string(instancesWanted));
         const std::size_t perInstance = rows.size() + moreRows.size() + 1;
-        if (instancesWanted > 0 && static_cast<std::size_t>(instancesWanted) > kHalItemsBound / perInstance)
+        if (instancesWanted > 0 && static_cast<std::size_t>(instancesWanted) > itemsLeft / perInstance)
             return refuse(load, LoadRefusal::OutOfHalMemory, "count=" + std::to_string(instancesWanted));
         for (long n = 0; n < instancesWanted; ++n)
             instances.push_back(std::string(module) + "." + std::to_string(n));
@@ -1015,7 +1016,7 @@ ComponentLoad loadRealtimeComponent(std::string_view module, const std::vector<s
     ComponentLoad load;
     const ModuleArguments* takes = argumentsOf(module);
     if (!takes)
-        return tableComponent(module, args);
+        return tableComponent(module, args, context.itemsLeft);
     load.known = true;
     const Arguments arguments = readArguments(takes->args, args);
     if (arguments.refusal != LoadRefusal::None) {
@@ -1033,11 +1034,11 @@ ComponentLoad loadRealtimeComponent(std::string_view module, const std::vector<s
     else if (module == "hal_gpio")
         makeHalGpio(load, arguments);
     else if (module == "mux4")
-        makeCounted(load, module, arguments, kMux4Items, kMux4LastItem);
+        makeCounted(load, module, arguments, context.itemsLeft, kMux4Items, kMux4LastItem);
     else if (module == "sum2")
-        makeCounted(load, module, arguments, kSum2Items);
+        makeCounted(load, module, arguments, context.itemsLeft, kSum2Items);
     else if (module == "not")
-        makeCounted(load, module, arguments, kNotItems);
+        makeCounted(load, module, arguments, context.itemsLeft, kNotItems);
     else if (module == "charge_pump") {
         addRows(load, "", kChargePumpItems);
         load.functions = {"charge-pump"};

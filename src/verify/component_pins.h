@@ -72,6 +72,8 @@ struct ComponentLoad {
 // What the launcher decides and the file does not say.
 struct LoadContext {
     std::optional<std::size_t> kinsJoints; // [KINS]JOINTS, for num_joints=[KINS]JOINTS
+    // What HAL's shared memory still holds of kHalItemsBound after the components loaded before.
+    std::size_t itemsLeft = kHalItemsBound;
 };
 
 // The component a `loadrt MODULE ARGS...` line makes. An argument holding an INI reference

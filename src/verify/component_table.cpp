@@ -207,7 +207,8 @@ ComponentLoad makeThreads(const std::vector<std::string>& args) {
 
 } // namespace
 
-ComponentLoad tableComponent(std::string_view module, const std::vector<std::string>& args) {
+ComponentLoad tableComponent(std::string_view module, const std::vector<std::string>& args,
+                             std::size_t itemsLeft) {
     if (module == "threads")
         return makeThreads(args);
     const auto entry = table().modules.find(module);
@@ -276,7 +277,7 @@ ComponentLoad tableComponent(std::string_view module, const std::vector<std::str
         if (!wanted || *wanted < 0)
             return {}; // a count the module judges itself
         const std::size_t perInstance = found.items.size() + found.functions.size() + 1;
-        if (static_cast<std::size_t>(*wanted) > kHalItemsBound / perInstance) {
+        if (static_cast<std::size_t>(*wanted) > itemsLeft / perInstance) {
             load.refusal = LoadRefusal::OutOfHalMemory;
             load.refusalValue = "count=" + *count;
             return load;

@@ -17,7 +17,9 @@ namespace halconf {
 // or with count= / num_chan= / names= as the instances of its first (`NAME.0`). `known` is false
 // for a module the table does not hold, one that did not load alone, and arguments whose effect
 // on the pins the table does not show.
-ComponentLoad tableComponent(std::string_view module, const std::vector<std::string>& args);
+// `itemsLeft`: what HAL's shared memory still holds (kHalItemsBound at first).
+ComponentLoad tableComponent(std::string_view module, const std::vector<std::string>& args,
+                             std::size_t itemsLeft = kHalItemsBound);
 
 // Whether the table's module defines kinematicsForward.
 bool isKinematicsModule(std::string_view module);

@@ -357,6 +357,7 @@ private:
     // Set once a command is not followed: what needs the whole picture is not judged from then.
     bool m_unfollowed = false;
     bool m_kinematicsLoaded = false;
+    std::size_t m_itemsMade = 0; // pins, parameters and functions of the realtime modules loaded
     ItemMap m_items;
     std::unordered_map<std::string, std::string> m_aliasTarget; // alias -> the pin's own name
     std::unordered_map<std::string, std::string> m_aliasOf;     // the pin's own name -> its alias
@@ -633,6 +634,7 @@ void HalWalk::loadRealtime(const std::vector<std::string>& words, int line) {
     }
     LoadContext loadContext;
     loadContext.kinsJoints = m_context.kinsJoints;
+    loadContext.itemsLeft = kHalItemsBound - std::min(m_itemsMade, kHalItemsBound);
     const ComponentLoad load = loadRealtimeComponent(module, args, loadContext);
     if (!load.known) {
         // It may make any pins, functions and threads (a kinematics module among them): from here
@@ -663,6 +665,7 @@ void HalWalk::loadRealtime(const std::vector<std::string>& words, int line) {
         say(FileFindingKind::LoadRefused, line, module, load.refusalValue);
         return;
     }
+    m_itemsMade += load.items.size() + load.functions.size();
     addComponent(load, module, line);
     for (const std::string& skipped : load.skippedLines)
         say(FileFindingKind::GpioOutputSkipped, line, skipped);
