@@ -706,9 +706,10 @@ std::string twoDigits(long n) {
     return n < 10 ? "0" + text : text;
 }
 
-void makeMotmod(ComponentLoad& load, const Arguments& arguments, const LoadContext& context) {
+// motion.c:582-586 and the digital, analog and error pins by count (num_dio ...) or by name
+// (names_din ...).
+void addMotionIo(ComponentLoad& load, const Arguments& arguments) {
     addRows(load, "", kMotionItems);
-    // tc.0 to tc.3 (motion.c:582-586).
     for (int n = 0; n < 4; ++n)
         for (std::string_view field : {".pos", ".vel", ".acc"})
             load.items.push_back(
@@ -746,7 +747,11 @@ void makeMotmod(ComponentLoad& load, const Arguments& arguments, const LoadConte
         for (long n = 0; n < *count; ++n)
             load.items.push_back({std::string(row.numbered) + twoDigits(n), row.type, row.dir});
     }
+}
 
+// The joints of num_joints (or [KINS]JOINTS), with unlock_joints_mask's and num_extrajoints' pins,
+// and every axis.
+void addJointsAndAxes(ComponentLoad& load, const Arguments& arguments, const LoadContext& context) {
     std::optional<long> joints = numberArgument(arguments, "num_joints", static_cast<long>(kMaxJoints));
     if (!joints && context.kinsJoints)
         joints = static_cast<long>(*context.kinsJoints);
@@ -769,7 +774,9 @@ void makeMotmod(ComponentLoad& load, const Arguments& arguments, const LoadConte
     }
     for (char letter : kAxisLetters)
         addRows(load, std::string("axis.") + letter, kAxisItems);
+}
 
+void addSpindles(ComponentLoad& load, const Arguments& arguments) {
     const std::optional<long> spindles = numberArgument(arguments, "num_spindles", 1);
     if (spindles && (*spindles < 0 || *spindles > kMaxSpindles))
         refuse(load, LoadRefusal::CountOutOfRange, "num_spindles=" + std::to_string(*spindles));
@@ -777,7 +784,12 @@ void makeMotmod(ComponentLoad& load, const Arguments& arguments, const LoadConte
         load.uncheckedPrefixes.emplace_back("spindle.");
     for (long n = 0; n < std::clamp<long>(spindles.value_or(0), 0, kMaxSpindles); ++n)
         addRows(load, "spindle." + std::to_string(n), kSpindleItems);
+}
 
+void makeMotmod(ComponentLoad& load, const Arguments& arguments, const LoadContext& context) {
+    addMotionIo(load, arguments);
+    addJointsAndAxes(load, arguments, context);
+    addSpindles(load, arguments);
     // motion.c:1014-1037: base-thread only for a base period, servo-thread always.
     if (numberArgument(arguments, "base_period_nsec", 0).value_or(1) != 0)
         load.threads.emplace_back("base-thread");
