@@ -447,7 +447,7 @@ void HalWalk::alias(const std::vector<std::string>& words, int line) {
     const std::string& name = words[2];
     const std::string& newName = words[3];
     if (kind != "pin" && kind != "param")
-        return say(FileFindingKind::WrongArgumentCount, line, "alias", "3");
+        return stopFollowing("alias", line); // halcmd refuses it ("alias failed"), with no word of why
     const auto item = findItem(name);
     if (item == m_items.end()) {
         if (!accepted(name))
@@ -463,6 +463,8 @@ void HalWalk::alias(const std::vector<std::string>& words, int line) {
 }
 
 void HalWalk::unalias(const std::vector<std::string>& words, int line) {
+    if (words[1] != "pin" && words[1] != "param")
+        return stopFollowing("unalias", line);
     const auto item = findItem(words[2]);
     if (item == m_items.end()) {
         if (!accepted(words[2]))
