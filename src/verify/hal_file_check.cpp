@@ -158,8 +158,8 @@ constexpr std::array<FileFindingText, 34> kFileFindingTable{{
      "net {0} 没有写任何引脚（'net' requires at least one pin）：LinuxCNC 在此停止载入。"
      "net {0} names no pin ('net' requires at least one pin): LinuxCNC stops loading here."},
     {FileFindingKind::MotionWithoutKinematics, Severity::Error,
-     "motmod 之前没有载入运动学模块（loadrt [KINS]KINEMATICS）：motmod 载入失败（insmod for motmod failed），LinuxCNC 不启动：把 loadrt [KINS]KINEMATICS 写在 motmod 之前。"
-     "No kinematics module is loaded before motmod (loadrt [KINS]KINEMATICS), so motmod does not load (insmod for motmod failed) and LinuxCNC does not start: put loadrt [KINS]KINEMATICS before motmod."},
+     "motmod 之前没有载入运动学模块（loadrt [KINS]KINEMATICS）：motmod 载入失败（undefined symbol: kinematics...，waitpid failed ... rtapi_app motmod），LinuxCNC 不启动：把 loadrt [KINS]KINEMATICS 写在 motmod 之前。"
+     "No kinematics module is loaded before motmod (loadrt [KINS]KINEMATICS), so motmod does not load (undefined symbol: kinematics..., waitpid failed ... rtapi_app motmod) and LinuxCNC does not start: put loadrt [KINS]KINEMATICS before motmod."},
     {FileFindingKind::NotFollowed, Severity::Note,
      "这里不跟随 {0} 的效果：从这一行起，找不到的引脚、参数、函数、线程和信号不再报告。"
      "The check does not follow what {0} does: from this line on, pins, parameters, functions, threads and signals it cannot find are not reported."},
@@ -170,8 +170,8 @@ constexpr std::array<FileFindingText, 34> kFileFindingTable{{
      "名字 {0} 已经是一个引脚、参数或别名（duplicate pin/alias name），alias 失败：LinuxCNC 在此停止载入。"
      "The name {0} is a pin, parameter or alias already (duplicate pin/alias name), so alias fails: LinuxCNC stops loading here."},
     {FileFindingKind::OutOfHalMemory, Severity::Error,
-     "{0} 的 {1} 要建的引脚、参数和函数超过 HAL 共享内存（1 MiB）所能容纳的数量，模块载入失败（insmod for {0} failed）：请减小数目。"
-     "{0} with {1} makes more pins, parameters and functions than HAL's 1 MiB of shared memory holds, so it does not load (insmod for {0} failed): ask for fewer."},
+     "{0} 的 {1} 要建的引脚、参数和函数超过 HAL 共享内存（1 MiB）所能容纳的数量，模块载入失败（waitpid failed ... rtapi_app {0}）：请减小数目。"
+     "{0} with {1} makes more pins, parameters and functions than HAL's 1 MiB of shared memory holds, so it does not load (waitpid failed ... rtapi_app {0}): ask for fewer."},
 }};
 
 static_assert(rowsFollowTheirKinds(kFileFindingTable),
