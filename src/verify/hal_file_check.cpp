@@ -973,11 +973,19 @@ void HalWalk::fillJointFacts() {
                 return std::string(gpio->gpio);
             return std::nullopt;
         };
+        // A switch through another component (a debounce) is a switch too, of no known GPIO.
+        auto driven = [&](std::string_view pin) {
+            const auto item = findItem(prefix + std::string(pin));
+            if (item == m_items.end() || item->second.signal < 0)
+                return false;
+            const SignalState& signal = m_signals[static_cast<std::size_t>(item->second.signal)];
+            return !signal.writer.empty() || signal.uncheckedMember;
+        };
         const std::optional<std::string> home = inputOf("home-sw-in");
         const std::optional<std::string> negative = inputOf("neg-lim-sw-in");
         const std::optional<std::string> positive = inputOf("pos-lim-sw-in");
-        joint.homeSwitch = home.has_value();
-        joint.limitSwitch = negative.has_value() || positive.has_value();
+        joint.homeSwitch = driven("home-sw-in");
+        joint.limitSwitch = driven("neg-lim-sw-in") || driven("pos-lim-sw-in");
         joint.homeSharesLimit = home && (home == negative || home == positive);
         if (const auto timing = m_timing.find(n); timing != m_timing.end()) {
             joint.steplenNs = timing->second.steplen;

@@ -302,3 +302,32 @@ TEST(HalFileCheck, SessionsOfFilesAsLinuxCncRunsThem) {
 
 } // namespace
 } // namespace halconf
+
+namespace halconf {
+namespace {
+
+// The facts the INI check reads: a home switch through another component is a switch, and joints
+// count as the file's stepgen channels only when wired as this program writes them.
+TEST(HalFileCheck, FactsOfJointsWiredOtherwise) {
+    const std::string golden = readGolden("typical.hal");
+    const HalFileCheck generated = checkHalFile(golden, "typical.hal");
+    EXPECT_TRUE(generated.machine.jointsAsGenerated);
+    EXPECT_TRUE(generated.machine.addsToBaseThread);
+
+    ASSERT_GE(generated.machine.jointFacts.size(), 2u);
+    EXPECT_FALSE(generated.machine.jointFacts[1].homeSwitch);
+    const HalFileCheck through = checkHalFile(
+        golden + "loadrt and2\nnet y-home-through and2.0.out => joint.1.home-sw-in\n", "typical.hal");
+    ASSERT_GE(through.machine.jointFacts.size(), 2u);
+    EXPECT_TRUE(through.machine.jointFacts[1].homeSwitch);
+
+    HalSession session;
+    session.run(golden, "typical.hal");
+    const HalFileCheck spindle = session.run("loadrt pid names=spindle-pid\nunlinkp stepgen.2.position-cmd\n"
+                                             "net z-pid spindle-pid.output => stepgen.2.position-cmd\n",
+                                             "spindle.hal");
+    EXPECT_FALSE(spindle.machine.jointsAsGenerated); // stepgen 2 no longer follows joint 2
+}
+
+} // namespace
+} // namespace halconf
