@@ -316,8 +316,7 @@ TEST(HalFileCheck, FactsOfJointsWiredOtherwise) {
 
     ASSERT_GE(generated.machine.jointFacts.size(), 2u);
     EXPECT_FALSE(generated.machine.jointFacts[1].homeSwitch);
-    const HalFileCheck through = checkHalFile(
-        golden + "loadrt and2\nnet y-home-through and2.0.out => joint.1.home-sw-in\n", "typical.hal");
+    const HalFileCheck through = checkHalFile(golden + "loadrt and2\nnet home-y and2.0.out\n", "typical.hal");
     ASSERT_GE(through.machine.jointFacts.size(), 2u);
     EXPECT_TRUE(through.machine.jointFacts[1].homeSwitch);
 
