@@ -332,6 +332,7 @@ private:
     void deleteFunction(const std::vector<std::string>& words, int line);
     void recordIniReferences(const HalCommand& command);
     void addComponent(const ComponentLoad& load, std::string_view component, int line);
+    void addFunctionTimes(const ComponentLoad& load, std::string_view component);
     bool unchecked(std::string_view name) const;
     void loadRealtime(const std::vector<std::string>& words, int line);
     void loadUser(const std::vector<std::string>& words, int line);
@@ -537,6 +538,18 @@ void HalWalk::deleteFunction(const std::vector<std::string>& words, int line) {
     known->second.thread.clear();
 }
 
+// hal_lib.c hal_export_funct(): every realtime function has FUNCT.time and its parameters
+// FUNCT.tmax and FUNCT.tmax-increased (the table of LinuxCNC's modules holds them already).
+void HalWalk::addFunctionTimes(const ComponentLoad& load, std::string_view component) {
+    for (const std::string& function : load.functions) {
+        m_items.try_emplace(function + ".time", ItemState{HalType::S32, HalDir::Out, std::string(component)});
+        m_items.try_emplace(function + ".tmax",
+                            ItemState{HalType::S32, HalDir::ReadWrite, std::string(component)});
+        m_items.try_emplace(function + ".tmax-increased",
+                            ItemState{HalType::Bit, HalDir::ReadOnly, std::string(component)});
+    }
+}
+
 void HalWalk::addComponent(const ComponentLoad& load, std::string_view component, int line) {
     for (const HalItem& item : load.items)
         m_items.try_emplace(item.name, ItemState{item.type, item.dir, std::string(component)});
@@ -669,6 +682,7 @@ void HalWalk::loadRealtime(const std::vector<std::string>& words, int line) {
     }
     m_itemsMade += load.items.size() + load.functions.size();
     addComponent(load, module, line);
+    addFunctionTimes(load, module);
     for (const std::string& skipped : load.skippedLines)
         say(FileFindingKind::GpioOutputSkipped, line, skipped);
     if (module == "stepgen")
@@ -1027,7 +1041,15 @@ std::vector<std::vector<FileFinding>> HalWalk::judgeWholePicture() {
     std::unordered_set<std::string> wired;       // components
     std::unordered_set<std::string> instances;   // each name's beginnings up to a '.'
     std::unordered_set<std::string> wiredWithin; // those of the wired pins
+    const auto isFunctionTime = [&](const std::string& name) {
+        for (const std::string_view suffix : {".time", ".tmax", ".tmax-increased"})
+            if (name.ends_with(suffix) && m_functions.count(name.substr(0, name.size() - suffix.size())))
+                return true;
+        return false;
+    };
     for (const auto& [name, item] : m_items) {
+        if (isFunctionTime(name))
+            continue; // a function's own time says nothing of what it writes
         const bool writes = item.signal >= 0 && (item.dir == HalDir::Out || item.dir == HalDir::Io ||
                                                  item.component == "hal_gpio");
         if (writes)

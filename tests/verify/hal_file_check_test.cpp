@@ -330,3 +330,62 @@ TEST(HalFileCheck, FactsOfJointsWiredOtherwise) {
 
 } // namespace
 } // namespace halconf
+
+#include "verify/component_pins.h"
+#include "verify/component_table.h"
+
+#include <set>
+
+namespace halconf {
+namespace {
+
+std::set<std::string> namesOf(const ComponentLoad& load, bool withFunctionTimes) {
+    std::set<std::string> names;
+    for (const HalItem& item : load.items)
+        names.insert(item.name + " " + std::to_string(static_cast<int>(item.type)) +
+                     std::to_string(static_cast<int>(item.dir)));
+    for (const std::string& function : load.functions) {
+        names.insert("funct " + function);
+        if (withFunctionTimes) // what the walk adds to a hand table's functions
+            for (const char* item : {".time 21", ".tmax 24", ".tmax-increased 03"})
+                names.insert(function + item);
+    }
+    return names;
+}
+
+// The hand tables read from LinuxCNC's sources against the modules of the installed LinuxCNC,
+// as loading each alone showed them (component_table.inc).
+TEST(ComponentTable, HandTablesAgreeWithTheInstalledLinuxCnc) {
+    for (const char* module : {"not", "sum2", "mux4", "charge_pump"}) {
+        SCOPED_TRACE(module);
+        EXPECT_EQ(namesOf(loadRealtimeComponent(module, {}, {}), true),
+                  namesOf(tableComponent(module, {}), false));
+    }
+    // encoder.N.dt and limit_dt came after the LinuxCNC installed here: the rest agrees.
+    std::set<std::string> encoder = namesOf(loadRealtimeComponent("encoder", {}, {}), true);
+    std::erase_if(encoder, [](const std::string& name) { return name.find("dt ") != std::string::npos; });
+    EXPECT_EQ(encoder, namesOf(tableComponent("encoder", {}), false));
+    EXPECT_FALSE(componentTableVersion().empty());
+}
+
+TEST(ComponentTable, InstancesOfCountAndNames) {
+    const ComponentLoad three = tableComponent("ddt", {"count=3"});
+    const ComponentLoad named = tableComponent("ddt", {"names=ddt_x,ddt_y"});
+    const std::set<std::string> threeNames = namesOf(three, false);
+    const std::set<std::string> named2 = namesOf(named, false);
+    EXPECT_TRUE(threeNames.count("ddt.2.out 11"));
+    EXPECT_FALSE(threeNames.count("ddt.3.out 11"));
+    EXPECT_TRUE(named2.count("ddt_y.in 10"));
+    EXPECT_TRUE(named2.count("funct ddt_x"));
+    EXPECT_TRUE(named2.count("ddt_x.time 21"));
+    EXPECT_EQ(tableComponent("ddt", {"count=2", "names=a"}).refusal, LoadRefusal::BothCountAndNames);
+    EXPECT_EQ(tableComponent("ddt", {"count=100000"}).refusal, LoadRefusal::OutOfHalMemory);
+    EXPECT_FALSE(tableComponent("hm2_eth", {}).known);
+    EXPECT_TRUE(isKinematicsModule("maxkins"));
+    EXPECT_EQ(
+        tableComponent("threads", {"name1=fast", "period1=25000", "name2=slow", "period2=1000000"}).threads,
+        (std::vector<std::string>{"fast", "slow"}));
+}
+
+} // namespace
+} // namespace halconf
