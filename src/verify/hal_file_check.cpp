@@ -14,6 +14,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -1038,26 +1039,32 @@ std::vector<std::vector<FileFinding>> HalWalk::judgeWholePicture() {
     // any pin (its output pins drive the Pi's lines). A function that names an instance ("and2.1")
     // writes that instance's pins, any other its component's. One that writes nothing wired
     // changes nothing when it never runs.
-    std::unordered_set<std::string> wired;       // components
-    std::unordered_set<std::string> instances;   // each name's beginnings up to a '.'
-    std::unordered_set<std::string> wiredWithin; // those of the wired pins
-    const auto isFunctionTime = [&](const std::string& name) {
-        for (const std::string_view suffix : {".time", ".tmax", ".tmax-increased"})
-            if (name.ends_with(suffix) && m_functions.count(name.substr(0, name.size() - suffix.size())))
-                return true;
-        return false;
-    };
+    std::unordered_set<std::string> wired; // components
+    const std::set<std::string_view> functions(m_functionOrder.begin(), m_functionOrder.end());
+    std::set<std::string_view> instances;   // functions with pins of their own
+    std::set<std::string_view> wiredWithin; // those with one wired
+    std::unordered_set<std::string_view> withFunctions;
+    for (const auto& [function, state] : m_functions)
+        withFunctions.insert(state.component);
     for (const auto& [name, item] : m_items) {
-        if (isFunctionTime(name))
-            continue; // a function's own time says nothing of what it writes
         const bool writes = item.signal >= 0 && (item.dir == HalDir::Out || item.dir == HalDir::Io ||
                                                  item.component == "hal_gpio");
         if (writes)
             wired.insert(item.component);
-        for (std::size_t dot = name.find('.'); dot != std::string::npos; dot = name.find('.', dot + 1)) {
-            instances.insert(name.substr(0, dot));
+        if (!withFunctions.count(item.component))
+            continue; // halui's and iocontrol's pins: no function writes them
+        const std::string_view whole(name);
+        for (std::size_t dot = whole.find('.'); dot != std::string_view::npos;
+             dot = whole.find('.', dot + 1)) {
+            const auto function = functions.find(whole.substr(0, dot));
+            if (function == functions.end())
+                continue;
+            const std::string_view rest = whole.substr(dot);
+            if (rest == ".time" || rest == ".tmax" || rest == ".tmax-increased")
+                continue; // a function's own time says nothing of what it writes
+            instances.insert(*function);
             if (writes)
-                wiredWithin.insert(name.substr(0, dot));
+                wiredWithin.insert(*function);
         }
     }
     for (const std::string& function : m_functionOrder) {
