@@ -364,6 +364,7 @@ private:
     std::unordered_map<std::string, std::string> m_aliasTarget; // alias -> the pin's own name
     std::unordered_map<std::string, std::string> m_aliasOf;     // the pin's own name -> its alias
     std::unordered_set<std::string> m_refusedSignals;           // named by a net halcmd refused
+    std::unordered_set<std::string> m_refusedPins;              // named by a net halcmd refused
     std::unordered_map<std::string, int> m_signalIndex;
     std::vector<SignalState> m_signals;
     std::unordered_map<std::string, FunctionState> m_functions;
@@ -377,6 +378,8 @@ private:
     struct Timing {
         std::optional<double> steplen;
         std::optional<double> stepspace;
+        std::string steplenFrom;
+        std::string stepspaceFrom;
     };
     std::unordered_map<std::size_t, Timing> m_timing;
 };
@@ -733,7 +736,8 @@ void HalWalk::addFunction(const std::vector<std::string>& words, int line) {
     if (!m_threads.count(thread) && !holdsIniReference(thread) && !m_blind)
         return say(FileFindingKind::NoSuchThread, line, thread);
     known->second.thread = thread;
-    if (function == "hal_gpio.reset" && thread == "base-thread")
+    if (thread == "base-thread" &&
+        (function == "hal_gpio.reset" || (function.starts_with("parport.") && function.ends_with(".reset"))))
         m_machine.gpioResetInBaseThread = true;
 }
 
@@ -753,6 +757,7 @@ void HalWalk::recordStepgenTiming(const std::string& name, const std::string& va
     if (!holdsIniReference(value))
         ns = static_cast<double>(std::strtoul(value.c_str(), nullptr, 0));
     (field == "steplen" ? timing.steplen : timing.stepspace) = ns;
+    (field == "steplen" ? timing.steplenFrom : timing.stepspaceFrom) = ns ? std::string() : value;
 }
 
 void HalWalk::setValue(const std::string& name, const std::string& value, int line) {
@@ -813,6 +818,7 @@ void HalWalk::net(const std::string& signalName, std::span<const std::string> pi
         // What later lines say of this signal follows from this refusal.
         if (!m_signalIndex.count(signalName))
             m_refusedSignals.insert(signalName);
+        m_refusedPins.insert(pins.begin(), pins.end());
         say(kind, line, value0, value1);
     };
     const auto existing = m_signalIndex.find(signalName);
@@ -950,14 +956,19 @@ std::optional<GpioPin> HalWalk::gpioWriter(const SignalState& signal) const {
     return std::nullopt;
 }
 
-// Whether stepgen channel n takes joint n's motor-pos-cmd for each channel, and no other joint has
-// a pin on a signal.
+// Whether the joints are this program's: hal_gpio loaded, stepgen channel n taking joint n's
+// motor-pos-cmd for each channel, and no other joint with a pin on a signal. A component without a
+// table may sit beside them, a command not followed may not.
 bool HalWalk::jointsAsGenerated() {
-    if (m_blind || m_machine.joints == 0)
+    if (m_unfollowed || m_machine.joints == 0 || !m_loaded.count("hal_gpio"))
         return false;
     for (std::size_t n = 0; n < m_machine.joints; ++n) {
         const auto command = findItem("stepgen." + std::to_string(n) + ".position-cmd");
         const auto joint = findItem("joint." + std::to_string(n) + ".motor-pos-cmd");
+        // A joint motion does not make (num_joints=[KINS]JOINTS too small), named by a net the walk
+        // refused, is the walk's error and the INI check's.
+        if (joint == m_items.end() && m_refusedPins.count("stepgen." + std::to_string(n) + ".position-cmd"))
+            continue;
         if (command == m_items.end() || joint == m_items.end() || command->second.signal < 0 ||
             command->second.signal != joint->second.signal)
             return false;
@@ -1005,6 +1016,8 @@ void HalWalk::fillJointFacts() {
         if (const auto timing = m_timing.find(n); timing != m_timing.end()) {
             joint.steplenNs = timing->second.steplen;
             joint.stepspaceNs = timing->second.stepspace;
+            joint.steplenFrom = timing->second.steplenFrom;
+            joint.stepspaceFrom = timing->second.stepspaceFrom;
         }
         m_machine.jointFacts.push_back(joint);
     }

@@ -599,12 +599,30 @@ private:
             return;
         }
         const JointOfFile* facts = j < m_hal.jointFacts.size() ? &m_hal.jointFacts[j] : nullptr;
+        // A timing the file sets from the INI is the INI's; one the INI does not give as a number
+        // is not known, and the rate is not judged.
+        const auto timingOf = [&](std::optional<double> ns,
+                                  const std::string& from) -> std::optional<double> {
+            if (from.empty())
+                return ns;
+            const std::size_t close = from.find(']');
+            if (!from.starts_with('[') || close == std::string::npos)
+                return std::nullopt;
+            return numberOf(from.substr(1, close - 1), from.substr(close + 1));
+        };
+        const std::optional<double> steplen =
+            facts ? timingOf(facts->steplenNs, facts->steplenFrom) : std::nullopt;
+        const std::optional<double> stepspace =
+            facts ? timingOf(facts->stepspaceNs, facts->stepspaceFrom) : std::nullopt;
+        if (facts &&
+            ((!facts->steplenFrom.empty() && !steplen) || (!facts->stepspaceFrom.empty() && !stepspace)))
+            return;
         const auto periodsOf = [&](std::optional<double> ns, double byDefault) {
             const double value = std::max(ns.value_or(byDefault), 0.0);
             return std::ceil(value / *base);
         };
-        const double length = std::max(periodsOf(facts ? facts->steplenNs : std::nullopt, 1), 1.0);
-        double space = periodsOf(facts ? facts->stepspaceNs : std::nullopt, 1);
+        const double length = std::max(periodsOf(steplen, 1), 1.0);
+        double space = periodsOf(stepspace, 1);
         if (!m_hal.gpioResetInBaseThread)
             space = std::max(space, 1.0);
         const double topRate = 1e9 / ((length + space) * *base);
