@@ -117,6 +117,19 @@ TEST(IniCheck, FindsWhatLinuxCncMakesOfTheIniAndTheHalFile) {
          [](MachineOfFile& hal) { hal.jointsAsGenerated = false; }, "", std::nullopt, ""},
         {"a joint's axis without its section, joints not as generated", "[AXIS_Z]", "[AXIS_9]",
          [](MachineOfFile& hal) { hal.jointsAsGenerated = false; }, "", Severity::Error, ""},
+        // The rate a joint needs against a timing the INI gives: not judged where the INI has no number.
+        {"steplen from an INI key it lacks", "BASE_PERIOD = 25000", "BASE_PERIOD = 600000",
+         [](MachineOfFile& hal) {
+             for (JointOfFile& joint : hal.jointFacts)
+                 joint.steplenFrom = "[JOINT_" + std::to_string(joint.joint) + "]STEPLEN";
+         },
+         "", std::nullopt, ""},
+        {"steplen from the INI", "BASE_PERIOD = 25000", "BASE_PERIOD = 25000\nSTEPLEN = 600000",
+         [](MachineOfFile& hal) {
+             for (JointOfFile& joint : hal.jointFacts)
+                 joint.steplenFrom = "[EMCMOT]STEPLEN";
+         },
+         "", Severity::Warning, "MAX_VELOCITY = 30.0\nMAX_ACCELERATION = 300.0\n# The step"},
         {"coordinates= in another order", "KINEMATICS = trivkins coordinates=XYZ",
          "KINEMATICS = trivkins coordinates=XZY", none, "", std::nullopt, ""},
         {"a key the file reads missing", "SERVO_PERIOD = 1000000\n", "", none, "", Severity::Error,
