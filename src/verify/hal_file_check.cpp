@@ -330,6 +330,7 @@ private:
     void unalias(const std::vector<std::string>& words, int line);
     void unlinkPin(const std::string& name, int line);
     void deleteSignal(const std::string& name, int line);
+    SignalState* existingSignal(const std::string& name, int line);
     void deleteFunction(const std::vector<std::string>& words, int line);
     void recordIniReferences(const HalCommand& command);
     void addComponent(const ComponentLoad& load, std::string_view component, int line);
@@ -503,13 +504,10 @@ void HalWalk::unlinkPin(const std::string& name, int line) {
 
 // hal_lib.c hal_signal_delete(): every pin leaves the signal, and its name is free again.
 void HalWalk::deleteSignal(const std::string& name, int line) {
-    const auto index = m_signalIndex.find(name);
-    if (index == m_signalIndex.end()) {
-        if (!m_blind && !m_refusedSignals.count(name))
-            say(FileFindingKind::NoSuchSignal, line, name);
+    SignalState* const found = existingSignal(name, line);
+    if (!found)
         return;
-    }
-    SignalState& signal = m_signals[static_cast<std::size_t>(index->second)];
+    SignalState& signal = *found;
     for (const std::string& member : signal.members)
         if (const auto item = m_items.find(member); item != m_items.end())
             item->second.signal = -1;
@@ -517,7 +515,7 @@ void HalWalk::deleteSignal(const std::string& name, int line) {
     signal.readers.clear();
     signal.writer.clear();
     signal.deleted = true;
-    m_signalIndex.erase(index);
+    m_signalIndex.erase(name);
 }
 
 // hal_lib.c hal_del_funct_from_thread(): the function must be in that thread.
@@ -781,14 +779,22 @@ void HalWalk::setValue(const std::string& name, const std::string& value, int li
         m_gpioSet.emplace(pin->gpio);
 }
 
-void HalWalk::setSignal(const std::string& name, const std::string& value, int line) {
+// The signal of that name, or nothing, said where the walk knows there is none.
+SignalState* HalWalk::existingSignal(const std::string& name, int line) {
     const auto index = m_signalIndex.find(name);
     if (index == m_signalIndex.end()) {
         if (!m_blind && !m_refusedSignals.count(name))
             say(FileFindingKind::NoSuchSignal, line, name);
-        return;
+        return nullptr;
     }
-    SignalState& signal = m_signals[static_cast<std::size_t>(index->second)];
+    return &m_signals[static_cast<std::size_t>(index->second)];
+}
+
+void HalWalk::setSignal(const std::string& name, const std::string& value, int line) {
+    SignalState* const found = existingSignal(name, line);
+    if (!found)
+        return;
+    SignalState& signal = *found;
     if (!signal.writer.empty())
         return say(FileFindingKind::SignalHasWriter, line, name);
     if (signal.type && !holdsIniReference(value) && !valueReadsAs(value, *signal.type))
