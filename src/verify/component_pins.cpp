@@ -24,7 +24,9 @@ struct ItemRow {
 // motmod (src/emc/motion/motion.c init_hal_io(), export_joint(), export_spindle(); axis.c;
 // homing.c, which homemod links into motion's joints). joint.N.unlock / is-unlocked
 // (unlock_joints_mask) and posthome-cmd (num_extrajoints) are made apart below.
-constexpr std::array<ItemRow, 52> kMotionItems{{
+// motion.servo.last-period-ns (motion.c:592) is made only where the CPU clock is known
+// (HAVE_CPU_KHZ), which uspace LinuxCNC, the Pi's, is not.
+constexpr std::array<ItemRow, 51> kMotionItems{{
     {"motion.probe-input", HalType::Bit, HalDir::In},               // src/emc/motion/motion.c:471
     {"motion.adaptive-feed", HalType::Float, HalDir::In},           // src/emc/motion/motion.c:472
     {"motion.feed-hold", HalType::Bit, HalDir::In},                 // src/emc/motion/motion.c:473
@@ -65,7 +67,6 @@ constexpr std::array<ItemRow, 52> kMotionItems{{
     {"traj.vel_out", HalType::Float, HalDir::ReadOnly},             // src/emc/motion/motion.c:579
     {"traj.active_tc", HalType::U32, HalDir::ReadOnly},             // src/emc/motion/motion.c:580
     {"motion.servo.last-period", HalType::U32, HalDir::Out},        // src/emc/motion/motion.c:590
-    {"motion.servo.last-period-ns", HalType::Float, HalDir::Out},   // src/emc/motion/motion.c:592
     {"motion.tooloffset.x", HalType::Float, HalDir::Out},           // src/emc/motion/motion.c:596
     {"motion.tooloffset.y", HalType::Float, HalDir::Out},           // src/emc/motion/motion.c:597
     {"motion.tooloffset.z", HalType::Float, HalDir::Out},           // src/emc/motion/motion.c:598

@@ -558,8 +558,13 @@ void HalWalk::addComponent(const ComponentLoad& load, std::string_view component
     for (const std::string& function : load.functions)
         if (m_functions.try_emplace(function, FunctionState{std::string(component), line, {}, m_file}).second)
             m_functionOrder.push_back(function);
-    for (const std::string& thread : load.threads)
+    // hal_lib.c hal_create_thread(): each thread has THREAD.time and THREAD.tmax.
+    for (const std::string& thread : load.threads) {
         m_threads.insert(thread);
+        m_items.try_emplace(thread + ".time", ItemState{HalType::S32, HalDir::Out, std::string(component)});
+        m_items.try_emplace(thread + ".tmax",
+                            ItemState{HalType::S32, HalDir::ReadWrite, std::string(component)});
+    }
     for (const std::string& prefix : load.uncheckedPrefixes)
         m_uncheckedPrefixes.insert(prefix);
 }

@@ -30,9 +30,11 @@ SESSION_TIMEOUT = 900
 
 # Modules not loaded: hardware drivers that probe a device, the HAL library itself, and modules
 # that need arguments or other modules before they load.
+# Modules loaded after others they need; what those make is not the module's.
+PRELOAD = {"motmod": ["trivkins", "tpmod", "homemod"]}
+
 NOT_LOADED = {
     "hal_lib": "the HAL library",
-    "motmod": "needs a kinematics module, tpmod and homemod (its pins are read from motion.c)",
     "hal_parport": "hardware driver", "hal_ppmc": "hardware driver", "hal_bb_gpio": "hardware driver",
     "hal_pi_gpio": "hardware driver", "hal_gm": "hardware driver", "hal_speaker": "hardware driver",
     "hostmot2": "hardware driver", "hm2_7i43": "hardware driver", "hm2_7i90": "hardware driver",
@@ -78,6 +80,29 @@ def start(env, case_dir, log):
     return run_step([REALTIME, "start"], env, case_dir, log, timeout=30) == 0
 
 
+def items(env, case_dir, log):
+    """The pins, parameters, functions and threads HAL holds now, as table rows."""
+    rows = []
+    for line in show(env, case_dir, log, "pin").splitlines():
+        f = line.split()
+        if len(f) >= 5 and f[2] in ("IN", "OUT", "I/O"):
+            rows.append("pin %s %s %s" % (f[4], f[1], f[2]))
+    for line in show(env, case_dir, log, "param").splitlines():
+        f = line.split()
+        if len(f) >= 5 and f[2] in ("RO", "RW"):
+            rows.append("param %s %s %s" % (f[4], f[1], f[2]))
+    for line in show(env, case_dir, log, "funct").splitlines():
+        f = line.split()
+        # "OWNER CODEADDR ARG FP USERS NAME"
+        if len(f) >= 6 and f[3] in ("YES", "NO"):
+            rows.append("funct %s" % f[5])
+    for line in show(env, case_dir, log, "thread").splitlines():
+        f = line.split()
+        if len(f) >= 3 and f[0].isdigit() and f[1] in ("YES", "NO"):
+            rows.append("thread %s" % f[2])
+    return rows
+
+
 def run_session(case_dir, bin_dir):
     env = session_env(case_dir, bin_dir)
     rows = []
@@ -88,6 +113,9 @@ def run_session(case_dir, bin_dir):
                 continue
             if not running:
                 running = start(env, case_dir, log)
+            for needed in PRELOAD.get(module, []):
+                run_step(["halcmd", "loadrt", needed], env, case_dir, log, timeout=20)
+            before = set(items(env, case_dir, log)) if module in PRELOAD else set()
             code = run_step(["halcmd", "loadrt", module], env, case_dir, log, timeout=20)
             if code != 0:
                 rows.append("refused %s" % module)
@@ -95,24 +123,11 @@ def run_session(case_dir, bin_dir):
                 running = False
                 continue
             rows.append("loaded %s" % module)
-            for line in show(env, case_dir, log, "pin").splitlines():
-                f = line.split()
-                if len(f) >= 5 and f[2] in ("IN", "OUT", "I/O"):
-                    rows.append("pin %s %s %s" % (f[4], f[1], f[2]))
-            for line in show(env, case_dir, log, "param").splitlines():
-                f = line.split()
-                if len(f) >= 5 and f[2] in ("RO", "RW"):
-                    rows.append("param %s %s %s" % (f[4], f[1], f[2]))
-            for line in show(env, case_dir, log, "funct").splitlines():
-                f = line.split()
-                # "OWNER CODEADDR ARG FP USERS NAME"
-                if len(f) >= 6 and f[3] in ("YES", "NO"):
-                    rows.append("funct %s" % f[5])
-            for line in show(env, case_dir, log, "thread").splitlines():
-                f = line.split()
-                if len(f) >= 3 and f[0].isdigit() and f[1] in ("YES", "NO"):
-                    rows.append("thread %s" % f[2])
-            if run_step(["halcmd", "unloadrt", module], env, case_dir, log, timeout=20) != 0:
+            rows.extend(row for row in items(env, case_dir, log) if row not in before)
+            unloaded = run_step(["halcmd", "unloadrt", module], env, case_dir, log, timeout=20) == 0
+            for needed in reversed(PRELOAD.get(module, [])):
+                unloaded = run_step(["halcmd", "unloadrt", needed], env, case_dir, log, timeout=20) == 0 and unloaded
+            if not unloaded:
                 run_step([REALTIME, "stop"], env, case_dir, log, timeout=30)
                 running = False
         run_step(["halcmd", "unload", "all"], env, case_dir, log)

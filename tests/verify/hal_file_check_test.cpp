@@ -361,6 +361,13 @@ TEST(ComponentTable, HandTablesAgreeWithTheInstalledLinuxCnc) {
         EXPECT_EQ(namesOf(loadRealtimeComponent(module, {}, {}), true),
                   namesOf(tableComponent(module, {}), false));
     }
+    // motmod as loaded after trivkins, tpmod and homemod; the walk adds each thread's time and tmax.
+    // The default base_period_nsec=0 makes no base-thread.
+    const ComponentLoad motmod = loadRealtimeComponent("motmod", {}, {});
+    EXPECT_EQ(motmod.threads, std::vector<std::string>{"servo-thread"});
+    std::set<std::string> motion = namesOf(motmod, true);
+    motion.insert({"servo-thread.time 21", "servo-thread.tmax 24"});
+    EXPECT_EQ(motion, namesOf(tableComponent("motmod", {}), false));
     // encoder.N.dt and limit_dt came after the LinuxCNC installed here: the rest agrees.
     std::set<std::string> encoder = namesOf(loadRealtimeComponent("encoder", {}, {}), true);
     std::erase_if(encoder, [](const std::string& name) { return name.find("dt ") != std::string::npos; });
