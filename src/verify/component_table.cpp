@@ -20,6 +20,7 @@ struct TableModule {
     bool loaded = false;
     bool kinematics = false;
     std::vector<std::string> args;
+    std::vector<std::string> loadedWith; // the arguments it was loaded with, for one that needs some
     std::vector<HalItem> items;
     std::vector<std::string> functions;
 };
@@ -63,6 +64,16 @@ HalDir dirOf(std::string_view word) {
     return word == "RO" ? HalDir::ReadOnly : HalDir::ReadWrite;
 }
 
+std::vector<std::string> splitAtCommas(std::string_view text) {
+    std::vector<std::string> parts;
+    for (std::string_view rest = text; !rest.empty();) {
+        const std::size_t comma = std::min(rest.find(','), rest.size());
+        parts.emplace_back(rest.substr(0, comma));
+        rest.remove_prefix(std::min(comma + 1, rest.size()));
+    }
+    return parts;
+}
+
 Table readTable() {
     Table table;
     TableModule* current = nullptr;
@@ -83,11 +94,9 @@ Table readTable() {
                 if (words[i] == "kinematics")
                     current->kinematics = true;
                 else if (kind == "module" && words[i].starts_with("args="))
-                    for (std::string_view rest = words[i].substr(5); !rest.empty();) {
-                        const std::size_t comma = std::min(rest.find(','), rest.size());
-                        current->args.emplace_back(rest.substr(0, comma));
-                        rest.remove_prefix(std::min(comma + 1, rest.size()));
-                    }
+                    current->args = splitAtCommas(words[i].substr(5));
+                else if (kind == "module" && words[i].starts_with("with="))
+                    current->loadedWith = splitAtCommas(words[i].substr(5));
             }
         } else if (current && (kind == "pin" || kind == "param") && words.size() == 4) {
             if (const std::optional<HalType> type = typeOf(words[2]))
@@ -217,6 +226,14 @@ ComponentLoad tableComponent(std::string_view module, const std::vector<std::str
     const TableModule& found = entry->second;
     ComponentLoad load;
     load.known = true;
+    // A module that needs arguments is known only as it was loaded.
+    if (!found.loadedWith.empty()) {
+        if (args != found.loadedWith)
+            return {};
+        load.items = found.items;
+        load.functions = found.functions;
+        return load;
+    }
     std::optional<std::string> count;
     std::optional<std::string> names;
     for (const std::string& arg : args) {

@@ -10,7 +10,8 @@ defines kinematicsForward is a kinematics module.
     component_table.py --compare src/verify/component_table.inc  # the check: fails on a difference
 
 The table is C++ source, one string a line (module, then its items):
-    module NAME [kinematics] [args=A,B,...]       a module that loaded
+    module NAME [kinematics] [args=A,B,...] [with=A=1,...]
+                                                  a module that loaded (with those arguments)
     unloaded NAME REASON                          one that is not loaded here (a hardware driver, one
                                                   that needs arguments or another module)
     pin NAME TYPE DIR / param NAME TYPE DIR / funct NAME / thread NAME
@@ -32,6 +33,8 @@ SESSION_TIMEOUT = 900
 # that need arguments or other modules before they load.
 # Modules loaded after others they need; what those make is not the module's.
 PRELOAD = {"motmod": ["trivkins", "tpmod", "homemod"]}
+# Modules that load only with arguments: loaded with these, and the table says so ("with=").
+LOAD_WITH = {"stepgen": ["step_type=0"], "pwmgen": ["output_type=0"]}
 
 NOT_LOADED = {
     "hal_lib": "the HAL library",
@@ -116,7 +119,7 @@ def run_session(case_dir, bin_dir):
             for needed in PRELOAD.get(module, []):
                 run_step(["halcmd", "loadrt", needed], env, case_dir, log, timeout=20)
             before = set(items(env, case_dir, log)) if module in PRELOAD else set()
-            code = run_step(["halcmd", "loadrt", module], env, case_dir, log, timeout=20)
+            code = run_step(["halcmd", "loadrt", module] + LOAD_WITH.get(module, []), env, case_dir, log, timeout=20)
             if code != 0:
                 rows.append("refused %s" % module)
                 run_step([REALTIME, "stop"], env, case_dir, log, timeout=30)
@@ -167,8 +170,9 @@ def table_lines(rows):
             reason = NOT_LOADED.get(module, "does not load alone with no argument")
             lines.append("unloaded %s%s %s" % (module, " kinematics" if kinematics else "", reason))
             continue
-        lines.append("module %s%s%s" % (module, " kinematics" if kinematics else "",
-                                        " args=" + ",".join(args) if args else ""))
+        lines.append("module %s%s%s%s" % (module, " kinematics" if kinematics else "",
+                                          " args=" + ",".join(args) if args else "",
+                                          " with=" + ",".join(LOAD_WITH[module]) if module in LOAD_WITH else ""))
         lines.extend(sorted(set(loaded[module]), key=lambda r: (r.split()[0] != "pin", r)))
     return lines
 
