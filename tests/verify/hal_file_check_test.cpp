@@ -356,10 +356,16 @@ std::set<std::string> namesOf(const ComponentLoad& load, bool withFunctionTimes)
 // The hand tables read from LinuxCNC's sources against the modules of the installed LinuxCNC,
 // as loading each alone showed them (component_table.inc).
 TEST(ComponentTable, HandTablesAgreeWithTheInstalledLinuxCnc) {
-    for (const char* module : {"not", "sum2", "mux4", "charge_pump"}) {
+    const std::vector<std::pair<const char*, std::vector<std::string>>> loads{{"not", {}},
+                                                                              {"sum2", {}},
+                                                                              {"mux4", {}},
+                                                                              {"charge_pump", {}},
+                                                                              {"stepgen", {"step_type=0"}},
+                                                                              {"pwmgen", {"output_type=0"}}};
+    for (const auto& [module, args] : loads) {
         SCOPED_TRACE(module);
-        EXPECT_EQ(namesOf(loadRealtimeComponent(module, {}, {}), true),
-                  namesOf(tableComponent(module, {}), false));
+        EXPECT_EQ(namesOf(loadRealtimeComponent(module, args, {}), true),
+                  namesOf(tableComponent(module, args), false));
     }
     // motmod as loaded after trivkins, tpmod and homemod; the walk adds each thread's time and tmax.
     // The default base_period_nsec=0 makes no base-thread.
