@@ -184,6 +184,25 @@ std::vector<HalFamily> halFamilies() {
              netLinesText(size, [](std::size_t) { return std::string("net xstep <= stepgen.0.step\n"); }),
              sixJoints});
         all.push_back({std::string("net_dotted_pins_") + label, dottedPinsText(size), LaunchContext{}});
+        // Modules of the table, each with as many instances as HAL's memory holds, and halcmd's
+        // commands that change what the walk keeps.
+        all.push_back({std::string("loadrt_counts_") + label,
+                       netLinesText(size,
+                                    [](std::size_t i) {
+                                        static const char* kModules[] = {"abs", "ddt",  "lowpass", "and2",
+                                                                         "or2", "mux2", "limit1",  "not"};
+                                        return std::string("loadrt ") + kModules[i % 8] +
+                                               " count=" + std::to_string(1000 + i) + "\n";
+                                    }),
+                       LaunchContext{}});
+        all.push_back({std::string("alias_delsig_") + label,
+                       netLinesText(size,
+                                    [](std::size_t i) {
+                                        const std::string n = std::to_string(i);
+                                        return "alias pin stepgen.0.enable e" + n + "\nnet s" + n + " e" + n +
+                                               "\ndelsig s" + n + "\nunalias pin e" + n + "\n";
+                                    }),
+                       sixJoints});
     }
     return all;
 }

@@ -2,6 +2,7 @@
 #include "verify/component_pins.h"
 
 #include "machine/pi5_line_names.h"
+#include "verify/component_table.h"
 
 #include <algorithm>
 #include <array>
@@ -23,7 +24,9 @@ struct ItemRow {
 // motmod (src/emc/motion/motion.c init_hal_io(), export_joint(), export_spindle(); axis.c;
 // homing.c, which homemod links into motion's joints). joint.N.unlock / is-unlocked
 // (unlock_joints_mask) and posthome-cmd (num_extrajoints) are made apart below.
-constexpr std::array<ItemRow, 52> kMotionItems{{
+// motion.servo.last-period-ns (motion.c:592) is made only where the CPU clock is known
+// (HAVE_CPU_KHZ), which uspace LinuxCNC, the Pi's, is not.
+constexpr std::array<ItemRow, 51> kMotionItems{{
     {"motion.probe-input", HalType::Bit, HalDir::In},               // src/emc/motion/motion.c:471
     {"motion.adaptive-feed", HalType::Float, HalDir::In},           // src/emc/motion/motion.c:472
     {"motion.feed-hold", HalType::Bit, HalDir::In},                 // src/emc/motion/motion.c:473
@@ -64,7 +67,6 @@ constexpr std::array<ItemRow, 52> kMotionItems{{
     {"traj.vel_out", HalType::Float, HalDir::ReadOnly},             // src/emc/motion/motion.c:579
     {"traj.active_tc", HalType::U32, HalDir::ReadOnly},             // src/emc/motion/motion.c:580
     {"motion.servo.last-period", HalType::U32, HalDir::Out},        // src/emc/motion/motion.c:590
-    {"motion.servo.last-period-ns", HalType::Float, HalDir::Out},   // src/emc/motion/motion.c:592
     {"motion.tooloffset.x", HalType::Float, HalDir::Out},           // src/emc/motion/motion.c:596
     {"motion.tooloffset.y", HalType::Float, HalDir::Out},           // src/emc/motion/motion.c:597
     {"motion.tooloffset.z", HalType::Float, HalDir::Out},           // src/emc/motion/motion.c:598
@@ -705,9 +707,10 @@ std::string twoDigits(long n) {
     return n < 10 ? "0" + text : text;
 }
 
-void makeMotmod(ComponentLoad& load, const Arguments& arguments, const LoadContext& context) {
+// motion.c:582-586 and the digital, analog and error pins by count (num_dio ...) or by name
+// (names_din ...).
+void addMotionIo(ComponentLoad& load, const Arguments& arguments) {
     addRows(load, "", kMotionItems);
-    // tc.0 to tc.3 (motion.c:582-586).
     for (int n = 0; n < 4; ++n)
         for (std::string_view field : {".pos", ".vel", ".acc"})
             load.items.push_back(
@@ -745,7 +748,11 @@ void makeMotmod(ComponentLoad& load, const Arguments& arguments, const LoadConte
         for (long n = 0; n < *count; ++n)
             load.items.push_back({std::string(row.numbered) + twoDigits(n), row.type, row.dir});
     }
+}
 
+// The joints of num_joints (or [KINS]JOINTS), with unlock_joints_mask's and num_extrajoints' pins,
+// and every axis.
+void addJointsAndAxes(ComponentLoad& load, const Arguments& arguments, const LoadContext& context) {
     std::optional<long> joints = numberArgument(arguments, "num_joints", static_cast<long>(kMaxJoints));
     if (!joints && context.kinsJoints)
         joints = static_cast<long>(*context.kinsJoints);
@@ -768,7 +775,9 @@ void makeMotmod(ComponentLoad& load, const Arguments& arguments, const LoadConte
     }
     for (char letter : kAxisLetters)
         addRows(load, std::string("axis.") + letter, kAxisItems);
+}
 
+void addSpindles(ComponentLoad& load, const Arguments& arguments) {
     const std::optional<long> spindles = numberArgument(arguments, "num_spindles", 1);
     if (spindles && (*spindles < 0 || *spindles > kMaxSpindles))
         refuse(load, LoadRefusal::CountOutOfRange, "num_spindles=" + std::to_string(*spindles));
@@ -776,7 +785,12 @@ void makeMotmod(ComponentLoad& load, const Arguments& arguments, const LoadConte
         load.uncheckedPrefixes.emplace_back("spindle.");
     for (long n = 0; n < std::clamp<long>(spindles.value_or(0), 0, kMaxSpindles); ++n)
         addRows(load, "spindle." + std::to_string(n), kSpindleItems);
+}
 
+void makeMotmod(ComponentLoad& load, const Arguments& arguments, const LoadContext& context) {
+    addMotionIo(load, arguments);
+    addJointsAndAxes(load, arguments, context);
+    addSpindles(load, arguments);
     // motion.c:1014-1037: base-thread only for a base period, servo-thread always.
     if (numberArgument(arguments, "base_period_nsec", 0).value_or(1) != 0)
         load.threads.emplace_back("base-thread");
@@ -905,7 +919,8 @@ void makeEncoder(ComponentLoad& load, const Arguments& arguments) {
 
 // halcompile's count=/names= instances, each with its rows and its function.
 void makeCounted(ComponentLoad& load, std::string_view module, const Arguments& arguments,
-                 std::span<const ItemRow> rows, std::span<const ItemRow> moreRows = {}) {
+                 std::size_t itemsLeft, std::span<const ItemRow> rows,
+                 std::span<const ItemRow> moreRows = {}) {
     const Argument* names = arguments.find("names");
     const std::optional<long> count = numberArgument(arguments, "count", 0);
     std::vector<std::string> instances;
@@ -923,6 +938,9 @@ void makeCounted(ComponentLoad& load, std::string_view module, const Arguments& 
         const long instancesWanted = *count == 0 ? 1 : *count;
         if (instancesWanted < 0)
             refuse(load, LoadRefusal::CountOutOfRange, "count=" + std::to_string(instancesWanted));
+        const std::size_t perInstance = rows.size() + moreRows.size() + 1;
+        if (instancesWanted > 0 && static_cast<std::size_t>(instancesWanted) > itemsLeft / perInstance)
+            return refuse(load, LoadRefusal::OutOfHalMemory, "count=" + std::to_string(instancesWanted));
         for (long n = 0; n < instancesWanted; ++n)
             instances.push_back(std::string(module) + "." + std::to_string(n));
     }
@@ -1011,7 +1029,7 @@ ComponentLoad loadRealtimeComponent(std::string_view module, const std::vector<s
     ComponentLoad load;
     const ModuleArguments* takes = argumentsOf(module);
     if (!takes)
-        return load;
+        return tableComponent(module, args, context.itemsLeft);
     load.known = true;
     const Arguments arguments = readArguments(takes->args, args);
     if (arguments.refusal != LoadRefusal::None) {
@@ -1029,11 +1047,11 @@ ComponentLoad loadRealtimeComponent(std::string_view module, const std::vector<s
     else if (module == "hal_gpio")
         makeHalGpio(load, arguments);
     else if (module == "mux4")
-        makeCounted(load, module, arguments, kMux4Items, kMux4LastItem);
+        makeCounted(load, module, arguments, context.itemsLeft, kMux4Items, kMux4LastItem);
     else if (module == "sum2")
-        makeCounted(load, module, arguments, kSum2Items);
+        makeCounted(load, module, arguments, context.itemsLeft, kSum2Items);
     else if (module == "not")
-        makeCounted(load, module, arguments, kNotItems);
+        makeCounted(load, module, arguments, context.itemsLeft, kNotItems);
     else if (module == "charge_pump") {
         addRows(load, "", kChargePumpItems);
         load.functions = {"charge-pump"};

@@ -44,7 +44,13 @@ enum class LoadRefusal {
     GpioNoSuchLine,    // a hal_gpio item that names no line of the Pi 5 (an empty item included)
     GpioLineTwice,     // one line in inputs= or outputs= twice, or in both
     BothCountAndNames, // count= and names= together
+    OutOfHalMemory,    // more pins, parameters and functions than HAL's shared memory can hold
 };
+
+// HAL's shared memory (hal_priv.h HAL_SIZE, 256 × 4096 bytes in 2.9) holds every pin, parameter
+// and function with its name of up to 48 bytes: more than 64 bytes each, so no session holds more
+// than this many, whatever else is loaded.
+constexpr std::size_t kHalItemsBound = 256 * 4096 / 64;
 
 struct ComponentLoad {
     bool known = false; // the check has the component's table
@@ -66,6 +72,8 @@ struct ComponentLoad {
 // What the launcher decides and the file does not say.
 struct LoadContext {
     std::optional<std::size_t> kinsJoints; // [KINS]JOINTS, for num_joints=[KINS]JOINTS
+    // What HAL's shared memory still holds of kHalItemsBound after the components loaded before.
+    std::size_t itemsLeft = kHalItemsBound;
 };
 
 // The component a `loadrt MODULE ARGS...` line makes. An argument holding an INI reference

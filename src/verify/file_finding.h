@@ -41,6 +41,10 @@ struct JointOfFile {
     // stepgen.n.steplen and stepspace as the file sets them, in ns; nothing: stepgen's default.
     std::optional<double> steplenNs;
     std::optional<double> stepspaceNs;
+    // "[JOINT_0]STEPLEN" where the file sets steplen or stepspace from the INI (the value is then
+    // the INI's); empty otherwise.
+    std::string steplenFrom;
+    std::string stepspaceFrom;
 };
 
 // What the INI check needs of the HAL file beside it, gathered by the file check.
@@ -51,7 +55,17 @@ struct MachineOfFile {
     std::vector<IniReference> iniReferences; // in the order of the file
     bool allHomeInput = false;               // a hal_gpio input drives the all-home signal
     int allHomeLine = 0;
-    bool gpioResetInBaseThread = false; // hal_gpio.reset ends each pulse within one base period
+    // A reset function in the base thread (hal_gpio.reset, hal_parport's parport.N.reset) ends each
+    // pulse within one base period.
+    bool gpioResetInBaseThread = false;
+    bool addsToBaseThread = false; // an addf names base-thread, which motion makes only for a
+                                   // BASE_PERIOD of at most half the servo period
+    // The joints are wired as this program writes them: hal_gpio loaded, stepgen channel n takes
+    // joint n's motor-pos-cmd for every channel, no other joint is wired, and every command was
+    // followed. Only
+    // then do `joints` and `jointFacts` say what the machine's joints are; otherwise (joints on
+    // pid or a driver, a spindle on a step generator, a gantry) the INI's joints are not compared.
+    bool jointsAsGenerated = false;
 };
 
 } // namespace halconf

@@ -7,12 +7,14 @@
 #include "machine/kind_table.h"
 #include "machine/text_utils.h"
 #include "verify/component_pins.h"
+#include "verify/component_table.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -51,6 +53,12 @@ enum class FileFindingKind {
     InputGoesNowhere,
     GpioLineUnused,
     GpioOutputSkipped,
+    NetWithoutPin,
+    MotionWithoutKinematics,
+    NotFollowed,
+    DelfRefused,
+    AliasTaken,
+    OutOfHalMemory,
 };
 
 struct FileFindingText {
@@ -62,7 +70,7 @@ struct FileFindingText {
 
 // What halcmd (src/hal/utils/halcmd.c, halcmd_commands.cc), hal_lib.c and the components do with
 // each case, and so what the user sees.
-constexpr std::array<FileFindingText, 28> kFileFindingTable{{
+constexpr std::array<FileFindingText, 34> kFileFindingTable{{
     {FileFindingKind::RefusedLine, Severity::Error,
      "halcmd 不能按原样执行这一行（字数过多、引号未闭合、行内有回车，或续行符 \\ 在文件末尾）：LinuxCNC 在此停止载入。"
      "halcmd cannot run this line as it stands (too many words, an open quote, a carriage return inside, or a \\ at the end of the file): LinuxCNC stops loading here."},
@@ -85,8 +93,8 @@ constexpr std::array<FileFindingText, 28> kFileFindingTable{{
      "{0} 在 inputs= 和 outputs= 里出现了两次，hal_gpio 不能两次打开同一条线而载入失败，LinuxCNC 只说 waitpid failed ... rtapi_app：每条线只写一次。"
      "{0} is named twice in inputs= and outputs=, and hal_gpio cannot open one line twice, so it does not load and LinuxCNC says only waitpid failed ... rtapi_app: name each line once."},
     {FileFindingKind::NotChecked, Severity::Note,
-     "这里没有 {0} 的引脚表：它的引脚不作检查。"
-     "There is no pin table for {0} here: its pins are not checked."},
+     "这里没有 {0} 的引脚表：从这一行起，找不到的引脚、参数、函数和线程不再报告。"
+     "There is no pin table for {0} here: from this line on, pins, parameters, functions and threads the check cannot find are not reported."},
     {FileFindingKind::NoSuchPin, Severity::Error,
      "引脚 {0} 不存在（Pin '{0}' does not exist）：LinuxCNC 在此停止载入。"
      "The pin {0} does not exist (Pin '{0}' does not exist): LinuxCNC stops loading here."},
@@ -147,6 +155,24 @@ constexpr std::array<FileFindingText, 28> kFileFindingTable{{
     {FileFindingKind::GpioOutputSkipped, Severity::Warning,
      "树莓派 5 上没有叫“{0}”的 GPIO 线：hal_gpio 跳过这个输出（The GPIO line {0} can not be found）照常载入，但它的引脚 hal_gpio.{0}-out 不存在，用到它的 net 会失败。"
      "The Raspberry Pi 5 has no GPIO line \"{0}\": hal_gpio skips this output (The GPIO line {0} can not be found) and loads on, but its pin hal_gpio.{0}-out does not exist, and a net that names it fails."},
+    {FileFindingKind::NetWithoutPin, Severity::Error,
+     "net {0} 没有写任何引脚（'net' requires at least one pin）：LinuxCNC 在此停止载入。"
+     "net {0} names no pin ('net' requires at least one pin): LinuxCNC stops loading here."},
+    {FileFindingKind::MotionWithoutKinematics, Severity::Error,
+     "motmod 之前没有载入运动学模块（loadrt [KINS]KINEMATICS）：motmod 载入失败（undefined symbol: kinematics...，waitpid failed ... rtapi_app motmod），LinuxCNC 不启动：把 loadrt [KINS]KINEMATICS 写在 motmod 之前。"
+     "No kinematics module is loaded before motmod (loadrt [KINS]KINEMATICS), so motmod does not load (undefined symbol: kinematics..., waitpid failed ... rtapi_app motmod) and LinuxCNC does not start: put loadrt [KINS]KINEMATICS before motmod."},
+    {FileFindingKind::NotFollowed, Severity::Note,
+     "这里不跟随 {0} 的效果：从这一行起，找不到的引脚、参数、函数、线程和信号不再报告。"
+     "The check does not follow what {0} does: from this line on, pins, parameters, functions, threads and signals it cannot find are not reported."},
+    {FileFindingKind::DelfRefused, Severity::Error,
+     "函数 {0} 不在线程 {1} 里，delf 失败（delf failed）：LinuxCNC 在此停止载入。"
+     "The function {0} is not in the thread {1}, so delf fails (delf failed): LinuxCNC stops loading here."},
+    {FileFindingKind::AliasTaken, Severity::Error,
+     "名字 {0} 已经是一个引脚、参数或别名（duplicate pin/alias name），alias 失败：LinuxCNC 在此停止载入。"
+     "The name {0} is a pin, parameter or alias already (duplicate pin/alias name), so alias fails: LinuxCNC stops loading here."},
+    {FileFindingKind::OutOfHalMemory, Severity::Error,
+     "{0} 的 {1} 要建的引脚、参数和函数超过 HAL 共享内存（1 MiB）所能容纳的数量，模块载入失败（waitpid failed ... rtapi_app {0}）：请减小数目。"
+     "{0} with {1} makes more pins, parameters and functions than HAL's 1 MiB of shared memory holds, so it does not load (waitpid failed ... rtapi_app {0}): ask for fewer."},
 }};
 
 static_assert(rowsFollowTheirKinds(kFileFindingTable),
@@ -259,33 +285,61 @@ struct SignalState {
     bool uncheckedMember = false; // a pin of a component without a table is on it
     bool setBySets = false;
     int firstLine = 0;
+    std::size_t file = 0;             // the file of the session whose line made it
+    std::size_t writerFile = 0;       // the file of writerLine
+    std::vector<std::string> members; // every checked pin on it, for delsig and unlinkp
+    bool deleted = false;             // delsig
 };
 
 struct FunctionState {
     std::string component;
     int loadLine = 0;
     std::string thread;
+    std::size_t file = 0;
 };
 
 struct GpioLine {
     std::string name;
     bool input;
     int loadLine;
+    std::size_t file = 0;
 };
 
+// The HAL of one session: what the files run into it have made so far. Each file's findings go to
+// the list that beginFile() names.
 class HalWalk {
 public:
-    HalWalk(const LaunchContext& context, MachineOfFile& machine, std::vector<FileFinding>& findings)
-        : m_context(context), m_machine(machine), m_findings(findings) {}
+    explicit HalWalk(LaunchContext context) : m_context(std::move(context)) { startLauncher(); }
 
-    void startLauncher();
+    void beginFile(std::string_view fileName, std::vector<FileFinding>& findings);
     void run(const HalCommand& command);
-    void finish();
+    // The machine's facts as the files so far left them.
+    void finishFile();
+    // What needs the whole picture, by file in the order they ran.
+    std::vector<std::vector<FileFinding>> judgeWholePicture();
+    const MachineOfFile& machine() const { return m_machine; }
+    // From here on, names the walk cannot find are accepted: the HAL holds what it did not follow.
+    void acceptUnknown() {
+        m_blind = true;
+        m_unfollowed = true;
+    }
 
 private:
+    using ItemMap = std::unordered_map<std::string, ItemState>;
+    void startLauncher();
     void say(FileFindingKind kind, int line, std::string_view value0 = {}, std::string_view value1 = {});
+    ItemMap::iterator findItem(const std::string& name);
+    bool accepted(std::string_view name) const { return m_blind || unchecked(name); }
+    void stopFollowing(std::string_view what, int line);
+    void alias(const std::vector<std::string>& words, int line);
+    void unalias(const std::vector<std::string>& words, int line);
+    void unlinkPin(const std::string& name, int line);
+    void deleteSignal(const std::string& name, int line);
+    SignalState* existingSignal(const std::string& name, int line);
+    void deleteFunction(const std::vector<std::string>& words, int line);
     void recordIniReferences(const HalCommand& command);
     void addComponent(const ComponentLoad& load, std::string_view component, int line);
+    void addFunctionTimes(const ComponentLoad& load, std::string_view component);
     bool unchecked(std::string_view name) const;
     void loadRealtime(const std::vector<std::string>& words, int line);
     void loadUser(const std::vector<std::string>& words, int line);
@@ -293,16 +347,30 @@ private:
     void setValue(const std::string& name, const std::string& value, int line);
     void setSignal(const std::string& name, const std::string& value, int line);
     void newSignal(const std::string& name, const std::string& type, int line);
-    void net(const std::string& signal, std::span<const std::string> pins, int line);
+    void net(const std::string& signal, std::span<const std::string> pins, int line,
+             bool pinNameAllowed = false);
     void recordStepgenTiming(const std::string& name, const std::string& value);
     std::optional<GpioPin> gpioWriter(const SignalState& signal) const;
+    bool jointsAsGenerated();
     void fillJointFacts();
 
-    const LaunchContext& m_context;
-    MachineOfFile& m_machine;
-    std::vector<FileFinding>& m_findings;
+    LaunchContext m_context;
+    MachineOfFile m_machine;
+    std::vector<FileFinding>* m_findings = nullptr;
+    std::size_t m_file = 0; // the files of the session, counted from 1
     std::optional<FileFindingKind> m_lastKind;
-    std::unordered_map<std::string, ItemState> m_items;
+    // Set once a component without a table is loaded or a command is not followed: from there a
+    // name the walk cannot find may well exist, and is accepted.
+    bool m_blind = false;
+    // Set once a command is not followed: what needs the whole picture is not judged from then.
+    bool m_unfollowed = false;
+    bool m_kinematicsLoaded = false;
+    std::size_t m_itemsMade = 0; // pins, parameters and functions of the realtime modules loaded
+    ItemMap m_items;
+    std::unordered_map<std::string, std::string> m_aliasTarget; // alias -> the pin's own name
+    std::unordered_map<std::string, std::string> m_aliasOf;     // the pin's own name -> its alias
+    std::unordered_set<std::string> m_refusedSignals;           // named by a net halcmd refused
+    std::unordered_set<std::string> m_refusedPins;              // named by a net halcmd refused
     std::unordered_map<std::string, int> m_signalIndex;
     std::vector<SignalState> m_signals;
     std::unordered_map<std::string, FunctionState> m_functions;
@@ -316,6 +384,8 @@ private:
     struct Timing {
         std::optional<double> steplen;
         std::optional<double> stepspace;
+        std::string steplenFrom;
+        std::string stepspaceFrom;
     };
     std::unordered_map<std::size_t, Timing> m_timing;
 };
@@ -334,13 +404,13 @@ std::string quotable(std::string_view word) {
 void HalWalk::say(FileFindingKind kind, int line, std::string_view value0, std::string_view value1) {
     // halcmd reads a line longer than 1,023 bytes as several commands and may stop on each piece:
     // one finding of a kind a line is what the user needs.
-    if (!m_findings.empty() && m_lastKind == kind && m_findings.back().line == line)
+    if (!m_findings->empty() && m_lastKind == kind && m_findings->back().line == line)
         return;
     m_lastKind = kind;
     const FileFindingText& entry = kFileFindingTable[static_cast<std::size_t>(kind)];
     const std::string first = quotable(value0);
     const std::string second = quotable(value1);
-    m_findings.push_back(
+    m_findings->push_back(
         {entry.severity, line, fillSlots(entry.text, std::array<std::string_view, 2>{first, second})});
 }
 
@@ -356,14 +426,150 @@ void HalWalk::startLauncher() {
     m_loaded.emplace("homemod", 0);
 }
 
+void HalWalk::beginFile(std::string_view fileName, std::vector<FileFinding>& findings) {
+    ++m_file;
+    m_findings = &findings;
+    m_lastKind.reset();
+    const std::size_t slash = fileName.find_last_of("/\\");
+    m_machine.fileName = std::string(slash == std::string_view::npos ? fileName : fileName.substr(slash + 1));
+}
+
+// halpr_find_pin_by_name() (hal_lib.c) finds a pin by its name and by the name it had before an
+// alias; the walk keeps each pin under that first name.
+HalWalk::ItemMap::iterator HalWalk::findItem(const std::string& name) {
+    if (const auto item = m_items.find(name); item != m_items.end())
+        return item;
+    if (const auto target = m_aliasTarget.find(name); target != m_aliasTarget.end())
+        return m_items.find(target->second);
+    return m_items.end();
+}
+
+void HalWalk::stopFollowing(std::string_view what, int line) {
+    if (!m_unfollowed)
+        say(FileFindingKind::NotFollowed, line, what);
+    m_blind = true;
+    m_unfollowed = true;
+}
+
+// halcmd_commands.cc do_alias_cmd(), hal_lib.c hal_pin_alias(): the new name must be no pin's name
+// or alias; the pin keeps its first name too.
+void HalWalk::alias(const std::vector<std::string>& words, int line) {
+    const std::string& kind = words[1];
+    const std::string& name = words[2];
+    const std::string& newName = words[3];
+    if (kind != "pin" && kind != "param")
+        return stopFollowing("alias", line); // halcmd refuses it ("alias failed"), with no word of why
+    const auto item = findItem(name);
+    if (item == m_items.end()) {
+        if (!accepted(name))
+            say(FileFindingKind::NoSuchItem, line, name);
+        return;
+    }
+    if (findItem(newName) != m_items.end())
+        return say(FileFindingKind::AliasTaken, line, newName);
+    if (const auto old = m_aliasOf.find(item->first); old != m_aliasOf.end())
+        m_aliasTarget.erase(old->second);
+    m_aliasOf[item->first] = newName;
+    m_aliasTarget[newName] = item->first;
+}
+
+void HalWalk::unalias(const std::vector<std::string>& words, int line) {
+    if (words[1] != "pin" && words[1] != "param")
+        return stopFollowing("unalias", line);
+    const auto item = findItem(words[2]);
+    if (item == m_items.end()) {
+        if (!accepted(words[2]))
+            say(FileFindingKind::NoSuchItem, line, words[2]);
+        return;
+    }
+    if (const auto old = m_aliasOf.find(item->first); old != m_aliasOf.end()) {
+        m_aliasTarget.erase(old->second);
+        m_aliasOf.erase(old);
+    }
+}
+
+// hal_lib.c hal_unlink(): the pin leaves its signal; a pin on no signal is no error.
+void HalWalk::unlinkPin(const std::string& name, int line) {
+    const auto item = findItem(name);
+    if (item == m_items.end() || isParam(item->second.dir)) {
+        if (!accepted(name))
+            say(FileFindingKind::NoSuchPin, line, name);
+        return;
+    }
+    ItemState& state = item->second;
+    if (state.signal < 0)
+        return;
+    SignalState& signal = m_signals[static_cast<std::size_t>(state.signal)];
+    std::erase(signal.members, item->first);
+    std::erase(signal.readers, item->first);
+    if (signal.writer == item->first)
+        signal.writer.clear();
+    state.signal = -1;
+}
+
+// hal_lib.c hal_signal_delete(): every pin leaves the signal, and its name is free again.
+void HalWalk::deleteSignal(const std::string& name, int line) {
+    SignalState* const found = existingSignal(name, line);
+    if (!found)
+        return;
+    SignalState& signal = *found;
+    for (const std::string& member : signal.members)
+        if (const auto item = m_items.find(member); item != m_items.end())
+            item->second.signal = -1;
+    signal.members.clear();
+    signal.readers.clear();
+    signal.writer.clear();
+    signal.deleted = true;
+    m_signalIndex.erase(name);
+}
+
+// hal_lib.c hal_del_funct_from_thread(): the function must be in that thread.
+void HalWalk::deleteFunction(const std::vector<std::string>& words, int line) {
+    if (words.size() < 3)
+        return stopFollowing("delf", line); // halcmd gives hal_lib no thread name: not modelled
+    const std::string& function = words[1];
+    const std::string& thread = words[2];
+    const auto known = m_functions.find(function);
+    if (known == m_functions.end()) {
+        if (!accepted(function) && !accepted(function + "."))
+            say(FileFindingKind::NoSuchFunction, line, function);
+        return;
+    }
+    if (!m_threads.count(thread)) {
+        if (!m_blind && !holdsIniReference(thread))
+            say(FileFindingKind::NoSuchThread, line, thread);
+        return;
+    }
+    if (known->second.thread != thread)
+        return say(FileFindingKind::DelfRefused, line, function, thread);
+    known->second.thread.clear();
+}
+
+// hal_lib.c hal_export_funct(): every realtime function has FUNCT.time and its parameters
+// FUNCT.tmax and FUNCT.tmax-increased (the table of LinuxCNC's modules holds them already).
+void HalWalk::addFunctionTimes(const ComponentLoad& load, std::string_view component) {
+    for (const std::string& function : load.functions) {
+        m_items.try_emplace(function + ".time", ItemState{HalType::S32, HalDir::Out, std::string(component)});
+        m_items.try_emplace(function + ".tmax",
+                            ItemState{HalType::S32, HalDir::ReadWrite, std::string(component)});
+        m_items.try_emplace(function + ".tmax-increased",
+                            ItemState{HalType::Bit, HalDir::ReadOnly, std::string(component)});
+    }
+}
+
 void HalWalk::addComponent(const ComponentLoad& load, std::string_view component, int line) {
     for (const HalItem& item : load.items)
         m_items.try_emplace(item.name, ItemState{item.type, item.dir, std::string(component)});
     for (const std::string& function : load.functions)
-        if (m_functions.try_emplace(function, FunctionState{std::string(component), line, {}}).second)
+        if (m_functions.try_emplace(function, FunctionState{std::string(component), line, {}, m_file}).second)
             m_functionOrder.push_back(function);
-    for (const std::string& thread : load.threads)
+    // hal_lib.c hal_create_thread(): each thread has THREAD.time and THREAD.tmax.
+    for (const std::string& thread : load.threads) {
         m_threads.insert(thread);
+        m_items.try_emplace(thread + ".time", ItemState{HalType::S32, HalDir::Out, std::string(component)});
+        m_items.try_emplace(thread + ".tmax",
+                            ItemState{HalType::S32, HalDir::ReadWrite, std::string(component)});
+    }
     for (const std::string& prefix : load.uncheckedPrefixes)
         m_uncheckedPrefixes.insert(prefix);
 }
@@ -415,43 +621,61 @@ void HalWalk::recordIniReferences(const HalCommand& command) {
     }
 }
 
-std::string halPrefixOf(std::string_view component) {
-    std::string prefix(component);
-    std::replace(prefix.begin(), prefix.end(), '_', '-');
-    return prefix;
-}
-
 void HalWalk::loadRealtime(const std::vector<std::string>& words, int line) {
     std::string module = words[1];
     // The launcher's INI names motion ([EMCMOT]EMCMOT = motmod) and the kinematics
     // ([KINS]KINEMATICS, trivkins and its kind, which make no pins of their own).
     const bool fromIni = holdsIniReference(module);
-    if (fromIni && module.starts_with("[EMCMOT]"))
+    std::vector<std::string> args(words.begin() + 2, words.end());
+    if (fromIni && module.starts_with("[EMCMOT]")) {
         module = "motmod";
-    const std::vector<std::string> args(words.begin() + 2, words.end());
+        // halcmd -i puts the INI's words in place of the reference: the module and its arguments.
+        if (!m_context.motion.empty()) {
+            module = m_context.motion.front();
+            args.insert(args.begin(), m_context.motion.begin() + 1, m_context.motion.end());
+        }
+    }
     if (m_loaded.count(module)) {
         say(FileFindingKind::LoadedTwice, line, module);
         return;
     }
     m_loaded.emplace(module, line);
-    if (fromIni && module.starts_with("[KINS]"))
+    if (fromIni && module.starts_with("[KINS]")) {
+        m_kinematicsLoaded = true;
+        if (m_context.kinematics.empty()) {
+            for (const std::string& prefix : kinematicsPrefixes())
+                m_uncheckedPrefixes.insert(prefix);
+            return;
+        }
+        module = m_context.kinematics.front();
+        args.insert(args.begin(), m_context.kinematics.begin() + 1, m_context.kinematics.end());
+    }
+    if (module == "trivkins" || isKinematicsModule(module))
+        m_kinematicsLoaded = true;
+    // motmod links the kinematics' functions (kinematicsForward ...): rtapi_app cannot load it
+    // before a kinematics module, and the launcher loads none itself.
+    if (module == "motmod" && !m_kinematicsLoaded && !m_blind) {
+        say(FileFindingKind::MotionWithoutKinematics, line);
+        m_blind = true; // motion's pins, functions and threads are missing from here: one reason
         return;
+    }
     LoadContext loadContext;
     loadContext.kinsJoints = m_context.kinsJoints;
+    loadContext.itemsLeft = kHalItemsBound - std::min(m_itemsMade, kHalItemsBound);
     const ComponentLoad load = loadRealtimeComponent(module, args, loadContext);
     if (!load.known) {
-        say(FileFindingKind::NotChecked, line, module);
-        m_uncheckedPrefixes.insert(module + ".");
-        m_uncheckedPrefixes.insert(halPrefixOf(module) + ".");
-        m_uncheckedPrefixes.insert(module + "-");
+        // It may make any pins, functions and threads (a kinematics module among them): from here
+        // a name the walk cannot find is accepted.
+        if (!m_blind)
+            say(FileFindingKind::NotChecked, line, module);
+        m_blind = true;
+        m_kinematicsLoaded = true;
         return;
     }
-    // A refused load line is the one reason: what the file names of that component afterwards is not
-    // said again pin by pin (halcmd stops at the first error anyway).
-    if (load.refusal != LoadRefusal::None) {
-        m_uncheckedPrefixes.insert(module + ".");
-        m_uncheckedPrefixes.insert(halPrefixOf(module) + ".");
-    }
+    // A refused load line is the one reason: what the files name of that component afterwards is
+    // not said again pin by pin (halcmd stops at the first error anyway).
+    if (load.refusal != LoadRefusal::None)
+        m_blind = true;
     switch (load.refusal) {
     case LoadRefusal::None:
         break;
@@ -461,11 +685,16 @@ void HalWalk::loadRealtime(const std::vector<std::string>& words, int line) {
     case LoadRefusal::GpioLineTwice:
         say(FileFindingKind::GpioLineTwice, line, load.refusalValue);
         return;
+    case LoadRefusal::OutOfHalMemory:
+        say(FileFindingKind::OutOfHalMemory, line, module, load.refusalValue);
+        return;
     default:
         say(FileFindingKind::LoadRefused, line, module, load.refusalValue);
         return;
     }
+    m_itemsMade += load.items.size() + load.functions.size();
     addComponent(load, module, line);
+    addFunctionTimes(load, module);
     for (const std::string& skipped : load.skippedLines)
         say(FileFindingKind::GpioOutputSkipped, line, skipped);
     if (module == "stepgen")
@@ -474,17 +703,15 @@ void HalWalk::loadRealtime(const std::vector<std::string>& words, int line) {
         for (const HalItem& item : load.items)
             if (const std::optional<GpioPin> pin = gpioPinOf(item.name);
                 pin && pin->kind != GpioPinKind::InNot)
-                m_gpioLines.push_back({std::string(pin->gpio), pin->kind == GpioPinKind::In, line});
+                m_gpioLines.push_back({std::string(pin->gpio), pin->kind == GpioPinKind::In, line, m_file});
 }
 
 // halcmd_commands.cc do_loadusr_cmd(): options, then the program and its arguments.
 void HalWalk::loadUser(const std::vector<std::string>& words, int line) {
-    std::string name;
     std::size_t at = 1;
-    for (; at < words.size() && words[at].starts_with("-"); ++at) {
+    for (; at < words.size() && words[at].starts_with("-"); ++at)
         if ((words[at] == "-Wn" || words[at] == "-n") && at + 1 < words.size())
-            name = words[++at];
-    }
+            ++at;
     if (at >= words.size())
         return;
     std::string program = words[at];
@@ -494,16 +721,19 @@ void HalWalk::loadUser(const std::vector<std::string>& words, int line) {
         addComponent(*load, program, line);
         return;
     }
-    say(FileFindingKind::NotChecked, line, program);
-    m_uncheckedPrefixes.insert((name.empty() ? program : name) + ".");
+    if (!m_blind)
+        say(FileFindingKind::NotChecked, line, program);
+    m_blind = true;
 }
 
 void HalWalk::addFunction(const std::vector<std::string>& words, int line) {
     const std::string& function = words[1];
     const std::string& thread = words[2];
+    if (thread == "base-thread")
+        m_machine.addsToBaseThread = true;
     const auto known = m_functions.find(function);
     if (known == m_functions.end()) {
-        if (!unchecked(function) && !unchecked(function + "."))
+        if (!accepted(function) && !accepted(function + "."))
             say(FileFindingKind::NoSuchFunction, line, function);
         return;
     }
@@ -511,12 +741,11 @@ void HalWalk::addFunction(const std::vector<std::string>& words, int line) {
         say(FileFindingKind::FunctionAddedTwice, line, function);
         return;
     }
-    if (!m_threads.count(thread) && !holdsIniReference(thread)) {
-        say(FileFindingKind::NoSuchThread, line, thread);
-        return;
-    }
+    if (!m_threads.count(thread) && !holdsIniReference(thread) && !m_blind)
+        return say(FileFindingKind::NoSuchThread, line, thread);
     known->second.thread = thread;
-    if (function == "hal_gpio.reset" && thread == "base-thread")
+    if (thread == "base-thread" &&
+        (function == "hal_gpio.reset" || (function.starts_with("parport.") && function.ends_with(".reset"))))
         m_machine.gpioResetInBaseThread = true;
 }
 
@@ -536,12 +765,13 @@ void HalWalk::recordStepgenTiming(const std::string& name, const std::string& va
     if (!holdsIniReference(value))
         ns = static_cast<double>(std::strtoul(value.c_str(), nullptr, 0));
     (field == "steplen" ? timing.steplen : timing.stepspace) = ns;
+    (field == "steplen" ? timing.steplenFrom : timing.stepspaceFrom) = ns ? std::string() : value;
 }
 
 void HalWalk::setValue(const std::string& name, const std::string& value, int line) {
-    const auto item = m_items.find(name);
+    const auto item = findItem(name);
     if (item == m_items.end()) {
-        if (!unchecked(name))
+        if (!accepted(name))
             say(FileFindingKind::NoSuchItem, line, name);
         return;
     }
@@ -554,16 +784,27 @@ void HalWalk::setValue(const std::string& name, const std::string& value, int li
         return say(FileFindingKind::ReadOnlyParamSet, line, name);
     if (!holdsIniReference(value) && !valueReadsAs(value, state.type))
         return say(FileFindingKind::BadValue, line, value, typeName(state.type));
-    recordStepgenTiming(name, value);
-    if (const std::optional<GpioPin> pin = gpioPinOf(name); pin && pin->kind == GpioPinKind::Out)
+    recordStepgenTiming(item->first, value);
+    if (const std::optional<GpioPin> pin = gpioPinOf(item->first); pin && pin->kind == GpioPinKind::Out)
         m_gpioSet.emplace(pin->gpio);
 }
 
-void HalWalk::setSignal(const std::string& name, const std::string& value, int line) {
+// The signal of that name, or nothing, said where the walk knows there is none.
+SignalState* HalWalk::existingSignal(const std::string& name, int line) {
     const auto index = m_signalIndex.find(name);
-    if (index == m_signalIndex.end())
-        return say(FileFindingKind::NoSuchSignal, line, name);
-    SignalState& signal = m_signals[static_cast<std::size_t>(index->second)];
+    if (index == m_signalIndex.end()) {
+        if (!m_blind && !m_refusedSignals.count(name))
+            say(FileFindingKind::NoSuchSignal, line, name);
+        return nullptr;
+    }
+    return &m_signals[static_cast<std::size_t>(index->second)];
+}
+
+void HalWalk::setSignal(const std::string& name, const std::string& value, int line) {
+    SignalState* const found = existingSignal(name, line);
+    if (!found)
+        return;
+    SignalState& signal = *found;
     if (!signal.writer.empty())
         return say(FileFindingKind::SignalHasWriter, line, name);
     if (signal.type && !holdsIniReference(value) && !valueReadsAs(value, *signal.type))
@@ -579,12 +820,23 @@ void HalWalk::newSignal(const std::string& name, const std::string& type, int li
     if (m_signalIndex.count(name) || known == kTypes.end())
         return; // halcmd refuses too; its words say why ("Unknown signal type", "newsig failed")
     m_signalIndex.emplace(name, static_cast<int>(m_signals.size()));
-    m_signals.push_back({name, known->second, {}, 0, {}, false, false, line});
+    m_signals.push_back({name, known->second, {}, 0, {}, false, false, line, m_file, m_file, {}, false});
 }
 
 // halcmd_commands.cc preflight_net_cmd() and do_net_cmd(): every pin is checked before any is
-// linked, so a refused net links nothing.
-void HalWalk::net(const std::string& signalName, std::span<const std::string> pins, int line) {
+// linked, so a refused net links nothing; a net of no pin is refused. linkpp makes a signal of its
+// first pin's name, which net refuses (`pinNameAllowed`).
+void HalWalk::net(const std::string& signalName, std::span<const std::string> pins, int line,
+                  bool pinNameAllowed) {
+    if (pins.empty())
+        return say(FileFindingKind::NetWithoutPin, line, signalName);
+    const auto refuse = [&](FileFindingKind kind, std::string_view value0, std::string_view value1 = {}) {
+        // What later lines say of this signal follows from this refusal.
+        if (!m_signalIndex.count(signalName))
+            m_refusedSignals.insert(signalName);
+        m_refusedPins.insert(pins.begin(), pins.end());
+        say(kind, line, value0, value1);
+    };
     const auto existing = m_signalIndex.find(signalName);
     const int signalIndex = existing == m_signalIndex.end() ? -1 : existing->second;
     std::optional<HalType> type;
@@ -593,54 +845,66 @@ void HalWalk::net(const std::string& signalName, std::span<const std::string> pi
         type = m_signals[static_cast<std::size_t>(signalIndex)].type;
         writer = m_signals[static_cast<std::size_t>(signalIndex)].writer;
     }
-    std::vector<ItemState*> states(pins.size(), nullptr);
+    std::vector<ItemMap::iterator> found(pins.size(), m_items.end());
     for (std::size_t i = 0; i < pins.size(); ++i) {
-        const auto item = m_items.find(pins[i]);
+        const auto item = findItem(pins[i]);
         if (item == m_items.end() || isParam(item->second.dir)) {
-            if (!unchecked(pins[i]))
-                return say(FileFindingKind::NoSuchPin, line, pins[i]);
+            if (!accepted(pins[i]))
+                return refuse(FileFindingKind::NoSuchPin, pins[i]);
             continue;
         }
         ItemState& state = item->second;
         if (state.signal == signalIndex && signalIndex >= 0)
             continue;
         if (state.signal >= 0)
-            return say(FileFindingKind::PinOnOtherSignal, line, pins[i],
-                       m_signals[static_cast<std::size_t>(state.signal)].name);
+            return refuse(FileFindingKind::PinOnOtherSignal, pins[i],
+                          m_signals[static_cast<std::size_t>(state.signal)].name);
         if (!type)
             type = state.type;
         if (*type != state.type)
-            return say(FileFindingKind::TypesDiffer, line, signalName, pins[i]);
+            return refuse(FileFindingKind::TypesDiffer, signalName, pins[i]);
         if (state.dir == HalDir::Out || state.dir == HalDir::Io) {
-            if (!writer.empty() && (state.dir == HalDir::Out || m_items[writer].dir == HalDir::Out))
-                return say(FileFindingKind::TwoWriters, line, signalName, writer);
+            if (!writer.empty()) {
+                const auto writerItem = m_items.find(writer);
+                if (state.dir == HalDir::Out ||
+                    (writerItem != m_items.end() && writerItem->second.dir == HalDir::Out))
+                    return refuse(FileFindingKind::TwoWriters, signalName, writer);
+            }
             if (state.dir == HalDir::Out || writer.empty())
-                writer = pins[i];
+                writer = item->first;
         }
-        states[i] = &state;
+        found[i] = item;
     }
-    if (m_items.count(signalName) && !isParam(m_items[signalName].dir))
-        return say(FileFindingKind::SignalNamedAsPin, line, signalName);
+    if (!pinNameAllowed) {
+        const auto same = findItem(signalName);
+        if (same != m_items.end() && !isParam(same->second.dir))
+            return refuse(FileFindingKind::SignalNamedAsPin, signalName);
+    }
     int index = signalIndex;
     if (index < 0) {
         index = static_cast<int>(m_signals.size());
         m_signalIndex.emplace(signalName, index);
-        m_signals.push_back({signalName, type, {}, 0, {}, false, false, line});
+        m_refusedSignals.erase(signalName);
+        m_signals.push_back({signalName, type, {}, 0, {}, false, false, line, m_file, m_file, {}, false});
     }
     SignalState& signal = m_signals[static_cast<std::size_t>(index)];
     signal.type = type;
     for (std::size_t i = 0; i < pins.size(); ++i) {
-        if (!states[i]) {
-            if (!m_items.count(pins[i]))
+        if (found[i] == m_items.end()) {
+            if (findItem(pins[i]) == m_items.end())
                 signal.uncheckedMember = true;
             continue;
         }
-        states[i]->signal = index;
-        if (states[i]->dir == HalDir::Out || (states[i]->dir == HalDir::Io && signal.writer.empty())) {
-            signal.writer = pins[i];
+        const std::string& pin = found[i]->first;
+        ItemState& state = found[i]->second;
+        state.signal = index;
+        signal.members.push_back(pin);
+        if (state.dir == HalDir::Out || (state.dir == HalDir::Io && signal.writer.empty())) {
+            signal.writer = pin;
             signal.writerLine = line;
-        } else if (states[i]->dir == HalDir::In) {
-            signal.readers.push_back(pins[i]);
+            signal.writerFile = m_file;
+        } else if (state.dir == HalDir::In) {
+            signal.readers.push_back(pin);
         }
     }
 }
@@ -684,6 +948,21 @@ void HalWalk::run(const HalCommand& command) {
         net(words[2], std::span<const std::string>(words).subspan(1, 1), line);
     else if (name == "linksp")
         net(words[1], std::span<const std::string>(words).subspan(2, 1), line);
+    else if (name == "linkpp")
+        net(words[1], std::span<const std::string>(words).subspan(1, 2), line, true);
+    else if (name == "unlinkp")
+        unlinkPin(words[1], line);
+    else if (name == "delsig")
+        deleteSignal(words[1], line);
+    else if (name == "delf")
+        deleteFunction(words, line);
+    else if (name == "alias")
+        alias(words, line);
+    else if (name == "unalias")
+        unalias(words, line);
+    else if (name == "source" || name == "unload" || name == "unloadrt" || name == "unloadusr" ||
+             name == "lock")
+        stopFollowing(name, line);
 }
 
 std::optional<GpioPin> HalWalk::gpioWriter(const SignalState& signal) const {
@@ -693,14 +972,42 @@ std::optional<GpioPin> HalWalk::gpioWriter(const SignalState& signal) const {
     return std::nullopt;
 }
 
+// Whether the joints are this program's: hal_gpio loaded, stepgen channel n taking joint n's
+// motor-pos-cmd for each channel, and no other joint with a pin on a signal. A component without a
+// table may sit beside them, a command not followed may not.
+bool HalWalk::jointsAsGenerated() {
+    if (m_unfollowed || m_machine.joints == 0 || !m_loaded.count("hal_gpio"))
+        return false;
+    for (std::size_t n = 0; n < m_machine.joints; ++n) {
+        const auto command = findItem("stepgen." + std::to_string(n) + ".position-cmd");
+        const auto joint = findItem("joint." + std::to_string(n) + ".motor-pos-cmd");
+        // A joint motion does not make (num_joints=[KINS]JOINTS too small), named by a net the walk
+        // refused, is the walk's error and the INI check's.
+        if (joint == m_items.end() && m_refusedPins.count("stepgen." + std::to_string(n) + ".position-cmd"))
+            continue;
+        if (command == m_items.end() || joint == m_items.end() || command->second.signal < 0 ||
+            command->second.signal != joint->second.signal)
+            return false;
+    }
+    for (const auto& [name, item] : m_items) {
+        if (item.signal < 0 || !name.starts_with("joint."))
+            continue;
+        if (std::strtoul(name.c_str() + 6, nullptr, 10) >= m_machine.joints)
+            return false;
+    }
+    return true;
+}
+
 void HalWalk::fillJointFacts() {
+    m_machine.jointFacts.clear();
+    m_machine.jointsAsGenerated = jointsAsGenerated();
     for (std::size_t n = 0; n < m_machine.joints; ++n) {
         JointOfFile joint;
         joint.joint = n;
         joint.axisLetter = n < kAxisTable.size() ? kAxisTable[n].letter[0] : 'X';
         const std::string prefix = "joint." + std::to_string(n) + ".";
         auto inputOf = [&](std::string_view pin) -> std::optional<std::string> {
-            const auto item = m_items.find(prefix + std::string(pin));
+            const auto item = findItem(prefix + std::string(pin));
             if (item == m_items.end() || item->second.signal < 0)
                 return std::nullopt;
             const SignalState& signal = m_signals[static_cast<std::size_t>(item->second.signal)];
@@ -708,35 +1015,97 @@ void HalWalk::fillJointFacts() {
                 return std::string(gpio->gpio);
             return std::nullopt;
         };
+        // A switch through another component (a debounce) is a switch too, of no known GPIO.
+        auto driven = [&](std::string_view pin) {
+            const auto item = findItem(prefix + std::string(pin));
+            if (item == m_items.end() || item->second.signal < 0)
+                return false;
+            const SignalState& signal = m_signals[static_cast<std::size_t>(item->second.signal)];
+            return !signal.writer.empty() || signal.uncheckedMember;
+        };
         const std::optional<std::string> home = inputOf("home-sw-in");
         const std::optional<std::string> negative = inputOf("neg-lim-sw-in");
         const std::optional<std::string> positive = inputOf("pos-lim-sw-in");
-        joint.homeSwitch = home.has_value();
-        joint.limitSwitch = negative.has_value() || positive.has_value();
+        joint.homeSwitch = driven("home-sw-in");
+        joint.limitSwitch = driven("neg-lim-sw-in") || driven("pos-lim-sw-in");
         joint.homeSharesLimit = home && (home == negative || home == positive);
         if (const auto timing = m_timing.find(n); timing != m_timing.end()) {
             joint.steplenNs = timing->second.steplen;
             joint.stepspaceNs = timing->second.stepspace;
+            joint.steplenFrom = timing->second.steplenFrom;
+            joint.stepspaceFrom = timing->second.stepspaceFrom;
         }
         m_machine.jointFacts.push_back(joint);
     }
 }
 
-void HalWalk::finish() {
-    // A function matters when its component's pins are wired: an unwired component that never
-    // runs changes nothing.
-    std::unordered_set<std::string> wired;
-    for (const auto& [name, item] : m_items)
-        if (item.signal >= 0)
+// The facts of the machine as the files so far left it.
+void HalWalk::finishFile() {
+    for (const SignalState& signal : m_signals)
+        if (!signal.deleted && signal.name == "all-home" && gpioWriter(signal)) {
+            m_machine.allHomeInput = true;
+            m_machine.allHomeLine = signal.writerLine;
+        }
+    fillJointFacts();
+}
+
+// What needs the whole picture, once every file ran: each finding goes to the file whose line it
+// names. After a command the walk does not follow, nothing of it is judged.
+std::vector<std::vector<FileFinding>> HalWalk::judgeWholePicture() {
+    std::vector<std::vector<FileFinding>> byFile(m_file);
+    if (m_unfollowed)
+        return byFile;
+    const auto sayIn = [&](std::size_t file, FileFindingKind kind, int line, std::string_view value0,
+                           std::string_view value1 = {}) {
+        if (file == 0 || file > byFile.size())
+            return;
+        if (m_findings != &byFile[file - 1])
+            m_lastKind.reset();
+        m_findings = &byFile[file - 1];
+        say(kind, line, value0, value1);
+    };
+    // A function matters when what it writes is wired: an output pin on a signal, or for hal_gpio
+    // any pin (its output pins drive the Pi's lines). A function that names an instance ("and2.1")
+    // writes that instance's pins, any other its component's. One that writes nothing wired
+    // changes nothing when it never runs.
+    std::unordered_set<std::string> wired; // components
+    const std::set<std::string_view> functions(m_functionOrder.begin(), m_functionOrder.end());
+    std::set<std::string_view> instances;   // functions with pins of their own
+    std::set<std::string_view> wiredWithin; // those with one wired
+    std::unordered_set<std::string_view> withFunctions;
+    for (const auto& [function, state] : m_functions)
+        withFunctions.insert(state.component);
+    for (const auto& [name, item] : m_items) {
+        const bool writes = item.signal >= 0 && (item.dir == HalDir::Out || item.dir == HalDir::Io ||
+                                                 item.component == "hal_gpio");
+        if (writes)
             wired.insert(item.component);
+        if (!withFunctions.count(item.component))
+            continue; // halui's and iocontrol's pins: no function writes them
+        const std::string_view whole(name);
+        for (std::size_t dot = whole.find('.'); dot != std::string_view::npos;
+             dot = whole.find('.', dot + 1)) {
+            const auto function = functions.find(whole.substr(0, dot));
+            if (function == functions.end())
+                continue;
+            const std::string_view rest = whole.substr(dot);
+            if (rest == ".time" || rest == ".tmax" || rest == ".tmax-increased")
+                continue; // a function's own time says nothing of what it writes
+            instances.insert(*function);
+            if (writes)
+                wiredWithin.insert(*function);
+        }
+    }
     for (const std::string& function : m_functionOrder) {
         const FunctionState& state = m_functions[function];
-        if (state.thread.empty() && state.loadLine > 0 && wired.count(state.component))
-            say(FileFindingKind::FunctionNeverRuns, state.loadLine, function);
+        const bool matters =
+            instances.count(function) ? wiredWithin.count(function) > 0 : wired.count(state.component) > 0;
+        if (state.thread.empty() && state.loadLine > 0 && matters)
+            sayIn(state.file, FileFindingKind::FunctionNeverRuns, state.loadLine, function);
     }
     std::unordered_set<std::string> gpioNamed;
     for (const SignalState& signal : m_signals) {
-        if (signal.uncheckedMember)
+        if (signal.deleted || signal.uncheckedMember)
             continue;
         for (const std::string& member : signal.readers)
             if (const std::optional<GpioPin> pin = gpioPinOf(member))
@@ -744,7 +1113,8 @@ void HalWalk::finish() {
         if (const std::optional<GpioPin> pin = gpioWriter(signal)) {
             gpioNamed.emplace(pin->gpio);
             if (signal.readers.empty())
-                say(FileFindingKind::InputGoesNowhere, signal.writerLine, signal.name, signal.writer);
+                sayIn(signal.writerFile, FileFindingKind::InputGoesNowhere, signal.writerLine, signal.name,
+                      signal.writer);
         }
         // A signal without a writer holds the start value of its first pin (hal_lib.c hal_link), which
         // is what an unconnected pin reads too: harmless for motion's inputs (a home switch that is
@@ -756,17 +1126,14 @@ void HalWalk::finish() {
                     pin && pin->kind == GpioPinKind::Out)
                     outputs += (outputs.empty() ? "" : ", ") + reader;
             if (!outputs.empty())
-                say(FileFindingKind::ReadersWithoutWriter, signal.firstLine, signal.name, outputs);
-        }
-        if (signal.name == "all-home" && gpioWriter(signal)) {
-            m_machine.allHomeInput = true;
-            m_machine.allHomeLine = signal.writerLine;
+                sayIn(signal.file, FileFindingKind::ReadersWithoutWriter, signal.firstLine, signal.name,
+                      outputs);
         }
     }
     for (const GpioLine& line : m_gpioLines)
         if (!gpioNamed.count(line.name) && !m_gpioSet.count(line.name))
-            say(FileFindingKind::GpioLineUnused, line.loadLine, line.name);
-    fillJointFacts();
+            sayIn(line.file, FileFindingKind::GpioLineUnused, line.loadLine, line.name);
+    return byFile;
 }
 
 // halcmd's commands walked as they are read.
@@ -783,75 +1150,50 @@ private:
 } // namespace
 
 HalFileCheck checkHalFile(std::string_view text, std::string_view fileName, const LaunchContext& context) {
-    HalFileCheck check;
-    const std::size_t slash = fileName.find_last_of("/\\");
-    check.machine.fileName =
-        std::string(slash == std::string_view::npos ? fileName : fileName.substr(slash + 1));
-    // A byte-order mark stays: halcmd reads it as part of the first word.
-    HalWalk walk(context, check.machine, check.findings);
-    walk.startLauncher();
-    WalkEveryCommand each(walk);
-    readAsHalcmd(text, each);
+    HalSession session(context);
+    HalFileCheck check = session.run(text, fileName);
+    // The INI's [HAL]HALCMD lines run after the file: what they read of its signals counts
+    // (net all-home => halui.home-all); their own faults are the INI check's.
     if (!context.iniHalCommands.empty()) {
         std::string commands;
         for (const std::string& command : context.iniHalCommands)
             commands += command + "\n";
-        const std::size_t fileFindings = check.findings.size();
-        readAsHalcmd(commands, each);
-        check.findings.resize(fileFindings);
+        session.run(commands, "[HAL]HALCMD");
     }
-    walk.finish();
+    std::vector<std::vector<FileFinding>> wholePicture = session.finish();
+    for (FileFinding& finding : wholePicture.front())
+        check.findings.push_back(std::move(finding));
     return check;
 }
 
-// Until the walk itself carries its HAL from file to file, a session walks the files so far as one
-// text and keeps what the walk says of the new file's lines.
 struct HalSession::State {
-    LaunchContext context;
-    std::string earlier;
-    int earlierLines = 0;
-    bool acceptsUnknown = false;
-    std::size_t runs = 0;
+    explicit State(LaunchContext context) : walk(std::move(context)) {}
+    HalWalk walk;
 };
 
-HalSession::HalSession(LaunchContext context)
-    : m_state(std::make_unique<State>(State{std::move(context), {}, 0, false, 0})) {}
+HalSession::HalSession(LaunchContext context) : m_state(std::make_unique<State>(std::move(context))) {}
 HalSession::~HalSession() = default;
 HalSession::HalSession(HalSession&&) noexcept = default;
 HalSession& HalSession::operator=(HalSession&&) noexcept = default;
 
 HalFileCheck HalSession::run(std::string_view text, std::string_view fileName) {
-    State& state = *m_state;
-    ++state.runs;
-    std::string all = state.earlier;
-    all += text;
-    if (!all.empty() && all.back() != '\n')
-        all += '\n';
-    HalFileCheck walked = checkHalFile(all, fileName, state.context);
     HalFileCheck check;
-    check.machine = std::move(walked.machine);
-    for (FileFinding& finding : walked.findings) {
-        if (finding.line <= state.earlierLines && !(finding.line == 0 && state.earlierLines == 0))
-            continue;
-        if (state.acceptsUnknown && finding.severity != Severity::Note)
-            continue;
-        if (finding.line > 0)
-            finding.line -= state.earlierLines;
-        check.findings.push_back(std::move(finding));
-    }
-    state.earlierLines += static_cast<int>(
-        std::count(all.begin() + static_cast<std::ptrdiff_t>(state.earlier.size()), all.end(), '\n'));
-    state.earlier = std::move(all);
+    HalWalk& walk = m_state->walk;
+    walk.beginFile(fileName, check.findings);
+    // A byte-order mark stays: halcmd reads it as part of the first word.
+    WalkEveryCommand each(walk);
+    readAsHalcmd(text, each);
+    walk.finishFile();
+    check.machine = walk.machine();
     return check;
 }
 
-// The walk of the files so far as one text has said what needs the whole picture already.
 std::vector<std::vector<FileFinding>> HalSession::finish() {
-    return std::vector<std::vector<FileFinding>>(m_state->runs);
+    return m_state->walk.judgeWholePicture();
 }
 
 void HalSession::acceptUnknownFromHere() {
-    m_state->acceptsUnknown = true;
+    m_state->walk.acceptUnknown();
 }
 
 } // namespace halconf

@@ -19,6 +19,12 @@ struct LaunchContext {
     std::optional<bool> haluiLoaded;
     // [KINS]JOINTS, for `num_joints=[KINS]JOINTS`; nothing: the joints motion can have are accepted.
     std::optional<std::size_t> kinsJoints;
+    // [KINS]KINEMATICS as halcmd substitutes it: the module and its arguments; empty: not known,
+    // and what any kinematics module makes is accepted.
+    std::vector<std::string> kinematics;
+    // [EMCMOT]EMCMOT the same way ("motmod num_extrajoints=1"); empty: motmod with the file's
+    // arguments only.
+    std::vector<std::string> motion;
     // The [HAL]HALCMD lines, which the launcher runs after the HAL files: what they read of the
     // file's signals counts (net all-home => halui.home-all); their own faults are the INI check's.
     std::vector<std::string> iniHalCommands;
@@ -40,7 +46,9 @@ HalFileCheck checkHalFile(std::string_view text, std::string_view fileName,
                           const LaunchContext& context = {});
 
 // One HAL as the launcher fills it: the HAL files of an INI run into it in their order, each one
-// seeing the components, pins, signals and threads that the files before it made.
+// seeing the components, pins, signals and threads that the files before it made. A component
+// without a table, or a command the check does not follow, is said once as a note; from there a
+// name the check cannot find is accepted.
 class HalSession {
 public:
     explicit HalSession(LaunchContext context = {});
@@ -48,7 +56,9 @@ public:
     HalSession(HalSession&&) noexcept;
     HalSession& operator=(HalSession&&) noexcept;
 
-    // Runs one file's commands on the HAL the earlier files left; its findings name its own lines.
+    // Runs one file's commands on the HAL the earlier files left; its findings name its own lines:
+    // what halcmd and the components refuse, and the notes. The machine's facts are those of all
+    // the files so far.
     HalFileCheck run(std::string_view text, std::string_view fileName);
 
     // What needs the whole picture, judged once every file ran (the HALCMD lines and the

@@ -131,6 +131,10 @@ public:
         periods();
         units(formUnit);
         halui();
+        trivkinsLimits();
+        // What follows reads joint n as stepgen channel n of a file this program writes.
+        if (!m_hal.jointsAsGenerated)
+            return finished();
         for (std::size_t j = 0; j < m_hal.joints; ++j) {
             stepRate(j);
             jointLimits(j);
@@ -138,6 +142,10 @@ public:
         }
         homeSequence();
         stepgenStartUp();
+        return finished();
+    }
+
+    std::vector<FileFinding> finished() {
         std::stable_sort(m_findings.begin(), m_findings.end(),
                          [](const FileFinding& a, const FileFinding& b) { return a.severity < b.severity; });
         return std::move(m_findings);
@@ -228,6 +236,8 @@ private:
     // A [JOINT_n] the HAL file reads from is needed; without the section task takes defaults
     // (1 unit/s), and so does an [AXIS_L] (iniaxis.cc).
     void sections() {
+        if (!m_hal.jointsAsGenerated)
+            return;
         for (std::size_t j = 0; j < m_hal.joints; ++j) {
             const std::string section = jointSection(j);
             if (m_ini.hasSection(section))
@@ -250,21 +260,65 @@ private:
                         "The [" + section +
                             "] section is missing, so LinuxCNC gives the joint its defaults (1 unit per second): write one [JOINT_n] section for each axis！"));
         }
-        std::set<char> letters;
-        for (const JointOfFile& joint : m_hal.jointFacts) {
-            const std::string section = axisSection(joint.axisLetter);
-            if (!letters.insert(joint.axisLetter).second || m_ini.hasSection(section))
-                continue;
-            // The launcher's check_config.tcl compares each trivkins joint's limits with those of its
-            // axis, and stops on an axis without a section: "check_config validation failed".
-            add(Severity::Error, 0,
-                joined(
-                    "缺少 [" + section + "] 段，HAL 文件有 " + joint.axisLetter +
-                        " 轴：启动器的配置检查不通过（check_config validation failed），LinuxCNC 不启动：请写上这一段（见示例 INI）。",
-                    "The [" + section + "] section is missing while the HAL file has axis " +
-                        joint.axisLetter +
-                        ": the launcher's check of the configuration fails (check_config validation failed) "
-                        "and LinuxCNC does not start: write that section (see the example INI)！"));
+    }
+
+    // The first word of the last [KINS]KINEMATICS and its coordinates= in capitals, as
+    // check_config.tcl reads them: all of XYZABCUVW without one.
+    std::pair<std::string, std::string> kinematicsOfLauncher() const {
+        const std::vector<const IniEntry*> all = m_ini.findAll("KINS", "KINEMATICS");
+        if (all.empty())
+            return {};
+        const std::string_view text = all.back()->value;
+        const std::string module(text.substr(0, text.find_first_of(" \t")));
+        const std::size_t at = text.find("coordinates=");
+        if (at == std::string_view::npos)
+            return {module, "XYZABCUVW"};
+        const std::string_view rest = text.substr(at + 12);
+        return {module, upperLetters(rest.substr(0, rest.find_first_of(" \t")))};
+    }
+
+    // check_config.tcl, which the launcher runs before anything else: for trivkins, joint n is the
+    // axis of the n-th letter of coordinates=, and a joint's MIN_LIMIT above its axis's (-1e99 when
+    // the axis has none), or MAX_LIMIT below it (+1e99), stops the start.
+    void trivkinsLimits() {
+        const auto [module, letters] = kinematicsOfLauncher();
+        if (module != "trivkins")
+            return;
+        std::set<char> missingSaid;
+        for (std::size_t j = 0; j < letters.size(); ++j) {
+            const std::string joint = jointSection(j);
+            const std::string axis = axisSection(letters[j]);
+            for (const bool minimum : {true, false}) {
+                const char* key = minimum ? "MIN_LIMIT" : "MAX_LIMIT";
+                const std::optional<double> jointLimit = numberOf(joint, key);
+                if (!jointLimit)
+                    continue;
+                const std::optional<double> axisLimit = numberOf(axis, key);
+                const double limit = axisLimit.value_or(minimum ? -1e99 : 1e99);
+                if (minimum ? *jointLimit <= limit : *jointLimit >= limit)
+                    continue;
+                if (!m_ini.hasSection(axis)) {
+                    if (!missingSaid.insert(letters[j]).second)
+                        continue;
+                    add(Severity::Error, 0,
+                        joined(
+                            "缺少 [" + axis + "] 段，而 trivkins 把关节 " + std::to_string(j) + " 给了 " +
+                                letters[j] +
+                                " 轴：启动器的配置检查不通过（check_config validation failed），LinuxCNC 不启动：请写上这一段（见示例 INI）。",
+                            "The [" + axis + "] section is missing while trivkins gives joint " +
+                                std::to_string(j) + " to axis " + letters[j] +
+                                ": the launcher's check of the configuration fails (check_config validation failed) "
+                                "and LinuxCNC does not start: write that section (see the example INI)！"));
+                    continue;
+                }
+                add(Severity::Error, lineOf(axis, key),
+                    joined(
+                        "[" + joint + "]" + key + " 超出了 [" + axis + "]" + key +
+                            "：启动器的配置检查不通过（check_config validation failed），LinuxCNC 不启动：让轴的限位在关节的限位之内。",
+                        "[" + joint + "]" + key + " lies outside [" + axis + "]" + key +
+                            ": the launcher's check of the configuration fails (check_config validation failed) "
+                            "and LinuxCNC does not start: keep the axis's limits within the joint's！"));
+            }
         }
     }
 
@@ -340,7 +394,7 @@ private:
     void jointCount() {
         const std::optional<std::string_view> value = m_ini.value("KINS", "JOINTS");
         const std::optional<long> joints = value ? readLeadingInteger(*value) : std::nullopt;
-        if (!joints || reported("KINS", "JOINTS"))
+        if (!joints || reported("KINS", "JOINTS") || !m_hal.jointsAsGenerated)
             return;
         const std::string ini = std::to_string(*joints);
         const std::string file = std::to_string(m_hal.joints);
@@ -365,51 +419,37 @@ private:
                         file + "！"));
     }
 
-    // trivkins gives joint n the n-th letter of coordinates= (all of XYZABCUVW without it);
-    // task's axis mask comes from [TRAJ]COORDINATES (XYZ without it, initraj.cc).
+    // trivkins gives joint n the n-th letter of coordinates= (all of XYZABCUVW without it), a
+    // letter twice for a gantry; task's axis mask comes from [TRAJ]COORDINATES (XYZ without it,
+    // initraj.cc). A joint past the letters of coordinates= has no axis and never moves in world
+    // mode. The file's own letter of a joint is its name only: the letter the kinematics gives it
+    // is the one the machine moves it as.
     void coordinates() {
-        const std::optional<std::string_view> kinematics = m_ini.value("KINS", "KINEMATICS");
-        std::string kinsLetters;
-        bool trivkins = false;
-        if (kinematics && !reported("KINS", "KINEMATICS")) {
-            const std::string_view text = *kinematics;
-            trivkins = text.substr(0, text.find_first_of(" \t")) == "trivkins";
-            const std::size_t at = text.find("coordinates=");
-            if (at != std::string_view::npos) {
-                const std::string_view rest = text.substr(at + 12);
-                kinsLetters = upperLetters(rest.substr(0, rest.find_first_of(" \t")));
-            } else if (trivkins) {
-                kinsLetters = "XYZABCUVW";
-            }
-        }
+        if (!m_hal.jointsAsGenerated || reported("KINS", "KINEMATICS"))
+            return;
+        const auto [module, kinsLetters] = kinematicsOfLauncher();
+        const bool trivkins = module == "trivkins";
         const std::optional<std::string_view> traj = m_ini.value("TRAJ", "COORDINATES");
         const std::string trajLetters = traj ? upperLetters(*traj) : "XYZ";
         for (const JointOfFile& joint : m_hal.jointFacts) {
-            const std::string letter(1, joint.axisLetter);
-            const std::string j = std::to_string(joint.joint);
-            if (!kinsLetters.empty() && kinsLetters.find(joint.axisLetter) == std::string::npos)
+            const std::string fileLetter(1, joint.axisLetter);
+            if (trivkins && joint.joint >= kinsLetters.size()) {
                 add(Severity::Warning, lineOf("KINS", "KINEMATICS"),
-                    joined("[KINS]KINEMATICS 的 coordinates= 没有 " + letter + "，HAL 文件的 " + letter +
-                               " 轴永远不动：请写 coordinates= 加上所有轴的字母（如 XYZ）。",
-                           "coordinates= of [KINS]KINEMATICS lacks " + letter + ", so the HAL file's axis " +
-                               letter +
+                    joined("[KINS]KINEMATICS 的 coordinates= 没有 " + fileLetter + "，HAL 文件的 " +
+                               fileLetter + " 轴永远不动：请写 coordinates= 加上所有轴的字母（如 XYZ）。",
+                           "coordinates= of [KINS]KINEMATICS lacks " + fileLetter +
+                               ", so the HAL file's axis " + fileLetter +
                                " never moves: write coordinates= with every axis letter (such as XYZ)！"));
-            else if (trivkins && joint.joint < kinsLetters.size() &&
-                     kinsLetters[joint.joint] != joint.axisLetter)
-                add(Severity::Warning, lineOf("KINS", "KINEMATICS"),
-                    joined("trivkins 按 coordinates= 的字母顺序分配关节，关节 " + j + " 是 " +
-                               kinsLetters[joint.joint] + " 轴，但 HAL 文件把它接到 " + letter +
-                               " 轴的电机：请按 X、Y、Z、A、B、C 的顺序写字母。",
-                           "trivkins gives the joints the letters of coordinates= in order, so joint " + j +
-                               " is axis " + kinsLetters[joint.joint] +
-                               ", but the HAL file wires it to the motor of axis " + letter +
-                               ": write the letters in the order X, Y, Z, A, B, C！"));
-            if (trajLetters.find(joint.axisLetter) == std::string::npos)
+                continue;
+            }
+            const char letter = trivkins ? kinsLetters[joint.joint] : joint.axisLetter;
+            if (trajLetters.find(letter) == std::string::npos)
                 add(Severity::Warning, lineOf("TRAJ", "COORDINATES"),
-                    joined("[TRAJ]COORDINATES 没有 " + letter + "，LinuxCNC 不接受 " + letter +
-                               " 轴的移动：请在 COORDINATES 中写上所有轴的字母。",
-                           "[TRAJ]COORDINATES lacks " + letter + ", so LinuxCNC refuses moves of axis " +
-                               letter + ": write every axis letter in COORDINATES！"));
+                    joined("[TRAJ]COORDINATES 没有 " + std::string(1, letter) + "，LinuxCNC 不接受 " +
+                               std::string(1, letter) + " 轴的移动：请在 COORDINATES 中写上所有轴的字母。",
+                           "[TRAJ]COORDINATES lacks " + std::string(1, letter) +
+                               ", so LinuxCNC refuses moves of axis " + std::string(1, letter) +
+                               ": write every axis letter in COORDINATES！"));
         }
     }
 
@@ -421,7 +461,10 @@ private:
         const std::optional<double> servo = numberOf("EMCMOT", "SERVO_PERIOD");
         if (!base || !servo || reported("EMCMOT", "BASE_PERIOD") || reported("EMCMOT", "SERVO_PERIOD"))
             return;
-        if (*base > 0 && *servo / *base + 0.5 >= 2)
+        // A servo period below the base period stops motmod; otherwise only the base thread is
+        // missing, which matters to a file that adds a function to it.
+        const bool badServo = *base > 0 && *servo < *base;
+        if (!badServo && ((*base > 0 && *servo / *base + 0.5 >= 2) || !m_hal.addsToBaseThread))
             return;
         add(Severity::Error, lineOf("EMCMOT", "BASE_PERIOD"),
             joined(
@@ -526,9 +569,25 @@ private:
             return;
         }
         const JointOfFile* facts = j < m_hal.jointFacts.size() ? &m_hal.jointFacts[j] : nullptr;
-        const double topRate =
-            topStepRate(*base, facts ? facts->steplenNs : std::nullopt,
-                        facts ? facts->stepspaceNs : std::nullopt, m_hal.gpioResetInBaseThread);
+        // A timing the file sets from the INI is the INI's; one the INI does not give as a number
+        // is not known, and the rate is not judged.
+        const auto timingOf = [&](std::optional<double> ns,
+                                  const std::string& from) -> std::optional<double> {
+            if (from.empty())
+                return ns;
+            const std::size_t close = from.find(']');
+            if (!from.starts_with('[') || close == std::string::npos)
+                return std::nullopt;
+            return numberOf(from.substr(1, close - 1), from.substr(close + 1));
+        };
+        const std::optional<double> steplen =
+            facts ? timingOf(facts->steplenNs, facts->steplenFrom) : std::nullopt;
+        const std::optional<double> stepspace =
+            facts ? timingOf(facts->stepspaceNs, facts->stepspaceFrom) : std::nullopt;
+        if (facts &&
+            ((!facts->steplenFrom.empty() && !steplen) || (!facts->stepspaceFrom.empty() && !stepspace)))
+            return;
+        const double topRate = topStepRate(*base, steplen, stepspace, m_hal.gpioResetInBaseThread);
 
         double velocity = numberOf(section, "MAX_VELOCITY").value_or(kDefaultMaxVelocity);
         int line = lineOf(section, "MAX_VELOCITY");
@@ -703,6 +762,22 @@ std::vector<FileFinding> checkIni(const IniFile& ini, const MachineOfFile& hal, 
     return Check(ini, hal).run(formUnit);
 }
 
+// A value's words as halcmd -i splits what it substitutes.
+static std::vector<std::string> wordsOfValue(std::optional<std::string_view> value) {
+    std::vector<std::string> words;
+    std::string_view rest = value.value_or("");
+    while (!rest.empty()) {
+        const std::size_t start = rest.find_first_not_of(" \t");
+        if (start == std::string_view::npos)
+            break;
+        rest.remove_prefix(start);
+        const std::size_t end = std::min(rest.find_first_of(" \t"), rest.size());
+        words.emplace_back(rest.substr(0, end));
+        rest.remove_prefix(end);
+    }
+    return words;
+}
+
 LaunchContext launchContextOf(const IniFile& ini) {
     LaunchContext context;
     const std::optional<std::string_view> halui = ini.value("HAL", "HALUI");
@@ -713,6 +788,8 @@ LaunchContext launchContextOf(const IniFile& ini) {
     for (const IniEntry* command : ini.findAll("HAL", "HALCMD"))
         if (command->hasValue)
             context.iniHalCommands.push_back(command->value);
+    context.kinematics = wordsOfValue(ini.value("KINS", "KINEMATICS"));
+    context.motion = wordsOfValue(ini.value("EMCMOT", "EMCMOT"));
     return context;
 }
 

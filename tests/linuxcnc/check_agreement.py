@@ -117,6 +117,20 @@ HAL_CASES = [
      edit_load_line(lambda line: line.replace(" outputs=", "\r outputs=")), "refuses", "embedded carriage returns"),
     ("x4-mode-deleted", "setp encoder.0.x4-mode 0 deleted", replace_line("setp encoder.0.x4-mode 0", None),
      "loads", ""),
+    # halcmd's own rules, and what the modules make.
+    ("net-without-pin", "net lonely added, naming no pin", lambda text: text + "net lonely\r\n",
+     "refuses", "'net' requires at least one pin"),
+    ("pin-by-alias", "motion.feed-hold aliased fh and netted by that name",
+     lambda text: text + "alias pin motion.feed-hold fh\r\nnet hold-sig fh\r\n", "loads", ""),
+    ("kinematics-deleted", "loadrt [KINS]KINEMATICS deleted", replace_line("loadrt [KINS]KINEMATICS", None),
+     "refuses", "motmod"),
+    ("count-beyond-memory", "loadrt ddt count=20000 added", lambda text: text + "loadrt ddt count=20000\r\n",
+     "refuses", "ddt"),
+    ("delsig-and-net-again", "xstep deleted with delsig and its pins netted again as x-step",
+     lambda text: text + "delsig xstep\r\nnet x-step stepgen.0.step => hal_gpio.GPIO17-out\r\n", "loads", ""),
+    ("threads-and-a-table-module", "a thread of the threads module running two lowpass instances",
+     lambda text: text + "loadrt threads name1=slow period1=10000000\r\nloadrt lowpass names=lp-a,lp-b\r\n"
+     "addf lp-a slow\r\naddf lp-b slow\r\nnet lp-sig lp-a.out => lp-b.in\r\n", "loads", ""),
 ]
 
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -117,8 +118,8 @@ TEST(HalFileCheck, HandEditsOfAGeneratedFile) {
          Severity::Error, static_cast<int>(golden.size()) + 1, "already linked to signal 'home-x'"},
         {"addf twice", [](auto& l) { l.push_back("addf stepgen.update-freq servo-thread"); }, Severity::Error,
          static_cast<int>(golden.size()) + 1, "may only be added to one thread"},
-        {"unknown component", [](auto& l) { l.push_back("loadrt lowpass"); }, Severity::Note,
-         static_cast<int>(golden.size()) + 1, "no pin table for lowpass"},
+        {"unknown component", [](auto& l) { l.push_back("loadrt hal_parport cfg=0x378"); }, Severity::Note,
+         static_cast<int>(golden.size()) + 1, "no pin table for hal_parport"},
         {"unused input", [](auto& l) { l.push_back("net spare <= hal_gpio.GPIO5-in-not"); },
          Severity::Warning, static_cast<int>(golden.size()) + 1,
          "carries the GPIO input hal_gpio.GPIO5-in-not"},
@@ -137,9 +138,14 @@ TEST(HalFileCheck, HandEditsOfAGeneratedFile) {
     }
 }
 
+// A hardware driver cannot load here: what it makes is not known, and from its line on what the walk
+// cannot find is accepted, its pins, functions and threads and any other.
 TEST(HalFileCheck, UnknownComponentPinsAreAcceptedUnchecked) {
-    const HalFileCheck check = checkHalFile(
-        "loadrt lowpass\nnet a lowpass.0.out => lowpass.1.in\nsetp lowpass.0.gain 0.5\n", "x.hal");
+    const HalFileCheck check = checkHalFile("loadrt hal_parport cfg=0x378\n"
+                                            "net a parport.0.pin-10-in => parport.0.pin-01-out\n"
+                                            "setp parport.0.reset-time 5000\naddf parport.0.read fast\n"
+                                            "net b parport.0.pin-11-in => lowpass.0.in\n",
+                                            "x.hal");
     ASSERT_EQ(check.findings.size(), 1u);
     EXPECT_EQ(check.findings[0].severity, Severity::Note);
 }
@@ -159,6 +165,242 @@ TEST(HalFileCheck, ALongLineIsOneFindingOfAShortQuote) {
     EXPECT_EQ(check.findings[0].severity, Severity::Error);
     EXPECT_LT(check.findings[0].text.size(), 600u);
     EXPECT_NE(check.findings[0].text.find("Unknown command"), std::string::npos);
+}
+
+} // namespace
+} // namespace halconf
+
+namespace halconf {
+namespace {
+
+struct Expected {
+    std::size_t file; // in the session's order
+    int line;
+    Severity severity;
+    const char* textHolds;
+};
+
+struct SessionCase {
+    const char* name;
+    std::vector<std::string> files;
+    std::vector<Expected> findings; // every finding of the session, in order
+    LaunchContext context = {};
+    bool aboutThreads = false; // a function in no thread is said only where the case is about it
+};
+
+const std::string kServoThread = "loadrt threads name1=servo-thread period1=1000000\n";
+
+LaunchContext kinematicsOfIni(std::vector<std::string> words) {
+    LaunchContext context;
+    context.kinematics = std::move(words);
+    return context;
+}
+
+// The classes of LinuxCNC's behaviour that decide a verdict: one HAL across the files, halcmd's
+// commands, the modules' instances, and what the check does not know.
+TEST(HalFileCheck, SessionsOfFilesAsLinuxCncRunsThem) {
+    const std::vector<SessionCase> cases{
+        {"a pin made by an earlier file", {"loadrt not count=1\n", "net a not.0.out => not.0.in\n"}, {}},
+        {"a signal made by an earlier file",
+         {kServoThread +
+              "loadrt not count=2\naddf not.0 servo-thread\naddf not.1 servo-thread\nnet a not.0.out\n",
+          "net a not.1.in\n"},
+         {}},
+        {"a thread made by an earlier file", {kServoThread, "loadrt not\naddf not.0 servo-thread\n"}, {}},
+        {"what needs the whole picture, once all files ran, at the file that made it",
+         {"loadrt not\nnet a not.0.out\n", "net b not.0.in\n"},
+         {{0, 1, Severity::Warning, "not.0 is in no thread"}}},
+        {"a function a later file adds to a thread",
+         {"loadrt not\nnet a not.0.out\n", kServoThread + "addf not.0 servo-thread\n"},
+         {},
+         {},
+         true},
+        {"net with no pin", {"net lonely\n"}, {{0, 1, Severity::Error, "'net' requires at least one pin"}}},
+        {"a pin by its alias and by its first name",
+         {"loadrt not count=2\nalias pin not.1.in x-in\nnet a not.0.out x-in\nunlinkp not.1.in\n"},
+         {}},
+        {"an alias that names a pin",
+         {"loadrt not count=2\nalias pin not.1.in not.0.in\n"},
+         {{0, 2, Severity::Error, "duplicate pin/alias name"}}},
+        {"unlinkp frees the pin",
+         {"loadrt not count=2\nnet a not.0.out not.1.in\nunlinkp not.1.in\nnet b not.1.in\n"},
+         {}},
+        {"delsig frees its pins and its name",
+         {"loadrt not count=2\nnet a not.0.out not.1.in\ndelsig a\nnet c not.0.out\nsets a 1\n"},
+         {{0, 5, Severity::Error, "signal 'a' not found"}}},
+        {"linkpp makes a signal of the first pin's name",
+         {"loadrt not count=2\nlinkpp not.0.out not.1.in\nsets x 1\n"},
+         {{0, 3, Severity::Error, "signal 'x' not found"}}},
+        {"delf takes a function out of its thread",
+         {kServoThread + "loadrt not\naddf not.0 servo-thread\nnet a not.0.out\ndelf not.0 servo-thread\n"},
+         {{0, 2, Severity::Warning, "not.0 is in no thread"}}},
+        {"delf of a function not in that thread",
+         {kServoThread + "loadrt not\ndelf not.0 servo-thread\n"},
+         {{0, 3, Severity::Error, "delf failed"}}},
+        {"source is where following stops",
+         {"source other.hal\nnet a made.elsewhere\naddf f.x fast\n"},
+         {{0, 1, Severity::Note, "does not follow what source does"}}},
+        {"motmod without a kinematics module",
+         {"loadrt [EMCMOT]EMCMOT servo_period_nsec=1000000\nnet a joint.0.motor-pos-cmd\n"},
+         {{0, 1, Severity::Error, "No kinematics module is loaded before motmod"}}},
+        {"a count beyond HAL's memory",
+         {"loadrt not count=10000000\n"},
+         {{0, 1, Severity::Error, "1 MiB of shared memory"}}},
+        {"a table module's count= and names=",
+         {"loadrt ddt count=3\nloadrt lowpass names=lp-x,lp-y\nnet a ddt.2.out => lp-y.in\nnet b ddt.3.out\n"},
+         {{0, 4, Severity::Error, "Pin 'ddt.3.out' does not exist"}}},
+        {"an argument the module lacks", {"loadrt ddt chan=3\n"}, {{0, 1, Severity::Error, "\"chan=3\""}}},
+        {"threads' named threads",
+         {"loadrt threads name1=fast period1=100000\nloadrt ddt\naddf ddt.0 fast\n"
+          "addf ddt.0 slow\n"},
+         {{0, 4, Severity::Error, "may only be added to one thread"}}},
+        {"a kinematics module's pins",
+         {"loadrt [KINS]KINEMATICS\nsetp maxkins.pivot-length 10\nsetp maxkins.x 1\n"},
+         {{0, 3, Severity::Error, "maxkins.x"}},
+         kinematicsOfIni({"maxkins"})},
+        {"a kinematics module the INI does not tell",
+         {"loadrt [KINS]KINEMATICS\nsetp maxkins.pivot-length 10\n"},
+         {}},
+        {"a hardware driver: a note, then accepted",
+         {"loadrt hm2_eth board_ip=10.10.10.10\nnet a hm2_7i76e.0.gpio.000.in\naddf hm2_7i76e.0.read servo\n"},
+         {{0, 1, Severity::Note, "no pin table for hm2_eth"}}},
+        {"a refused net is one reason",
+         {"net a nosuch.pin\nsets a 1\nnet b a\n"},
+         {{0, 1, Severity::Error, "Pin 'nosuch.pin' does not exist"},
+          {0, 3, Severity::Error, "Pin 'a' does not exist"}}},
+        {"a refused load is one reason",
+         {"loadrt stepgen step_type=99\nsetp stepgen.0.maxvel 1\naddf stepgen.make-pulses base-thread\n"},
+         {{0, 1, Severity::Error, "step_type"}}},
+    };
+    for (const SessionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        HalSession session(c.context);
+        // A function in no thread is said only where the case is about it: the fixtures stay short.
+        const bool aboutThreads =
+            c.aboutThreads || std::any_of(c.findings.begin(), c.findings.end(), [](const Expected& e) {
+                return std::string_view(e.textHolds).find("in no thread") != std::string_view::npos;
+            });
+        std::vector<std::pair<std::size_t, FileFinding>> found;
+        std::vector<std::vector<FileFinding>> byFile;
+        for (const std::string& file : c.files)
+            byFile.push_back(session.run(file, "f.hal").findings);
+        const std::vector<std::vector<FileFinding>> wholePicture = session.finish();
+        EXPECT_EQ(wholePicture.size(), c.files.size());
+        for (std::size_t file = 0; file < std::min(wholePicture.size(), byFile.size()); ++file)
+            byFile[file].insert(byFile[file].end(), wholePicture[file].begin(), wholePicture[file].end());
+        for (std::size_t file = 0; file < byFile.size(); ++file)
+            for (const FileFinding& finding : byFile[file])
+                if (aboutThreads || finding.text.find("is in no thread") == std::string::npos)
+                    found.emplace_back(file, finding);
+        EXPECT_EQ(found.size(), c.findings.size()) << (found.empty() ? "" : found.back().second.text);
+        for (std::size_t i = 0; i < std::min(found.size(), c.findings.size()); ++i) {
+            EXPECT_EQ(found[i].first, c.findings[i].file) << found[i].second.text;
+            EXPECT_EQ(found[i].second.line, c.findings[i].line) << found[i].second.text;
+            EXPECT_EQ(found[i].second.severity, c.findings[i].severity) << found[i].second.text;
+            EXPECT_NE(found[i].second.text.find(c.findings[i].textHolds), std::string::npos)
+                << found[i].second.text;
+        }
+    }
+}
+
+} // namespace
+} // namespace halconf
+
+namespace halconf {
+namespace {
+
+// The facts the INI check reads: a home switch through another component is a switch, and joints
+// count as the file's stepgen channels only when wired as this program writes them.
+TEST(HalFileCheck, FactsOfJointsWiredOtherwise) {
+    const std::string golden = readGolden("typical.hal");
+    const HalFileCheck generated = checkHalFile(golden, "typical.hal");
+    EXPECT_TRUE(generated.machine.jointsAsGenerated);
+    EXPECT_TRUE(generated.machine.addsToBaseThread);
+
+    ASSERT_GE(generated.machine.jointFacts.size(), 2u);
+    EXPECT_FALSE(generated.machine.jointFacts[1].homeSwitch);
+    const HalFileCheck through = checkHalFile(golden + "loadrt and2\nnet home-y and2.0.out\n", "typical.hal");
+    ASSERT_GE(through.machine.jointFacts.size(), 2u);
+    EXPECT_TRUE(through.machine.jointFacts[1].homeSwitch);
+
+    HalSession session;
+    session.run(golden, "typical.hal");
+    const HalFileCheck spindle = session.run("loadrt pid names=spindle-pid\nunlinkp stepgen.2.position-cmd\n"
+                                             "net z-pid spindle-pid.output => stepgen.2.position-cmd\n",
+                                             "spindle.hal");
+    EXPECT_FALSE(spindle.machine.jointsAsGenerated); // stepgen 2 no longer follows joint 2
+}
+
+} // namespace
+} // namespace halconf
+
+#include "verify/component_pins.h"
+#include "verify/component_table.h"
+
+#include <set>
+
+namespace halconf {
+namespace {
+
+std::set<std::string> namesOf(const ComponentLoad& load, bool withFunctionTimes) {
+    std::set<std::string> names;
+    for (const HalItem& item : load.items)
+        names.insert(item.name + " " + std::to_string(static_cast<int>(item.type)) +
+                     std::to_string(static_cast<int>(item.dir)));
+    for (const std::string& function : load.functions) {
+        names.insert("funct " + function);
+        if (withFunctionTimes) // what the walk adds to a hand table's functions
+            for (const char* item : {".time 21", ".tmax 24", ".tmax-increased 03"})
+                names.insert(function + item);
+    }
+    return names;
+}
+
+// The hand tables read from LinuxCNC's sources against the modules of the installed LinuxCNC,
+// as loading each alone showed them (component_table.inc).
+TEST(ComponentTable, HandTablesAgreeWithTheInstalledLinuxCnc) {
+    const std::vector<std::pair<const char*, std::vector<std::string>>> loads{{"not", {}},
+                                                                              {"sum2", {}},
+                                                                              {"mux4", {}},
+                                                                              {"charge_pump", {}},
+                                                                              {"stepgen", {"step_type=0"}},
+                                                                              {"pwmgen", {"output_type=0"}}};
+    for (const auto& [module, args] : loads) {
+        SCOPED_TRACE(module);
+        EXPECT_EQ(namesOf(loadRealtimeComponent(module, args, {}), true),
+                  namesOf(tableComponent(module, args), false));
+    }
+    // motmod as loaded after trivkins, tpmod and homemod; the walk adds each thread's time and tmax.
+    // The default base_period_nsec=0 makes no base-thread.
+    const ComponentLoad motmod = loadRealtimeComponent("motmod", {}, {});
+    EXPECT_EQ(motmod.threads, std::vector<std::string>{"servo-thread"});
+    std::set<std::string> motion = namesOf(motmod, true);
+    motion.insert({"servo-thread.time 21", "servo-thread.tmax 24"});
+    EXPECT_EQ(motion, namesOf(tableComponent("motmod", {}), false));
+    // encoder.N.dt and limit_dt came after the LinuxCNC installed here: the rest agrees.
+    std::set<std::string> encoder = namesOf(loadRealtimeComponent("encoder", {}, {}), true);
+    std::erase_if(encoder, [](const std::string& name) { return name.find("dt ") != std::string::npos; });
+    EXPECT_EQ(encoder, namesOf(tableComponent("encoder", {}), false));
+    EXPECT_FALSE(componentTableVersion().empty());
+}
+
+TEST(ComponentTable, InstancesOfCountAndNames) {
+    const ComponentLoad three = tableComponent("ddt", {"count=3"});
+    const ComponentLoad named = tableComponent("ddt", {"names=ddt_x,ddt_y"});
+    const std::set<std::string> threeNames = namesOf(three, false);
+    const std::set<std::string> named2 = namesOf(named, false);
+    EXPECT_TRUE(threeNames.count("ddt.2.out 11"));
+    EXPECT_FALSE(threeNames.count("ddt.3.out 11"));
+    EXPECT_TRUE(named2.count("ddt_y.in 10"));
+    EXPECT_TRUE(named2.count("funct ddt_x"));
+    EXPECT_TRUE(named2.count("ddt_x.time 21"));
+    EXPECT_EQ(tableComponent("ddt", {"count=2", "names=a"}).refusal, LoadRefusal::BothCountAndNames);
+    EXPECT_EQ(tableComponent("ddt", {"count=100000"}).refusal, LoadRefusal::OutOfHalMemory);
+    EXPECT_FALSE(tableComponent("hm2_eth", {}).known);
+    EXPECT_TRUE(isKinematicsModule("maxkins"));
+    EXPECT_EQ(
+        tableComponent("threads", {"name1=fast", "period1=25000", "name2=slow", "period2=1000000"}).threads,
+        (std::vector<std::string>{"fast", "slow"}));
 }
 
 } // namespace

@@ -62,6 +62,8 @@ MachineOfFile threeAxisFile() {
     hal.fileName = "my-mill";
     hal.joints = 3;
     hal.gpioResetInBaseThread = true;
+    hal.addsToBaseThread = true;
+    hal.jointsAsGenerated = true;
     const char letters[] = {'X', 'Y', 'Z'};
     hal.iniReferences = {{"KINS", "KINEMATICS", 1},
                          {"EMCMOT", "EMCMOT", 2},
@@ -134,6 +136,33 @@ TEST_F(IniCheck, FindsWhatLinuxCncMakesOfTheIniAndTheHalFile) {
          Severity::Warning, "MAX_VELOCITY = 30.0\nMAX_ACCELERATION = 300.0\n# The step"},
         {"BASE_PERIOD 0", "BASE_PERIOD = 25000", "BASE_PERIOD = 0", none, "", Severity::Error,
          "BASE_PERIOD = 0"},
+        // motion makes no base-thread then, which only a file that adds a function to it misses.
+        {"BASE_PERIOD 0 and nothing in base-thread", "BASE_PERIOD = 25000", "BASE_PERIOD = 0",
+         [](MachineOfFile& hal) { hal.addsToBaseThread = false; }, "", std::nullopt, ""},
+        {"BASE_PERIOD above the servo period and nothing in base-thread", "BASE_PERIOD = 25000",
+         "BASE_PERIOD = 2000000", [](MachineOfFile& hal) { hal.addsToBaseThread = false; }, "",
+         Severity::Error, "BASE_PERIOD = 2000000"},
+        // Joints on pid, a driver or a gantry's second stepgen: their count and letters are not the
+        // file's stepgen channels.
+        {"joints not as generated", "JOINTS = 3", "JOINTS = 4",
+         [](MachineOfFile& hal) { hal.jointsAsGenerated = false; }, "", std::nullopt, ""},
+        {"a joint's axis without its section, joints not as generated", "[AXIS_Z]", "[AXIS_9]",
+         [](MachineOfFile& hal) { hal.jointsAsGenerated = false; }, "", Severity::Error, ""},
+        // The rate a joint needs against a timing the INI gives: not judged where the INI has no number.
+        {"steplen from an INI key it lacks", "BASE_PERIOD = 25000", "BASE_PERIOD = 600000",
+         [](MachineOfFile& hal) {
+             for (JointOfFile& joint : hal.jointFacts)
+                 joint.steplenFrom = "[JOINT_" + std::to_string(joint.joint) + "]STEPLEN";
+         },
+         "", std::nullopt, ""},
+        {"steplen from the INI", "BASE_PERIOD = 25000", "BASE_PERIOD = 25000\nSTEPLEN = 600000",
+         [](MachineOfFile& hal) {
+             for (JointOfFile& joint : hal.jointFacts)
+                 joint.steplenFrom = "[EMCMOT]STEPLEN";
+         },
+         "", Severity::Warning, "MAX_VELOCITY = 30.0\nMAX_ACCELERATION = 300.0\n# The step"},
+        {"coordinates= in another order", "KINEMATICS = trivkins coordinates=XYZ",
+         "KINEMATICS = trivkins coordinates=XZY", none, "", std::nullopt, ""},
         {"a key the file reads missing", "SERVO_PERIOD = 1000000\n", "", none, "", Severity::Error,
          "[EMCMOT]"},
         {"an empty key", "SCALE = 1000.0", "SCALE =", none, "", Severity::Error, "SCALE ="},
