@@ -12,8 +12,9 @@ namespace halconf {
 
 namespace {
 
+// The table is generated data beside this file (tests/linuxcnc/component_table.py), not a header.
 constexpr std::string_view kTableLines[] = {
-#include "verify/component_table.inc"
+#include "component_table.inc"
 };
 
 struct TableModule {

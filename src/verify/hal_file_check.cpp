@@ -707,16 +707,27 @@ void HalWalk::loadRealtime(const std::vector<std::string>& words, int line) {
 }
 
 // halcmd_commands.cc do_loadusr_cmd(): options, then the program and its arguments.
+// Programs that make no HAL component and change nothing in HAL: halcmd's `loadusr -w` waits until
+// they exit (`loadusr -w sleep 0.05` delays the commands after it).
+constexpr std::array<std::string_view, 3> kProgramsWithoutHal = {"sleep", "true", "echo"};
+
 void HalWalk::loadUser(const std::vector<std::string>& words, int line) {
     std::size_t at = 1;
-    for (; at < words.size() && words[at].starts_with("-"); ++at)
+    bool waitsForExit = false;
+    for (; at < words.size() && words[at].starts_with("-"); ++at) {
+        if (words[at] == "-w")
+            waitsForExit = true;
         if ((words[at] == "-Wn" || words[at] == "-n") && at + 1 < words.size())
             ++at;
+    }
     if (at >= words.size())
         return;
     std::string program = words[at];
     if (const std::size_t slash = program.rfind('/'); slash != std::string::npos)
         program.erase(0, slash + 1);
+    if (waitsForExit && std::find(kProgramsWithoutHal.begin(), kProgramsWithoutHal.end(), program) !=
+                            kProgramsWithoutHal.end())
+        return;
     if (const std::optional<ComponentLoad> load = userComponent(program)) {
         addComponent(*load, program, line);
         return;
