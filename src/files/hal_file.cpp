@@ -26,7 +26,7 @@ std::string_view viewOf(const QByteArray& bytes) {
 }
 
 std::string unreadable(const QString& systemReason) {
-    return std::string(kFileUnreadableLead) + systemReason.toStdString();
+    return say(FileText::FileUnreadable, {systemReason.toStdString()});
 }
 
 // At most `limit` bytes of `text`, cut before a UTF-8 sequence rather than inside it.
@@ -96,19 +96,15 @@ bool isExactlyGeneratedFile(const QString& path) {
 }
 
 std::string openRefusedMessage(const QString& path, std::string_view reason) {
-    std::string message(kOpenRefusedMessage);
-    message += QDir::toNativeSeparators(path).toStdString();
-    message += "\r\n";
-    message += reason;
-    return message;
+    return say(FileText::OpenRefused, {QDir::toNativeSeparators(path).toStdString(), reason});
 }
 
 void appendForeignLinesSection(std::string& message, const ListedLines& lines) {
-    appendListedLinesSection(message, kForeignLinesHeading, lines);
+    appendListedLinesSection(message, textOf(FileText::ForeignLinesHeading), lines);
 }
 
 void appendLinesTooLongForRowSection(std::string& message, const ListedLines& lines) {
-    appendListedLinesSection(message, kLinesTooLongForRowHeading, lines);
+    appendListedLinesSection(message, textOf(FileText::LinesTooLongForRowHeading), lines);
 }
 
 void appendListedLinesSection(std::string& message, std::string_view heading, const ListedLines& lines) {
@@ -120,7 +116,7 @@ void appendListedLinesSection(std::string& message, std::string_view heading, co
         const std::string number = std::to_string(lines[i].lineNumber);
         if (i > 0)
             list += "\r\n";
-        list += "第 " + number + " 行 line " + number + ": ";
+        list += say(FileText::ListedLine, {number});
         const std::string_view text = lines[i].text;
         const std::string_view shown = cutAtCharacter(text, kListedForeignLineBytes);
         for (const char c : shown) {
@@ -136,7 +132,8 @@ void appendListedLinesSection(std::string& message, std::string_view heading, co
     }
     if (lines.size() > listed) {
         const std::string more = std::to_string(lines.size() - listed);
-        list += "\r\n…… 另有 " + more + " 行 … and " + more + " more";
+        list += "\r\n";
+        list += say(FileText::MoreLines, {more});
     }
     appendMessageSection(message, heading, list);
 }
