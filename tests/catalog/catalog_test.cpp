@@ -2,6 +2,7 @@
 #include "catalog/catalog.h"
 #include "catalog/file_texts.h"
 #include "catalog/read_texts.h"
+#include "catalog/settings_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -61,8 +62,12 @@ template <typename Kind, std::size_t N> void expectEveryRowFills(const std::arra
 TEST(Catalog, EveryKindOfTheProgramHasWordsThatItsValuesFill) {
     static_assert(isSentenceTable(kFileTexts));
     static_assert(isSentenceTable(kHalFileRefusalTexts));
+    static_assert(isSentenceTable(kAxisFieldCaptions));
+    static_assert(isSentenceTable(kSettingsTexts));
     expectEveryRowFills(kFileTexts);
     expectEveryRowFills(kHalFileRefusalTexts);
+    expectEveryRowFills(kAxisFieldCaptions);
+    expectEveryRowFills(kSettingsTexts);
 }
 
 } // namespace
