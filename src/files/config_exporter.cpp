@@ -124,10 +124,10 @@ bool holdsExactly(const QString& path, const QByteArray& bytes) {
 }
 
 ExportOutcome failure(std::string_view reason, const QString& folder) {
-    std::string message(kExportFailedMessage);
-    message += kExportFailedReasonLead;
+    std::string message(textOf(FileText::ExportFailed));
+    message += textOf(FileText::ExportFailedReasonLead);
     message += reason;
-    message += kExportFailedFolderLead;
+    message += textOf(FileText::ExportFailedFolderLead);
     message += QDir::toNativeSeparators(folder).toStdString();
     return {MessageIcon::Error, std::move(message), false};
 }
@@ -248,23 +248,6 @@ std::size_t linesNotHeld(const QString& path, const QByteArray& bytes) {
 
 namespace {
 
-std::string filledQuestion(std::string_view pattern, const std::string& name, std::size_t linesNotHeld) {
-    const std::string count = std::to_string(linesNotHeld);
-    std::string question;
-    for (std::size_t at = 0; at < pattern.size(); ++at) {
-        if (pattern.substr(at).starts_with("{0}")) {
-            question += name;
-            at += 2;
-        } else if (pattern.substr(at).starts_with("{1}")) {
-            question += count;
-            at += 2;
-        } else {
-            question += pattern[at];
-        }
-    }
-    return question;
-}
-
 // The file at `path` whole, or nothing when it cannot be read or is larger than an INI LinuxCNC takes.
 std::optional<QByteArray> smallFileBytes(const QString& path) {
     QFile file(path);
@@ -276,7 +259,7 @@ std::optional<QByteArray> smallFileBytes(const QString& path) {
 } // namespace
 
 std::string replaceFileQuestion(const QString& machineName, std::size_t linesNotHeld) {
-    return filledQuestion(kReplaceFileQuestion, machineName.toStdString(), linesNotHeld);
+    return say(FileText::ReplaceFileQuestion, {machineName.toStdString(), std::to_string(linesNotHeld)});
 }
 
 QString buildIniExportPath(const QString& folder, const QString& machineName, QChar separator) {
@@ -289,9 +272,9 @@ bool ConfigExporter::mayReplaceIni(const QString& path, const QByteArray& bytes)
         return true;
     if (const std::optional<QByteArray> old = smallFileBytes(path); old && isUneditedWrittenIni(viewOf(*old)))
         return true;
-    return m_questions &&
-           m_questions->confirmReplace(filledQuestion(kReplaceIniQuestion, target.fileName().toStdString(),
-                                                      linesNotHeld(path, bytes)));
+    return m_questions && m_questions->confirmReplace(
+                              say(FileText::ReplaceIniQuestion, {target.fileName().toStdString(),
+                                                                 std::to_string(linesNotHeld(path, bytes))}));
 }
 
 bool ConfigExporter::mayReplace(const QString& path, const QString& machineName, const QByteArray& bytes) {
@@ -308,17 +291,17 @@ ExportOutcome ConfigExporter::exportToDesktop(const QString& machineName, const 
     exportPath = buildExportPath(desktopFolder(), machineName, m_format.separator);
 
     if (isBlankMachineName(machineName))
-        return {MessageIcon::Error, std::string(kMachineNameEmptyMessage), false};
+        return {MessageIcon::Error, say(FileText::MachineNameEmpty), false};
     // Checked before anything is written: "../.bashrc" would otherwise replace a file outside
     // the desktop, and a name cut short at a NUL would be saved under another name.
     if (!isPlainFileName(machineName))
-        return {MessageIcon::Error, std::string(kMachineNameNotPlainMessage), false};
+        return {MessageIcon::Error, say(FileText::MachineNameNotPlain), false};
 
     const QString folder = desktopFolder();
     const std::optional<QByteArray> bytes = unchangedBytes ? std::optional<QByteArray>(*unchangedBytes)
                                                            : encodeExportText(text, m_format.encoding);
     if (!bytes)
-        return failure(kExportNotEncodableReason, folder);
+        return failure(textOf(FileText::ExportNotEncodableReason), folder);
     if (const FileResult made = makeFolder(folder); !made.done)
         return failure(made.reason.toStdString(), folder);
     // The user's own file stays; the answer was the user's, so nothing more is said.
@@ -329,18 +312,18 @@ ExportOutcome ConfigExporter::exportToDesktop(const QString& machineName, const 
         return {MessageIcon::Information, {}, false};
     if (const FileResult written = writeExportFile(exportPath, *bytes); !written.done)
         return failure(written.reason.toStdString(), folder);
-    std::string message(kExportSavedMessage);
+    std::string message(textOf(FileText::ExportSavedLead));
     message += QDir::toNativeSeparators(exportPath).toStdString();
     if (iniBytes == nullptr)
         return {MessageIcon::Information, std::move(message), true};
     if (const FileResult written = writeExportFile(iniPath, *iniBytes); !written.done) {
         ExportOutcome failed = failure(written.reason.toStdString(), folder);
-        failed.message = message + "\r\n\r\n" + failed.message +
-                         "\r\nINI: " + QDir::toNativeSeparators(iniPath).toStdString();
+        failed.message = message + "\r\n\r\n" + failed.message + std::string(textOf(FileText::IniPathLead)) +
+                         QDir::toNativeSeparators(iniPath).toStdString();
         failed.written = true;
         return failed;
     }
-    message += kIniSavedLead;
+    message += textOf(FileText::IniPathLead);
     message += QDir::toNativeSeparators(iniPath).toStdString();
     return {MessageIcon::Information, std::move(message), true, true};
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "catalog/file_texts.h"
 #include "files/message_icon.h"
 
 #include <QByteArray>
@@ -15,21 +16,6 @@
 #include <utility>
 
 namespace halconf {
-
-inline constexpr std::string_view kMachineNameEmptyMessage =
-    "设备名称不能为空The device name cannot be empty！";
-inline constexpr std::string_view kMachineNameNotPlainMessage =
-    "设备名称不能包含路径或特殊字符The machine name cannot contain a path or special characters！";
-// Shown with the path of the written file after it: the Chinese line, then the English one.
-inline constexpr std::string_view kExportSavedMessage =
-    "文件已保存到桌面：\r\nThe file was saved on the desktop:\r\n";
-inline constexpr std::string_view kExportFailedMessage = "保存失败，请检查文件名合法性！";
-// After the failure message: the reason the system gave, then the folder.
-inline constexpr std::string_view kExportFailedReasonLead = "\r\nThe file could not be saved: ";
-inline constexpr std::string_view kExportFailedFolderLead = "\r\n桌面文件夹 Desktop folder: ";
-// The reason when the text holds a character that the system's code page has no code for.
-inline constexpr std::string_view kExportNotEncodableReason =
-    "the text holds a character that the system's code page cannot store";
 
 // The path that the last Export built, refused names included; emptied by the exit routine.
 extern QString exportPath;
@@ -87,26 +73,10 @@ FileResult writeExportFile(const QString& path, const QByteArray& bytes);
 // end) counts as often as it stands in the file, less as often as it stands in `bytes`.
 std::size_t linesNotHeld(const QString& path, const QByteArray& bytes);
 
-// Asked before Export replaces a desktop file that is not exactly what Generate writes; "{0}"
-// stands for the machine name, "{1}" for the number of the file's lines the new text does not hold.
-inline constexpr std::string_view kReplaceFileQuestion =
-    "桌面上已有一个名为“{0}”的文件，它不是“生成”原样写出的文件，新的文本中没有它的 {1} 行。替换它吗？"
-    "There is already a file named \"{0}\" on the desktop that is not exactly what Generate writes, and "
-    "the new text does not hold {1} of its lines. Replace it?";
-
+// Asked before Export replaces a desktop file that is not exactly what Generate writes
+// (FileText::ReplaceFileQuestion with the machine name and the number of the file's lines the new
+// text does not hold).
 std::string replaceFileQuestion(const QString& machineName, std::size_t linesNotHeld);
-
-// Asked before Export replaces the machine's INI beside it when that INI is neither the text to be
-// written nor one the program wrote and nobody edited since; "{0}" stands for the INI's name, "{1}"
-// for the number of its lines the new text does not hold (comments and hand-made lines the
-// settings do not give).
-inline constexpr std::string_view kReplaceIniQuestion =
-    "桌面上已有 INI 文件“{0}”，它不是本程序原样写出的文件，新的文本中没有它的 {1} 行。替换它吗？"
-    "There is already an INI \"{0}\" on the desktop that is not exactly what this program writes, and "
-    "the new text does not hold {1} of its lines. Replace it?";
-
-// After the saved message and the HAL file's path: the INI's path.
-inline constexpr std::string_view kIniSavedLead = "\r\nINI: ";
 
 // The path of the machine's INI beside its exported HAL file: "<machine>.ini".
 QString buildIniExportPath(const QString& folder, const QString& machineName,

@@ -32,7 +32,7 @@ std::string_view viewOf(const QByteArray& bytes) {
 }
 
 std::string unreadable(const QString& systemReason) {
-    return std::string(kFileUnreadableLead) + systemReason.toStdString();
+    return say(FileText::FileUnreadable, {systemReason.toStdString()});
 }
 
 // At most `limit` bytes of `text`, cut before a UTF-8 sequence rather than inside it.
@@ -88,7 +88,7 @@ std::variant<QByteArray, std::string> readAtMost(const QString& path, std::size_
     // A FIFO without a writer blocks its reader's open for ever, a device may never end: what is
     // no regular file is refused before it is opened.
     if (info.exists() && !info.isFile())
-        return std::string(kSpecialFileReason);
+        return std::string(textOf(FileText::SpecialFileReason));
     QFile file(path);
 #ifdef Q_OS_UNIX
     // Opened without waiting, and refused unless it is a regular file: a path that became a FIFO
@@ -100,7 +100,7 @@ std::variant<QByteArray, std::string> readAtMost(const QString& path, std::size_
     struct stat status {};
     if (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(handle);
-        return std::string(kSpecialFileReason);
+        return std::string(textOf(FileText::SpecialFileReason));
     }
     if (!file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(handle);
@@ -129,19 +129,15 @@ bool isExactlyGeneratedFile(const QString& path) {
 }
 
 std::string openRefusedMessage(const QString& path, std::string_view reason) {
-    std::string message(kOpenRefusedMessage);
-    message += QDir::toNativeSeparators(path).toStdString();
-    message += "\r\n";
-    message += reason;
-    return message;
+    return say(FileText::OpenRefused, {QDir::toNativeSeparators(path).toStdString(), reason});
 }
 
 void appendForeignLinesSection(std::string& message, const ListedLines& lines) {
-    appendListedLinesSection(message, kForeignLinesHeading, lines);
+    appendListedLinesSection(message, textOf(FileText::ForeignLinesHeading), lines);
 }
 
 void appendLinesTooLongForRowSection(std::string& message, const ListedLines& lines) {
-    appendListedLinesSection(message, kLinesTooLongForRowHeading, lines);
+    appendListedLinesSection(message, textOf(FileText::LinesTooLongForRowHeading), lines);
 }
 
 void appendListedLinesSection(std::string& message, std::string_view heading, const ListedLines& lines) {
@@ -153,7 +149,7 @@ void appendListedLinesSection(std::string& message, std::string_view heading, co
         const std::string number = std::to_string(lines[i].lineNumber);
         if (i > 0)
             list += "\r\n";
-        list += "第 " + number + " 行 line " + number + ": ";
+        list += say(FileText::ListedLine, {number});
         const std::string_view text = lines[i].text;
         const std::string_view shown = cutAtCharacter(text, kListedForeignLineBytes);
         for (const char c : shown) {
@@ -169,7 +165,8 @@ void appendListedLinesSection(std::string& message, std::string_view heading, co
     }
     if (lines.size() > listed) {
         const std::string more = std::to_string(lines.size() - listed);
-        list += "\r\n…… 另有 " + more + " 行 … and " + more + " more";
+        list += "\r\n";
+        list += say(FileText::MoreLines, {more});
     }
     appendMessageSection(message, heading, list);
 }

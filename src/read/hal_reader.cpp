@@ -273,31 +273,6 @@ ListedLines foreignLinesOf(const FileView& view, const std::vector<bool>& matche
 
 } // namespace
 
-std::string_view refusalReason(HalFileRefusal refusal) {
-    switch (refusal) {
-    case HalFileRefusal::Empty:
-        return "文件是空的。The file is empty.";
-    case HalFileRefusal::TooLarge:
-        return "文件大于 1 MiB，不是本程序生成的 HAL 文件。"
-               "The file is larger than 1 MiB, so it is no HAL file of this program.";
-    case HalFileRefusal::Binary:
-        return "文件含有空字节，是二进制文件，不是 HAL 文件。"
-               "The file holds a NUL byte: it is a binary file, no HAL file.";
-    case HalFileRefusal::NotUtf8:
-        return "文件不是 UTF-8 文本。The file is no UTF-8 text.";
-    case HalFileRefusal::NotHalGpioFile:
-        return "文件里没有加载 hal_gpio 的命令（loadrt hal_gpio）。"
-               "The file has no command that loads hal_gpio (loadrt hal_gpio).";
-    case HalFileRefusal::Utf16:
-        return "文件是 UTF-16 文本，halcmd 只读 UTF-8 或 ASCII 文本。"
-               "The file is UTF-16 text; halcmd reads only UTF-8 or ASCII text.";
-    case HalFileRefusal::CarriageReturnLineEnds:
-        return "文件的行只以回车（CR）结尾，halcmd 会把整个文件读成一行。"
-               "The file's lines end in a carriage return (CR) alone, so halcmd reads the whole file as one line.";
-    }
-    return {};
-}
-
 std::variant<ReadHalFile, HalFileRefusal> readHalFile(std::string_view bytes, std::string_view fileName) {
     std::variant<FileText, HalFileRefusal> decoded = fileTextOf(bytes);
     if (const auto* refusal = std::get_if<HalFileRefusal>(&decoded))

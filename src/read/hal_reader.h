@@ -16,6 +16,7 @@ namespace halconf {
 
 inline constexpr std::size_t kLargestHalFile = 1024 * 1024; // bytes; a larger file is refused
 
+// Why the reader takes a file for no exported HAL file; the catalog gives each its words.
 enum class HalFileRefusal {
     Empty,
     TooLarge,
@@ -25,9 +26,6 @@ enum class HalFileRefusal {
     Utf16,                 // a UTF-16 byte-order mark, or NUL bytes beside ASCII ones
     CarriageReturnLineEnds // lines end in CR alone: halcmd reads the whole file as one line
 };
-
-// Chinese, then English: why the file was refused, one sentence.
-std::string_view refusalReason(HalFileRefusal refusal);
 
 // A line of the file that the form does not explain: Generate would remove or change it, or
 // halcmd reads it otherwise than it looks.

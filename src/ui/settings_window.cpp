@@ -22,36 +22,14 @@ namespace halconf {
 
 namespace {
 
-struct FieldCaption {
-    AxisField field;
-    std::string_view name; // the object name's part
-    std::string_view caption;
+// The object name's part of each axis field, in the order of the fields.
+constexpr std::array<std::string_view, kAxisFieldCount> kFieldNames{
+    "motorSteps", "microsteps",  "motorTeeth",      "screwTeeth",    "lead",
+    "scale",      "maxVelocity", "maxAcceleration", "minLimit",      "maxLimit",
+    "home",       "homeOffset",  "searchVelocity",  "latchVelocity", "homeSequence",
 };
 
-constexpr std::array<FieldCaption, kAxisFieldCount> kFieldCaptions{{
-    {AxisField::MotorSteps, "motorSteps", "电机每转步数\nMotor steps per turn"},
-    {AxisField::Microsteps, "microsteps", "驱动器细分\nMicrosteps"},
-    {AxisField::MotorTeeth, "motorTeeth", "电机带轮齿数\nMotor pulley teeth"},
-    {AxisField::ScrewTeeth, "screwTeeth", "丝杠带轮齿数\nScrew pulley teeth"},
-    {AxisField::Lead, "lead", "导程\nLead"},
-    {AxisField::Scale, "scale", "手填 SCALE（留空按机械计算）\nTyped SCALE (blank: from the mechanics)"},
-    {AxisField::MaxVelocity, "maxVelocity", "最大速度\nMax velocity /s"},
-    {AxisField::MaxAcceleration, "maxAcceleration", "最大加速度\nMax acceleration /s²"},
-    {AxisField::MinLimit, "minLimit", "最小行程\nTravel minimum (MIN_LIMIT)"},
-    {AxisField::MaxLimit, "maxLimit", "最大行程\nTravel maximum (MAX_LIMIT)"},
-    {AxisField::HomePosition, "home", "回零后位置\nHome position (HOME)"},
-    {AxisField::HomeSwitchAt, "homeOffset", "原点开关位置\nSwitch position (HOME_OFFSET)"},
-    {AxisField::SearchVelocity, "searchVelocity", "寻找开关速度\nSearch velocity"},
-    {AxisField::LatchVelocity, "latchVelocity", "回退速度\nLatch velocity"},
-    {AxisField::HomeSequence, "homeSequence", "回零顺序\nHome sequence"},
-}};
-
 constexpr std::string_view kRedFrame = "QLineEdit { border: 2px solid #d00000; }";
-
-std::string leadCaption(bool inch) {
-    return inch ? "每英寸牙数（旋转轴：每转度数）\nThreads per inch (rotary: degrees per turn)"
-                : "导程 毫米/转（旋转轴：每转度数）\nLead, mm per turn (rotary: degrees per turn)";
-}
 
 std::string whole(double value) {
     return std::to_string(static_cast<long long>(std::llround(value)));
@@ -91,13 +69,13 @@ void SettingsWindow::build() {
         grid->addWidget(m_heads[a], row, 1 + static_cast<int>(a));
     }
     ++row;
-    for (const FieldCaption& caption : kFieldCaptions) {
-        const auto f = static_cast<std::size_t>(caption.field);
-        m_rowLabels[f] = new QLabel(toQString(caption.caption), page);
+    for (std::size_t f = 0; f < kAxisFieldCount; ++f) {
+        const auto field = static_cast<AxisField>(f);
+        m_rowLabels[f] = new QLabel(toQString(textOf(field)), page);
         grid->addWidget(m_rowLabels[f], row, 0);
         for (std::size_t a = 0; a < kSettingsAxisCount; ++a) {
             auto* edit = new QLineEdit(page);
-            edit->setObjectName(QStringLiteral("settings.%1.%2").arg(a).arg(toQString(caption.name)));
+            edit->setObjectName(QStringLiteral("settings.%1.%2").arg(a).arg(toQString(kFieldNames[f])));
             edit->setMaxLength(32);
             edit->setMinimumWidth(90);
             connect(edit, &QLineEdit::textEdited, this, &SettingsWindow::edited);
@@ -105,8 +83,8 @@ void SettingsWindow::build() {
             grid->addWidget(edit, row, 1 + static_cast<int>(a));
         }
         ++row;
-        if (caption.field == AxisField::Scale) {
-            grid->addWidget(new QLabel(QStringLiteral("反向\nReverse direction"), page), row, 0);
+        if (field == AxisField::Scale) {
+            grid->addWidget(new QLabel(toQString(textOf(SettingsText::Reversed)), page), row, 0);
             for (std::size_t a = 0; a < kSettingsAxisCount; ++a) {
                 m_reversed[a] = new QCheckBox(page);
                 m_reversed[a]->setObjectName(QStringLiteral("settings.%1.reversed").arg(a));
@@ -114,7 +92,7 @@ void SettingsWindow::build() {
                 grid->addWidget(m_reversed[a], row, 1 + static_cast<int>(a));
             }
             ++row;
-            grid->addWidget(new QLabel(QStringLiteral("SCALE（每单位步数）\nsteps per unit"), page), row, 0);
+            grid->addWidget(new QLabel(toQString(textOf(SettingsText::ScaleShown)), page), row, 0);
             for (std::size_t a = 0; a < kSettingsAxisCount; ++a) {
                 m_scales[a] = new QLabel(page);
                 m_scales[a]->setObjectName(QStringLiteral("settings.%1.scaleShown").arg(a));
@@ -122,8 +100,8 @@ void SettingsWindow::build() {
             }
             ++row;
         }
-        if (caption.field == AxisField::MaxVelocity) {
-            grid->addWidget(new QLabel(QStringLiteral("步频（步/秒）\nStep rate, steps/s"), page), row, 0);
+        if (field == AxisField::MaxVelocity) {
+            grid->addWidget(new QLabel(toQString(textOf(SettingsText::StepRate)), page), row, 0);
             for (std::size_t a = 0; a < kSettingsAxisCount; ++a) {
                 m_rates[a] = new QLabel(page);
                 m_rates[a]->setObjectName(QStringLiteral("settings.%1.stepRate").arg(a));
@@ -131,9 +109,8 @@ void SettingsWindow::build() {
             }
             ++row;
         }
-        if (caption.field == AxisField::LatchVelocity) {
-            grid->addWidget(new QLabel(QStringLiteral("开关在正端\nSwitch at the maximum end"), page), row,
-                            0);
+        if (field == AxisField::LatchVelocity) {
+            grid->addWidget(new QLabel(toQString(textOf(SettingsText::TowardsMax)), page), row, 0);
             for (std::size_t a = 0; a < kSettingsAxisCount; ++a) {
                 m_towardsMax[a] = new QCheckBox(page);
                 m_towardsMax[a]->setObjectName(QStringLiteral("settings.%1.towardsMax").arg(a));
@@ -143,7 +120,7 @@ void SettingsWindow::build() {
             ++row;
         }
     }
-    m_spindleLabel = new QLabel(QStringLiteral("主轴最高转速\nSpindle top speed (rpm)"), page);
+    m_spindleLabel = new QLabel(toQString(textOf(SettingsText::SpindleTopSpeed)), page);
     grid->addWidget(m_spindleLabel, row, 0);
     m_spindle = new QLineEdit(page);
     m_spindle->setObjectName(QStringLiteral("settings.spindleTopSpeed"));
@@ -159,7 +136,7 @@ void SettingsWindow::build() {
     grid->setRowStretch(row + 1, 1);
     m_scroll->setWidget(page);
 
-    auto* closeButton = new QPushButton(QStringLiteral("关闭 Close"), this);
+    auto* closeButton = new QPushButton(toQString(textOf(SettingsText::Close)), this);
     closeButton->setObjectName(QStringLiteral("settingsClose"));
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
     outer->addWidget(closeButton, 0, Qt::AlignRight);
@@ -185,7 +162,8 @@ void SettingsWindow::showFor(const MachineOfForm& form) {
 void SettingsWindow::refresh(const MachineOfForm& form) {
     m_form = form;
     m_filling = true;
-    m_rowLabels[static_cast<std::size_t>(AxisField::Lead)]->setText(toQString(leadCaption(form.inch)));
+    m_rowLabels[static_cast<std::size_t>(AxisField::Lead)]->setText(
+        toQString(textOf(form.inch ? SettingsText::LeadInch : SettingsText::LeadMm)));
     for (std::size_t a = 0; a < kSettingsAxisCount; ++a) {
         const bool shown = a < form.axisFacts.size();
         const AxisOfForm facts = shown ? form.axisFacts[a] : AxisOfForm{};
@@ -195,8 +173,7 @@ void SettingsWindow::refresh(const MachineOfForm& form) {
                                         .arg(homesOnItsSwitch(facts) ? QStringLiteral(" ⌂") : QString())
                                   : QString());
         m_heads[a]->setToolTip(
-            facts.homeSwitch ? QStringLiteral("有原点开关 Has a home switch")
-                             : QStringLiteral("无原点开关：原地回零 No home switch: homes where it stands"));
+            toQString(textOf(facts.homeSwitch ? SettingsText::HasHomeSwitch : SettingsText::NoHomeSwitch)));
         for (std::size_t f = 0; f < kAxisFieldCount; ++f) {
             QLineEdit* edit = m_fields[a][f];
             edit->setVisible(shown);
@@ -233,13 +210,11 @@ void SettingsWindow::edited() {
 }
 
 void SettingsWindow::updateChecks() {
-    const std::string unit = m_form.inch ? "英寸 inch" : "毫米 mm";
     std::string machine =
-        "单位 Unit: " + unit + "　　BASE_PERIOD = " + std::to_string(m_form.basePeriodNs) + " ns";
+        say(SettingsText::MachineLine, {textOf(m_form.inch ? SettingsText::UnitInch : SettingsText::UnitMm),
+                                        std::to_string(m_form.basePeriodNs)});
     if (m_form.jitter == JitterState::Blank)
-        machine +=
-            "（表单未填周期抖动，取 25000 ns；请测量延迟后填写 The form has no period jitter: 25,000 ns; "
-            "measure the latency and type it in the form）";
+        machine += textOf(SettingsText::NoJitter);
     m_machineLine->setText(toQString(machine));
 
     const std::vector<SettingsIssue> issues = checkSettings(m_settings, m_form);
@@ -265,12 +240,8 @@ void SettingsWindow::updateChecks() {
             where = std::string(1, m_form.axisFacts[issue.axis].letter) + ": ";
         listed += (listed.empty() ? "" : "\n") + where + issue.text;
     }
-    m_issues->setText(
-        issues.empty()
-            ? QStringLiteral("导出时与 HAL 文件一同写出 INI。Export writes the INI with the HAL file.")
-            : QStringLiteral("未写出 INI，请先改正红框中的项 No INI is written until the framed "
-                             "fields are mended:\n") +
-                  toQString(listed));
+    m_issues->setText(toQString(issues.empty() ? std::string(textOf(SettingsText::IniWritten))
+                                               : say(SettingsText::IniNotWritten, {listed})));
 
     for (std::size_t a = 0; a < m_form.axisFacts.size() && a < kSettingsAxisCount; ++a) {
         const AxisOfForm& facts = m_form.axisFacts[a];
@@ -286,10 +257,7 @@ void SettingsWindow::updateChecks() {
                                  settingsNumberText(rate->fittingVelocity) + "/s";
         m_rates[a]->setText(toQString(text));
         m_rates[a]->setStyleSheet(rate->fits ? QString() : QStringLiteral("color: #d00000;"));
-        m_rates[a]->setToolTip(
-            QStringLiteral("需要的步频 / BASE_PERIOD 下的最高步频；适合的最高速度（95 %）"
-                           "Needed step rate / the top rate at BASE_PERIOD; the highest velocity "
-                           "that fits (95 %)"));
+        m_rates[a]->setToolTip(toQString(textOf(SettingsText::StepRateTip)));
     }
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "catalog/settings_texts.h"
 #include "settings/machine_settings.h"
 
 #include <QWidget>
@@ -14,9 +15,6 @@ class QLineEdit;
 class QScrollArea;
 
 namespace halconf {
-
-inline constexpr std::string_view kSettingsWindowCaption = "机床参数 Machine settings";
-inline constexpr std::string_view kSettingsButtonCaption = "机床参数\nSettings";
 
 // The machine's mechanics beside the form, one column an axis of the form's count: what the INI
 // written with the HAL file takes. Every edit is checked at once: a field that stops the INI is

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+#include "catalog/read_texts.h"
 #include "generate/hal_generator.h"
 #include "halfile/halcmd_syntax.h"
 #include "machine/choice_lists.h"

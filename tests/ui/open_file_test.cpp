@@ -643,8 +643,10 @@ void OpenFileTest::specialFileIsRefusedAtOnce() {
     QVERIFY(!opened);
     QCOMPARE(m_messages.shown.size(), std::size_t{1});
     QCOMPARE(m_messages.shown[0].icon, MessageIcon::Error);
-    QCOMPARE(q(m_messages.shown[0].text), q(kOpenRefusedMessage) + QDir::toNativeSeparators(path) +
-                                              QStringLiteral("\r\n") + q(kSpecialFileReason));
+    QCOMPARE(q(m_messages.shown[0].text),
+             q(std::string_view("无法打开这个文件：Cannot open this file:\r\n")) +
+                 QDir::toNativeSeparators(path) + QStringLiteral("\r\n") +
+                 q(textOf(FileText::SpecialFileReason)));
     QCOMPARE(halText()->toPlainText(), text);
 #endif
 }

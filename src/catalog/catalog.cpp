@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "catalog/catalog.h"
+
+#include "machine/text_utils.h"
+
+#include <span>
+
+namespace halconf {
+
+std::string sayPattern(std::string_view pattern, std::initializer_list<std::string_view> values) {
+    return fillSlots(pattern, std::span<const std::string_view>(values.begin(), values.size()));
+}
+
+} // namespace halconf
