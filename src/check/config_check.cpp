@@ -199,13 +199,22 @@ void checkJointSwitchPins(const Group& inputs, std::optional<std::size_t> joints
                 const unsigned shared = used[a].pins & used[b].pins;
                 if (shared == 0 || !reported.insert({used[a].label, used[b].label}).second)
                     continue;
-                std::vector<RowRef> rows = rowsOf(inputs, used[a].label);
-                const std::vector<RowRef> second = rowsOf(inputs, used[b].label);
-                if (rows.empty() || second.empty())
+                // The rows of both functions, in the window's order, in one pass over the rows.
+                std::vector<RowRef> rows;
+                bool firstUsed = false;
+                bool secondUsed = false;
+                for (std::size_t i = 0; i < inputs.rows.size(); ++i) {
+                    const std::string& function = inputs.rows[i].function;
+                    if (function == used[a].label)
+                        firstUsed = true;
+                    else if (function == used[b].label)
+                        secondUsed = true;
+                    else
+                        continue;
+                    rows.push_back({inputs.group, static_cast<int>(i + 1)});
+                }
+                if (!firstUsed || !secondUsed)
                     continue;
-                rows.insert(rows.end(), second.begin(), second.end());
-                std::sort(rows.begin(), rows.end(),
-                          [](const RowRef& x, const RowRef& y) { return x.row < y.row; });
                 const unsigned first = shared & (~shared + 1);
                 findings.push_back(makeFinding(FindingKind::JointPinOnTwoSignals, std::move(rows),
                                                used[a].label, used[b].label,
