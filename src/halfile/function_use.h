@@ -75,7 +75,7 @@ inline constexpr std::array<std::pair<JointSwitchPin, std::string_view>, 3> kJoi
 
 // The switch functions of one axis, and the pins of its joint that each feeds.
 struct AxisSwitchRole {
-    std::string_view Axis::*label;
+    std::string_view Axis::* label;
     unsigned pins;
 };
 
