@@ -42,16 +42,14 @@ if [ -z "${HALCONF_IN_DEBIAN13_NS:-}" ]; then
     exec env HALCONF_IN_DEBIAN13_NS=1 unshare --mount --propagation private -- bash "$0" --arch "$arch" "$@"
 fi
 
-need() {
-    command -v "$1" >/dev/null 2>&1 && return 0
-    echo "error: $1 is missing (Debian package $2)" >&2
-    exit 1
-}
-need debootstrap debootstrap
-need unshare util-linux
+# debootstrap, and for a foreign root qemu-user with its binfmt_misc entries, from Debian's packages
+# when missing, as the test command installs its own.
+. "$source_dir/scripts/common.sh"
+host_packages=(debootstrap util-linux)
+[ "$arch" = "$(dpkg --print-architecture)" ] || host_packages+=(qemu-user-static binfmt-support)
+ensure_packages "${host_packages[@]}"
 
 if [ "$arch" != "$(dpkg --print-architecture)" ]; then
-    need qemu-aarch64-static qemu-user-static
     if [ ! -e /proc/sys/fs/binfmt_misc/register ]; then
         mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc 2>/dev/null || true
     fi
