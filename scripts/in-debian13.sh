@@ -77,9 +77,15 @@ run=$(mktemp -d "$cache/run.XXXXXX")
 # go with the run.
 upper=${HALCONF_DEBIAN13_UPPER:-$run/upper}
 cleanup() {
+    # What the command left running inside the root (a build a timeout cut short) ends with it.
+    local proc
+    for proc in /proc/[0-9]*; do
+        [ "$(readlink "$proc/root" 2>/dev/null)" = "$run/root" ] && kill -KILL "${proc#/proc/}" 2>/dev/null
+    done
     # The mounts go with the namespace anyway; the root is unmounted first so that removing the
-    # run's folder can never reach through a bind mount into the host's /dev or /sys.
-    umount -R "$run/root" 2>/dev/null || true
+    # run's folder can never reach through a bind mount into the host's /dev or /sys. A mount
+    # still busy is detached (lazily), which leaves the folder as empty as the others.
+    umount -R "$run/root" 2>/dev/null || umount -R -l "$run/root" 2>/dev/null || true
     if mountpoint -q "$run/root"; then
         echo "warning: $run/root is still mounted; left in place" >&2
         return
