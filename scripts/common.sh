@@ -56,6 +56,12 @@ ensure_cjk_font() {
     fi
 }
 
+# The build's and ctest's parallel jobs: HALCONF_JOBS when set (a machine shared with other work),
+# else every core.
 build_jobs() {
-    nproc 2>/dev/null || echo 2
+    if [ -n "${HALCONF_JOBS:-}" ]; then
+        echo "$HALCONF_JOBS"
+    else
+        nproc 2>/dev/null || echo 2
+    fi
 }

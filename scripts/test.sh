@@ -13,14 +13,15 @@ cd "$(dirname "$0")/.."
 mapfile -t windows_packages < <(windows_check_packages)
 ensure_packages "${HALCONF_BUILD_PACKAGES[@]}" "${windows_packages[@]}" \
     linuxcnc-uspace linuxcnc-uspace-dev gcc make python3 util-linux \
-    dpkg-dev file lintian desktop-file-utils weston clang-format
+    dpkg-dev file lintian desktop-file-utils weston clang-format-19
 ensure_cjk_font
 
 jobs=$(build_jobs)
 run_suite() {
     local dir=$1
     shift
-    cmake -S . -B "$dir" -G Ninja "$@"
+    # Warnings are errors here, and only here: the code is kept free of them (GCC 12 and GCC 14).
+    cmake -S . -B "$dir" -G Ninja -DHALCONF_WERROR=ON "$@"
     cmake --build "$dir" -j "$jobs"
     ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs"
 }

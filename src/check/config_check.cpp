@@ -195,13 +195,22 @@ void checkJointSwitchPins(const Group& inputs, const FormFunctions& functions,
                 const unsigned shared = used[a].pins & used[b].pins;
                 if (shared == 0 || !reported.insert({used[a].id, used[b].id}).second)
                     continue;
-                std::vector<RowRef> rows = rowsOf(inputs, used[a].id);
-                const std::vector<RowRef> second = rowsOf(inputs, used[b].id);
-                if (rows.empty() || second.empty())
+                // The rows of both functions, in the window's order, in one pass over the rows.
+                std::vector<RowRef> rows;
+                bool firstUsed = false;
+                bool secondUsed = false;
+                for (std::size_t i = 0; i < inputs.functions.size(); ++i) {
+                    const FunctionId function = inputs.functions[i];
+                    if (function == used[a].id)
+                        firstUsed = true;
+                    else if (function == used[b].id)
+                        secondUsed = true;
+                    else
+                        continue;
+                    rows.push_back({inputs.group, static_cast<int>(i + 1)});
+                }
+                if (!firstUsed || !secondUsed)
                     continue;
-                rows.insert(rows.end(), second.begin(), second.end());
-                std::sort(rows.begin(), rows.end(),
-                          [](const RowRef& x, const RowRef& y) { return x.row < y.row; });
                 const unsigned first = shared & (~shared + 1);
                 findings.push_back(makeFinding(FindingKind::JointPinOnTwoSignals, std::move(rows),
                                                labelOf(used[a].id), labelOf(used[b].id),

@@ -28,11 +28,11 @@ struct FindingText {
 // What LinuxCNC does with each case (measured with its own loader) and what the user can do.
 constexpr std::array<FindingText, 21> kFindingTable{{
     {FindingKind::SharedGpioLine, FindingSeverity::RefusedByLinuxCnc, FindingField::Gpio,
-     "{0} 用在了多行，LinuxCNC 不能两次打开同一条 GPIO 线：请换一个 GPIO。"
-     "{0} is used in more than one row, and LinuxCNC cannot open one GPIO line twice: pick another GPIO！"},
+     "{0} 用在了多行，LinuxCNC 不能两次打开同一条 GPIO 线（用 libgpiod 2 编译的 hal_gpio，如 Debian 13 上的，在一条线既是输入又是输出时让 rtapi_app 直接中止：Assertion `request' failed）：请换一个 GPIO。"
+     "{0} is used in more than one row, and LinuxCNC cannot open one GPIO line twice (a hal_gpio built with libgpiod 2, as on Debian 13, makes rtapi_app abort with Assertion `request' failed when the line is both an input and an output): pick another GPIO！"},
     {FindingKind::UnknownGpioLine, FindingSeverity::RefusedByLinuxCnc, FindingField::Gpio,
-     "“{0}”不是树莓派 5 的 GPIO 线名（ID_SDA、ID_SCL、GPIO2 到 GPIO27，大小写、空格和前导零都必须一致）：请选一个排针引脚，或改正名字。"
-     "\"{0}\" is no GPIO line of the Raspberry Pi 5 (ID_SDA, ID_SCL, GPIO2 to GPIO27, written exactly so: letter case, blanks and leading zeros count): pick a header pin or correct the name！"},
+     "“{0}”不是树莓派 5 的 GPIO 线名（ID_SDA、ID_SCL、GPIO2 到 GPIO27，大小写、空格和前导零都必须一致；用 libgpiod 2 编译的 hal_gpio，如 Debian 13 上的，对这样的名字什么也不说，只是不做它的引脚，用到它的 net 行才停止载入：Pin ... does not exist）：请选一个排针引脚，或改正名字。"
+     "\"{0}\" is no GPIO line of the Raspberry Pi 5 (ID_SDA, ID_SCL, GPIO2 to GPIO27, written exactly so: letter case, blanks and leading zeros count; a hal_gpio built with libgpiod 2, as on Debian 13, says nothing of such a name but makes no pin for it, and the load stops at the net that names it: Pin ... does not exist): pick a header pin or correct the name！"},
     {FindingKind::FunctionWithoutGpio, FindingSeverity::RefusedByLinuxCnc, FindingField::Gpio,
      "这一行有功能但没有 GPIO，LinuxCNC 找不到引脚 {0}：请选一个排针引脚，或清除功能。"
      "The row has a function but no GPIO, so LinuxCNC finds no pin {0}: pick a header pin or clear the function！"},
@@ -55,8 +55,8 @@ constexpr std::array<FindingText, 21> kFindingTable{{
      "“全部回零”只有 halui 能执行：请在 INI 的 [HAL] 段加入 HALUI = halui 和 HALCMD = net all-home => halui.home-all。"
      "All home works only through halui: add HALUI = halui and HALCMD = net all-home => halui.home-all to the INI's [HAL] section！"},
     {FindingKind::LineCalledOtherwise, FindingSeverity::RefusedByLinuxCnc, FindingField::Gpio,
-     "树莓派 5 没有叫“{0}”的线，这条线在树莓派 5 上叫 {1}（排针引脚 {2}）：请选排针引脚 {2}，或把名字改成 {1}。"
-     "The Raspberry Pi 5 has no line \"{0}\": on the Raspberry Pi 5 this line is called {1} (header pin {2}): pick header pin {2} or write {1}！"},
+     "树莓派 5 没有叫“{0}”的线，这条线在树莓派 5 上叫 {1}（排针引脚 {2}），而用 libgpiod 2 编译的 hal_gpio（如 Debian 13 上的）对“{0}”什么也不说，只是不做它的引脚：请选排针引脚 {2}，或把名字改成 {1}。"
+     "The Raspberry Pi 5 has no line \"{0}\": on the Raspberry Pi 5 this line is called {1} (header pin {2}), and a hal_gpio built with libgpiod 2 (as on Debian 13) says nothing of \"{0}\" but makes no pin for it: pick header pin {2} or write {1}！"},
     {FindingKind::HatEepromLine, FindingSeverity::CheckWiring, FindingField::Gpio,
      "{0} 是 HAT 的 ID EEPROM 总线（ID_SDA、ID_SCL），树莓派开机时会读取它：只在没有这种 HAT 时使用这条线。"
      "{0} is on the bus of a HAT's ID EEPROM (ID_SDA, ID_SCL), which the Pi reads at boot: use this line only without such a HAT！"},

@@ -59,10 +59,10 @@ enum class ControlKind { FunctionList, HeaderPinList, Text, CheckBox };
 struct RowFieldBinding {
     RowField field;
     ControlKind kind;
-    layout::RowColumn layout::RowColumns::*column;
+    layout::RowColumn layout::RowColumns::* column;
     std::string_view key;
     std::string_view english;
-    std::string PinRow::*text;
+    std::string PinRow::* text;
 };
 
 constexpr std::array<RowFieldBinding, kRowFieldCount> kRowFields{{

@@ -25,8 +25,10 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QMoveEvent>
 #include <QPlainTextEdit>
+#include <QPointingDevice>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScreen>
@@ -51,6 +53,33 @@
 namespace halconf {
 
 namespace {
+
+// Each tap on a touch screen reaches the control under the finger as a press. Qt 6.8 reports a
+// tap that follows another within the double-click time as a double click, wherever the first
+// tap was (a tap on the name field, then one on a list), and the form's touch scrolling swallows
+// double clicks, so the second tap did nothing: the list did not open. Nothing in the form uses a
+// double tap, so on the window a double click made from a touch is delivered as the press of a
+// new tap. Mouse double clicks are left as they are.
+class TouchTapsArePresses : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonDblClick)
+            return false;
+        auto* doubleClick = static_cast<QMouseEvent*>(event);
+        const QPointingDevice* device = doubleClick->pointingDevice();
+        if (device == nullptr || device->type() != QInputDevice::DeviceType::TouchScreen)
+            return false;
+        QMouseEvent press(QEvent::MouseButtonPress, doubleClick->position(), doubleClick->scenePosition(),
+                          doubleClick->globalPosition(), doubleClick->button(), doubleClick->buttons(),
+                          doubleClick->modifiers(), device);
+        press.setTimestamp(doubleClick->timestamp());
+        QCoreApplication::sendEvent(watched, &press);
+        return true;
+    }
+};
 
 constexpr std::string_view kWindowCaption =
     "树莓派5 LinuxCNC HAL 配置工具 - Raspberry Pi 5 LinuxCNC HAL Configurator";
@@ -648,6 +677,13 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 
 void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    const QString tapsName = QStringLiteral("touchTapsArePresses");
+    if (QWindow* native = windowHandle();
+        native != nullptr && native->findChild<QObject*>(tapsName, Qt::FindDirectChildrenOnly) == nullptr) {
+        auto* taps = new TouchTapsArePresses(native);
+        taps->setObjectName(tapsName);
+        native->installEventFilter(taps);
+    }
     if (m_placedOnScreen)
         return;
     m_placedOnScreen = true;

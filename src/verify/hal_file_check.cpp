@@ -87,11 +87,11 @@ constexpr std::array<FileFindingText, 34> kFileFindingTable{{
      "{0} 不接受参数“{1}”，模块载入失败（insmod for {0} failed）：LinuxCNC 在此停止载入。"
      "{0} refuses the argument \"{1}\" and does not load (insmod for {0} failed): LinuxCNC stops loading here."},
     {FileFindingKind::GpioNoSuchLine, Severity::Error,
-     "树莓派 5 上没有叫“{0}”的 GPIO 线，hal_gpio 载入失败，而 LinuxCNC 只说 waitpid failed ... rtapi_app：请改成 ID_SDA、ID_SCL 或 GPIO2 到 GPIO27 之一，并删去空项。"
-     "The Raspberry Pi 5 has no GPIO line \"{0}\", so hal_gpio does not load, and LinuxCNC says only waitpid failed ... rtapi_app: write one of ID_SDA, ID_SCL, GPIO2 to GPIO27, and leave out empty items."},
+     "树莓派 5 上没有叫“{0}”的 GPIO 线，hal_gpio 载入失败，而 LinuxCNC 只说 waitpid failed ... rtapi_app（用 libgpiod 2 编译的 hal_gpio，如 Debian 13 上的，会不声不响地载入，只是没有这个输入的引脚，用到它的 net 行才停止载入：Pin 'hal_gpio.{0}-in' does not exist）：请改成 ID_SDA、ID_SCL 或 GPIO2 到 GPIO27 之一，并删去空项。"
+     "The Raspberry Pi 5 has no GPIO line \"{0}\", so hal_gpio does not load, and LinuxCNC says only waitpid failed ... rtapi_app (a hal_gpio built with libgpiod 2, as on Debian 13, loads without a word but makes no pin for this input, and the load stops at the net that names it: Pin 'hal_gpio.{0}-in' does not exist): write one of ID_SDA, ID_SCL, GPIO2 to GPIO27, and leave out empty items."},
     {FileFindingKind::GpioLineTwice, Severity::Error,
-     "{0} 在 inputs= 和 outputs= 里出现了两次，hal_gpio 不能两次打开同一条线而载入失败，LinuxCNC 只说 waitpid failed ... rtapi_app：每条线只写一次。"
-     "{0} is named twice in inputs= and outputs=, and hal_gpio cannot open one line twice, so it does not load and LinuxCNC says only waitpid failed ... rtapi_app: name each line once."},
+     "{0} 在 inputs= 和 outputs= 里出现了两次，hal_gpio 不能两次打开同一条线而载入失败，LinuxCNC 只说 waitpid failed ... rtapi_app（用 libgpiod 2 编译的 hal_gpio，如 Debian 13 上的：一个列表里写两次时说 duplicate variable 'hal_gpio.{0}-…'，既是输入又是输出时 rtapi_app 直接中止：Assertion `request' failed）：每条线只写一次。"
+     "{0} is named twice in inputs= and outputs=, and hal_gpio cannot open one line twice, so it does not load and LinuxCNC says only waitpid failed ... rtapi_app (a hal_gpio built with libgpiod 2, as on Debian 13, says duplicate variable 'hal_gpio.{0}-…' for a line twice in one list, and rtapi_app aborts with Assertion `request' failed for a line that is both an input and an output): name each line once."},
     {FileFindingKind::NotChecked, Severity::Note,
      "这里没有 {0} 的引脚表：从这一行起，找不到的引脚、参数、函数和线程不再报告。"
      "There is no pin table for {0} here: from this line on, pins, parameters, functions and threads the check cannot find are not reported."},
@@ -153,8 +153,8 @@ constexpr std::array<FileFindingText, 34> kFileFindingTable{{
      "hal_gpio 打开了 {0}，但没有 net 用到它的引脚：这条线被占用，却不接任何信号。"
      "hal_gpio opens {0}, but no net names its pins: the line is taken and does nothing."},
     {FileFindingKind::GpioOutputSkipped, Severity::Warning,
-     "树莓派 5 上没有叫“{0}”的 GPIO 线：hal_gpio 跳过这个输出（The GPIO line {0} can not be found）照常载入，但它的引脚 hal_gpio.{0}-out 不存在，用到它的 net 会失败。"
-     "The Raspberry Pi 5 has no GPIO line \"{0}\": hal_gpio skips this output (The GPIO line {0} can not be found) and loads on, but its pin hal_gpio.{0}-out does not exist, and a net that names it fails."},
+     "树莓派 5 上没有叫“{0}”的 GPIO 线：hal_gpio 跳过这个输出（The GPIO line {0} can not be found；用 libgpiod 2 编译的 hal_gpio，如 Debian 13 上的，什么也不说）照常载入，但它的引脚 hal_gpio.{0}-out 不存在，用到它的 net 会失败。"
+     "The Raspberry Pi 5 has no GPIO line \"{0}\": hal_gpio skips this output (The GPIO line {0} can not be found; a hal_gpio built with libgpiod 2, as on Debian 13, says nothing) and loads on, but its pin hal_gpio.{0}-out does not exist, and a net that names it fails."},
     {FileFindingKind::NetWithoutPin, Severity::Error,
      "net {0} 没有写任何引脚（'net' requires at least one pin）：LinuxCNC 在此停止载入。"
      "net {0} names no pin ('net' requires at least one pin): LinuxCNC stops loading here."},

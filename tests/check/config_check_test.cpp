@@ -51,8 +51,8 @@ TEST(CheckConfig, TextsAreChineseThenEnglishAndSayWhatToDo) {
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(
         found[0].text,
-        "GPIO17 用在了多行，LinuxCNC 不能两次打开同一条 GPIO 线：请换一个 GPIO。"
-        "GPIO17 is used in more than one row, and LinuxCNC cannot open one GPIO line twice: pick another GPIO！");
+        "GPIO17 用在了多行，LinuxCNC 不能两次打开同一条 GPIO 线（用 libgpiod 2 编译的 hal_gpio，如 Debian 13 上的，在一条线既是输入又是输出时让 rtapi_app 直接中止：Assertion `request' failed）：请换一个 GPIO。"
+        "GPIO17 is used in more than one row, and LinuxCNC cannot open one GPIO line twice (a hal_gpio built with libgpiod 2, as on Debian 13, makes rtapi_app abort with Assertion `request' failed when the line is both an input and an output): pick another GPIO！");
     for (const test::CheckForm& form : test::checkForms()) {
         for (const Finding& finding : checkConfig(form.make())) {
             EXPECT_TRUE(finding.text.ends_with("！")) << finding.text;
@@ -298,7 +298,8 @@ TEST(CheckConfig, GivesThePi5NameOfGpio0AndGpio1) {
     EXPECT_EQ(found[0].kind, FindingKind::LineCalledOtherwise);
     EXPECT_EQ(
         found[0].text,
-        "树莓派 5 没有叫“GPIO0”的线，这条线在树莓派 5 上叫 ID_SDA（排针引脚 27）：请选排针引脚 27，或把名字改成 ID_SDA。The Raspberry Pi 5 has no line \"GPIO0\": on the Raspberry Pi 5 this line is called ID_SDA (header pin 27): pick header pin 27 or write ID_SDA！");
+        "树莓派 5 没有叫“GPIO0”的线，这条线在树莓派 5 上叫 ID_SDA（排针引脚 27），而用 libgpiod 2 编译的 hal_gpio（如 Debian 13 上的）对“GPIO0”什么也不说，只是不做它的引脚：请选排针引脚 27，或把名字改成 ID_SDA。"
+        "The Raspberry Pi 5 has no line \"GPIO0\": on the Raspberry Pi 5 this line is called ID_SDA (header pin 27), and a hal_gpio built with libgpiod 2 (as on Debian 13) says nothing of \"GPIO0\" but makes no pin for it: pick header pin 27 or write ID_SDA！");
 }
 
 TEST(FindingsMessage, SaysTheSameTextOnceForAllItsRows) {
@@ -337,7 +338,7 @@ TEST(FindingsMessage, PutsRefusalsFirstAndNamesEachRow) {
     EXPECT_EQ(
         message,
         "LinuxCNC 会拒绝载入这个文件：LinuxCNC will refuse to load this file:\r\n"
-        "输出第 5 行、输入第 5 行 Output row 5, input row 5: GPIO27 用在了多行，LinuxCNC 不能两次打开同一条 GPIO 线：请换一个 GPIO。GPIO27 is used in more than one row, and LinuxCNC cannot open one GPIO line twice: pick another GPIO！\r\n\r\n"
+        "输出第 5 行、输入第 5 行 Output row 5, input row 5: GPIO27 用在了多行，LinuxCNC 不能两次打开同一条 GPIO 线（用 libgpiod 2 编译的 hal_gpio，如 Debian 13 上的，在一条线既是输入又是输出时让 rtapi_app 直接中止：Assertion `request' failed）：请换一个 GPIO。GPIO27 is used in more than one row, and LinuxCNC cannot open one GPIO line twice (a hal_gpio built with libgpiod 2, as on Debian 13, makes rtapi_app abort with Assertion `request' failed when the line is both an input and an output): pick another GPIO！\r\n\r\n"
         "这些设置在机床上不起作用：These settings do nothing on the machine:\r\n"
         "输出第 3 行 Output row 3: 功能“Z轴脉冲”需要 Z 轴，轴数配置里没有这个轴：请增加轴数，或换一个功能。The function \"Z轴脉冲\" needs axis Z, which the axis configuration does not have: raise the axis count or pick another function！");
     EXPECT_EQ(findingsMessage({}), "");

@@ -264,8 +264,7 @@ void ConfigExporterTest::pathRule_data() {
     const QString lin = "/home/cnc/Desktop";
     QTest::newRow("linux plain name") << lin << "CNC1" << QChar(u'/') << lin + "/CNC1";
     QTest::newRow("linux blanks kept") << lin << " CNC1\u3000" << QChar(u'/') << lin + "/ CNC1\u3000";
-    QTest::newRow("linux trailing separator") << lin + "/"
-                                              << "CNC1" << QChar(u'/') << lin + "/CNC1";
+    QTest::newRow("linux trailing separator") << lin + "/" << "CNC1" << QChar(u'/') << lin + "/CNC1";
     QTest::newRow("linux root folder") << "/"
                                        << "CNC1" << QChar(u'/') << "/CNC1";
     QTest::newRow("linux sub-folder") << lin << "sub/CNC1" << QChar(u'/') << lin + "/sub/CNC1";

@@ -409,35 +409,16 @@ TEST(ConditionalLines, FollowTheFunctionsTheFormUses) {
     };
     const Case cases[] = {
         {"nothing", [](MachineConfig&) {}, false, false, false},
-        {"a step row",
-         [](MachineConfig& c) {
-             c.outputs[4] = {"C轴脉冲", "", "GPIO2"};
-         },
-         true, false, false},
-        {"a step row without a GPIO",
-         [](MachineConfig& c) {
-             c.outputs[4] = {"X轴脉冲", "", ""};
-         },
-         false, false, false},
-        {"a direction row",
-         [](MachineConfig& c) {
-             c.outputs[4] = {"X轴方向", "", "GPIO2"};
-         },
-         false, false, false},
-        {"an e-stop switch",
-         [](MachineConfig& c) {
-             c.inputs[15] = {"急停信号", "", "GPIO21"};
-         },
-         false, true, false},
+        {"a step row", [](MachineConfig& c) { c.outputs[4] = {"C轴脉冲", "", "GPIO2"}; }, true, false, false},
+        {"a step row without a GPIO", [](MachineConfig& c) { c.outputs[4] = {"X轴脉冲", "", ""}; }, false,
+         false, false},
+        {"a direction row", [](MachineConfig& c) { c.outputs[4] = {"X轴方向", "", "GPIO2"}; }, false, false,
+         false},
+        {"an e-stop switch", [](MachineConfig& c) { c.inputs[15] = {"急停信号", "", "GPIO21"}; }, false, true,
+         false},
         {"an e-stop switch, even without its GPIO",
-         [](MachineConfig& c) {
-             c.inputs[0] = {"急停信号", "", ""};
-         },
-         false, true, false},
-        {"e-stop out is no switch",
-         [](MachineConfig& c) {
-             c.outputs[0] = {"急停输出", "", "GPIO21"};
-         },
+         [](MachineConfig& c) { c.inputs[0] = {"急停信号", "", ""}; }, false, true, false},
+        {"e-stop out is no switch", [](MachineConfig& c) { c.outputs[0] = {"急停输出", "", "GPIO21"}; },
          false, false, false},
         {"two charge pump rows, the pump once",
          [](MachineConfig& c) {

@@ -21,7 +21,7 @@ fail() {
 }
 
 # name-of-command package-that-brings-it
-for tool in dpkg-deb:dpkg dpkg-shlibdeps:dpkg-dev dpkg-parsechangelog:dpkg-dev file:file lintian:lintian \
+for tool in dpkg-deb:dpkg dpkg-shlibdeps:dpkg-dev objdump:binutils apt-cache:apt dpkg-parsechangelog:dpkg-dev file:file lintian:lintian \
     desktop-file-validate:desktop-file-utils man:man-db gzip:gzip; do
     if ! command -v "${tool%%:*}" >/dev/null 2>&1; then
         echo "FAIL: ${tool%%:*} is missing (Debian package ${tool#*:}); scripts/test.sh installs it" >&2
@@ -55,8 +55,41 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture is '$(field Architecture)', dpkg says $arch"
 # The Qt libraries come from dpkg-shlibdeps, the platform plugins (xcb in qt6-qpa-plugins, wayland
 # in qt6-wayland) and the CJK font by name.
-for dep in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins qt6-wayland fonts-noto-cjk; do
-    field Depends | grep -Eq "(^|[ ,|])$dep( |,|$)" || fail "Depends does not name $dep"
+names_package() { field Depends | grep -Eq "(^|[ ,|])$1( |,|$)"; }
+for dep in qt6-qpa-plugins qt6-wayland fonts-noto-cjk; do
+    names_package "$dep" || fail "Depends does not name $dep"
+done
+# Each Qt library the program links must be depended on by the name of the package that holds it on
+# this release: libqt6core6 on Debian 12, libqt6core6t64 on Debian 13 (the 64-bit time_t rename).
+# dpkg-shlibdeps finds them; a name written by hand would hold on one release only.
+dpkg-deb --fsys-tarfile "$deb" | tar -xOf - "./usr/bin/$package" >"$scratch/program" || true
+mapfile -t qt_libraries < <(objdump -p "$scratch/program" 2>/dev/null |
+    awk '$1 == "NEEDED" && $2 ~ /^libQt6/ { print $2 }')
+[ "${#qt_libraries[@]}" -ge 3 ] || fail "the program links ${#qt_libraries[@]} Qt libraries, not Core, Gui and Widgets"
+for library in "${qt_libraries[@]}"; do
+    holder=$(dpkg -S "*/$library" 2>/dev/null | awk -F': ' 'NR == 1 { print $1 }' | cut -d: -f1) || holder=
+    if [ -z "$holder" ]; then
+        fail "no installed package holds $library, which the program links"
+    elif names_package "$holder"; then
+        echo "Depends names $holder, which holds $library on this release"
+    else
+        fail "Depends does not name $holder, the package that holds $library on this release"
+    fi
+done
+# Every dependency can be met here: each has an alternative this release installs or offers.
+IFS=, read -ra groups <<<"$(field Depends)"
+for group in "${groups[@]}"; do
+    met=
+    IFS='|' read -ra alternatives <<<"$group"
+    for alternative in "${alternatives[@]}"; do
+        name=$(awk '{ print $1 }' <<<"$alternative")
+        if dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q 'install ok installed' ||
+            apt-cache show "$name" >/dev/null 2>&1; then
+            met=yes
+            break
+        fi
+    done
+    [ -n "$met" ] || fail "no package of this release provides the dependency '${group# }'"
 done
 
 echo "== Files"

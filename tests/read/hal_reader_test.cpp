@@ -193,26 +193,18 @@ TEST(ReadHalFile, ReadsGpioTextsHoldingTheNamesOfTheLoadLineLists) {
         std::function<void(MachineConfig&)> edit;
     } cases[] = {
         {"a routed input row holding \" outputs\"",
-         [](MachineConfig& c) {
-             c.inputs[3] = {"X轴原点", "", "a outputs b"};
-         }},
+         [](MachineConfig& c) { c.inputs[3] = {"X轴原点", "", "a outputs b"}; }},
         {"an input list that starts with \" outputs\"",
          [](MachineConfig& c) {
              c.inputs = {};
              c.inputs[0] = {"", "", " outputs x"};
          }},
         {"an output row of no function holding \" invert\", inverted",
-         [](MachineConfig& c) {
-             c.outputs[12] = {"", "", "x invert y", true};
-         }},
+         [](MachineConfig& c) { c.outputs[12] = {"", "", "x invert y", true}; }},
         {"a step output holding \" reset\"",
-         [](MachineConfig& c) {
-             c.outputs[1] = {"X轴脉冲", "", "s reset t", true};
-         }},
+         [](MachineConfig& c) { c.outputs[1] = {"X轴脉冲", "", "s reset t", true}; }},
         {"a routed row ending in \" reset\"",
-         [](MachineConfig& c) {
-             c.outputs[2] = {"X轴方向", "", "d reset"};
-         }},
+         [](MachineConfig& c) { c.outputs[2] = {"X轴方向", "", "d reset"}; }},
         {"every list's name in the texts of three rows",
          [](MachineConfig& c) {
              c.inputs[0] = {"急停信号", "", "i inputs j outputs k"};
