@@ -97,7 +97,7 @@ std::variant<QByteArray, std::string> readAtMost(const QString& path, std::size_
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (handle < 0)
         return unreadable(qt_error_string(errno));
-    struct stat status {};
+    struct stat status{};
     if (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(handle);
         return std::string(textOf(FileText::SpecialFileReason));

@@ -32,9 +32,7 @@ struct SignalSource {
 
 inline constexpr auto kOutputSignalSources =
     functionsWhere([](const MachineFunction& f) { return !f.sourcePin.empty(); },
-                   [](const MachineFunction& f) {
-                       return SignalSource{f.id, f.signal, f.sourcePin};
-                   });
+                   [](const MachineFunction& f) { return SignalSource{f.id, f.signal, f.sourcePin}; });
 
 // The pin names after "joint.N", in the order a net lists them. A pin can be on one signal only:
 // halcmd refuses a second net on it ("Pin ... was already linked to signal ...").

@@ -79,14 +79,10 @@ inline void appendRoutes(std::span<const PinRow> rows, std::span<const FunctionI
 // line against.
 inline constexpr auto OutputRouteTable =
     functionsWhere([](const MachineFunction& f) { return f.group == RowGroup::Output; },
-                   [](const MachineFunction& f) {
-                       return Route{f.id, f.label, f.fragment};
-                   });
+                   [](const MachineFunction& f) { return Route{f.id, f.label, f.fragment}; });
 inline constexpr auto InputRouteTable =
     functionsWhere([](const MachineFunction& f) { return f.group == RowGroup::Input; },
-                   [](const MachineFunction& f) {
-                       return Route{f.id, f.label, f.fragment};
-                   });
+                   [](const MachineFunction& f) { return Route{f.id, f.label, f.fragment}; });
 static_assert(endsInGpioPinPrefix(OutputRouteTable) && endsInGpioPinPrefix(InputRouteTable));
 static_assert(std::all_of(kFunctionTable.begin(), kFunctionTable.end(),
                           [](const MachineFunction& f) { return routeNetName(f.fragment) == f.signal; }));

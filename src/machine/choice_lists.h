@@ -20,14 +20,10 @@ struct FunctionLabel {
 // The labels of each group, in the function table's order.
 inline constexpr auto kOutputFunctionLabels =
     functionsWhere([](const MachineFunction& f) { return f.group == RowGroup::Output; },
-                   [](const MachineFunction& f) {
-                       return FunctionLabel{f.label, f.english};
-                   });
+                   [](const MachineFunction& f) { return FunctionLabel{f.label, f.english}; });
 inline constexpr auto kInputFunctionLabels =
     functionsWhere([](const MachineFunction& f) { return f.group == RowGroup::Input; },
-                   [](const MachineFunction& f) {
-                       return FunctionLabel{f.label, f.english};
-                   });
+                   [](const MachineFunction& f) { return FunctionLabel{f.label, f.english}; });
 
 namespace detail {
 template <std::size_t N>

@@ -276,9 +276,7 @@ inline const std::vector<CheckForm>& checkForms() {
          [] { return withRows("3", {{"Z轴脉冲", "", "GPIO17"}}, {{"Z轴原点限位", "", "GPIO5", true}}); },
          {{FindingKind::HomeIgnoreLimits, forIni, {inputRow(1)}, "HOME_IGNORE_LIMITS = YES in [JOINT_2]:"}}},
         {"all-limits-homes-ini",
-         [] {
-             return withRows("2", {}, {{"全部原点限位", "", "GPIO5"}});
-         },
+         [] { return withRows("2", {}, {{"全部原点限位", "", "GPIO5"}}); },
          {{FindingKind::HomeIgnoreLimits, forIni, {inputRow(1)}, "in [JOINT_0], [JOINT_1]: the home switch"},
           {FindingKind::SharedHomeSwitch,
            forIni,
