@@ -11,9 +11,9 @@
 // net line again, each one long dotted pin name looked up among the prefixes left unchecked),
 // INI files of many keys in one section, many sections, and many continued lines, checked against
 // the largest file; and a HAL file that reads many keys of one section beside an INI that has them.
+#include "filecheck/hal_file_check.h"
+#include "filecheck/ini_check.h"
 #include "ini/ini_file.h"
-#include "verify/hal_file_check.h"
-#include "verify/ini_check.h"
 
 #include "example_ini_path.h"
 #include "largest_form.h"

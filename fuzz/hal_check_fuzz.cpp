@@ -3,7 +3,7 @@
 // every finding names a line of the file, and the facts name no more joints than stepgen has. The
 // same bytes split at their first NUL run as two files of one session (the second sees what the
 // first made), and each file's findings name its own lines.
-#include "verify/hal_file_check.h"
+#include "filecheck/hal_file_check.h"
 
 #include <algorithm>
 #include <cstddef>

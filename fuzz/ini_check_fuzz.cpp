@@ -4,10 +4,10 @@
 // each axis, without a fault; every finding stands at a line of the INI (0: the file as a whole)
 // with a text, errors before warnings before notes; and the launcher's context of the INI walks
 // the same HAL file without a fault.
+#include "filecheck/hal_file_check.h"
+#include "filecheck/ini_check.h"
 #include "generate/hal_generator.h"
 #include "ini/ini_file.h"
-#include "verify/hal_file_check.h"
-#include "verify/ini_check.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "cli/command_line.h"
-#include "verify/file_finding.h"
+#include "filecheck/file_finding.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 
 #include "files/hal_file.h"
 #include "generate/hal_generator.h"
-#include "machine/text_utils.h"
+#include "text/text_utils.h"
 #include "writeini/ini_writer.h"
 
 #include <QDir>

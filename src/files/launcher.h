@@ -5,8 +5,8 @@
 // anything else reads it: its #INCLUDE lines expanded (handle_includes), and each [HAL]HALFILE
 // found on HALLIB_PATH, the INI's folder first, then LinuxCNC's own HAL library.
 
+#include "filecheck/file_finding.h"
 #include "ini/ini_file.h"
-#include "verify/file_finding.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "files/machine_files.h"
 
+#include "filecheck/hal_file_check.h"
+#include "filecheck/ini_check.h"
 #include "files/hal_file.h"
-#include "machine/text_utils.h"
 #include "read/hal_reader.h"
-#include "verify/hal_file_check.h"
-#include "verify/ini_check.h"
+#include "text/text_utils.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,9 +5,9 @@
 // (its #INCLUDEs expanded), every [HAL]HALFILE in order into one HAL, the [HAL]HALCMD lines, and
 // POSTGUI_HALFILE after the display. The window and `--check` both open machines here.
 
+#include "filecheck/file_finding.h"
 #include "files/launcher.h"
 #include "ini/ini_file.h"
-#include "verify/file_finding.h"
 
 #include <QByteArray>
 #include <QString>

@@ -2,7 +2,7 @@
 #include "generate/hal_generator.h"
 
 #include "generate/pin_lists.h"
-#include "machine/text_utils.h"
+#include "text/text_utils.h"
 
 namespace halconf {
 

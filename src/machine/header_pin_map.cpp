@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "machine/header_pin_map.h"
 
-#include "machine/text_utils.h"
+#include "text/text_utils.h"
 
 #include <cmath>
 

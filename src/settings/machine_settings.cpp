@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "settings/machine_settings.h"
 
-#include "check/base_period.h"
+#include "filecheck/hal_file_check.h"
+#include "formcheck/base_period.h"
 #include "generate/hal_generator.h"
 #include "halfile/function_use.h"
 #include "halfile/route_table.h"
 #include "halfile/step_timing.h"
 #include "machine/axis_table.h"
 #include "machine/choice_lists.h"
-#include "verify/hal_file_check.h"
 
 #include <algorithm>
 #include <charconv>

@@ -6,8 +6,8 @@ in a HAL session of its own namespaces (see lcnc_session.py), and `halcmd -s sho
 module's load arguments are the `rtapi_info_address_NAME` symbols it exports, and a module that
 defines kinematicsForward is a kinematics module.
 
-    component_table.py --write src/verify/component_table.inc    # regenerate the table
-    component_table.py --compare src/verify/component_table.inc  # the check: fails on a difference
+    component_table.py --write src/filecheck/component_table.inc    # regenerate the table
+    component_table.py --compare src/filecheck/component_table.inc  # the check: fails on a difference
 
 The table is C++ source, one string a line (module, then its items):
     module NAME [kinematics] [args=A,B,...] [with=A=1,...]

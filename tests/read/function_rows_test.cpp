@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Every row of the function table, used on a row of its own, reaches the file as the row says
 // and reads back as itself: a new function whose row lacks a piece fails here.
-#include "check/config_check.h"
+#include "formcheck/config_check.h"
 #include "generate/hal_generator.h"
 #include "halfile/function_use.h"
 #include "machine/function_table.h"

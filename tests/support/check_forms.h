@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include "check/config_check.h"
+#include "formcheck/config_check.h"
 #include "machine/machine_config.h"
 
 #include <string_view>

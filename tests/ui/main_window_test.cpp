@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/main_window.h"
 
-#include "check/config_check.h"
 #include "files/config_exporter.h"
+#include "formcheck/config_check.h"
 #include "machine/choice_lists.h"
 #include "support/qt_files.h"
 #include "support/recording_sink.h"

@@ -3,10 +3,10 @@
 // does to the form, the output box and the check; and Export afterwards.
 #include "ui/main_window.h"
 
-#include "check/config_check.h"
 #include "files/config_exporter.h"
 #include "files/hal_file.h"
 #include "files/machine_files.h"
+#include "formcheck/config_check.h"
 #include "generate/hal_generator.h"
 #include "read/hal_reader.h"
 #include "support/full_config.h"

@@ -53,7 +53,7 @@ echo "== core, its tests and the ANSI encoder test for MinGW-w64"
 build=$checkout/build/windows
 cmake -S "$checkout" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
     -DHALCONF_BUILD_GUI=OFF -DHALCONF_BUILD_BENCH=OFF -DGTest_DIR="$work/googletest/lib/cmake/GTest"
-core_rooms=(machine halfile generate check read ini verify)
+core_rooms=(text machine halfile generate formcheck read ini filecheck settings writeini catalog)
 corpus_programs=(hal_reader_corpus hal_check_corpus ini_reader_corpus ini_check_corpus)
 cmake --build "$build" -j "$jobs" --target "${core_rooms[@]/%/_tests}" "${corpus_programs[@]}" ansi_code_page_test
 

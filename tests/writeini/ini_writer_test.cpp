@@ -3,11 +3,12 @@
 
 #include "example_ini_path.h"
 #include "support/full_config.h"
+#include "support/test_support.h"
 
+#include "filecheck/hal_file_check.h"
+#include "filecheck/ini_check.h"
 #include "generate/hal_generator.h"
 #include "settings/settings_from_ini.h"
-#include "verify/hal_file_check.h"
-#include "verify/ini_check.h"
 
 #include <gtest/gtest.h>
 
@@ -170,9 +171,9 @@ TEST(IniWriter, WritesWhatTheFormAndSettingsSay) {
 // with the default settings: every key of it, in order, with its value (the written INI's own
 // HALCONF_ keys aside, which LinuxCNC does not read).
 TEST(IniWriter, TheExampleIniIsTheWrittenOneOfItsForm) {
-    std::ifstream in(reinterpret_cast<const char*>(HALCONF_EXAMPLE_INI), std::ios::binary);
-    ASSERT_TRUE(in);
-    const IniFile example = readIni({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+    std::string exampleText;
+    ASSERT_TRUE(test::readFixture(test::pathOfUtf8(HALCONF_EXAMPLE_INI), "the example INI", exampleText));
+    const IniFile example = readIni(exampleText);
     const IniFile written = readIni(pairOf(threeAxisMm()).ini);
     using Key = std::tuple<std::string, std::string, std::string>;
     const auto keys = [](const IniFile& ini) {

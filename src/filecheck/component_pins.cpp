@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "verify/component_pins.h"
+#include "filecheck/component_pins.h"
 
+#include "filecheck/component_table.h"
 #include "machine/pi5_line_names.h"
-#include "verify/component_table.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "verify/ini_check.h"
+#include "filecheck/ini_check.h"
 
 #include "halfile/step_timing.h"
 

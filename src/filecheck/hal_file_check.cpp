@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "verify/hal_file_check.h"
+#include "filecheck/hal_file_check.h"
 
+#include "filecheck/component_pins.h"
+#include "filecheck/component_table.h"
 #include "halfile/gpio_pin_name.h"
 #include "halfile/halcmd_syntax.h"
 #include "machine/axis_table.h"
 #include "machine/kind_table.h"
-#include "machine/text_utils.h"
-#include "verify/component_pins.h"
-#include "verify/component_table.h"
+#include "text/text_utils.h"
 
 #include <algorithm>
 #include <array>

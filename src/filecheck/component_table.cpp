@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "verify/component_table.h"
+#include "filecheck/component_table.h"
 
 #include <algorithm>
 #include <array>

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "check/config_check.h"
+#include "formcheck/config_check.h"
 
-#include "check/base_period.h"
+#include "formcheck/base_period.h"
 #include "halfile/function_use.h"
 #include "halfile/gpio_items.h"
 #include "halfile/gpio_pin_name.h"
 #include "machine/axis_table.h"
 #include "machine/function_table.h"
 #include "machine/header_pin_map.h"
-#include "machine/text_utils.h"
+#include "text/text_utils.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "check/finding_text.h"
+#include "formcheck/finding_text.h"
 
 #include "machine/kind_table.h"
-#include "machine/text_utils.h"
+#include "text/text_utils.h"
 
 #include "machine/header_pin_map.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include "check/finding.h"
-#include "machine/text_utils.h"
+#include "formcheck/finding.h"
+#include "text/text_utils.h"
 
 #include <cstdint>
 #include <string>

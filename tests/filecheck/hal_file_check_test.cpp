@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "verify/hal_file_check.h"
+#include "filecheck/hal_file_check.h"
 
 #include "support/test_support.h"
 
@@ -337,8 +337,8 @@ TEST(HalFileCheck, FactsOfJointsWiredOtherwise) {
 } // namespace
 } // namespace halconf
 
-#include "verify/component_pins.h"
-#include "verify/component_table.h"
+#include "filecheck/component_pins.h"
+#include "filecheck/component_table.h"
 
 #include <set>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "check/config_check.h"
-#include "check/finding_text.h"
+#include "formcheck/config_check.h"
+#include "formcheck/finding_text.h"
 #include "support/check_forms.h"
 #include "support/full_config.h"
 #include "support/test_support.h"

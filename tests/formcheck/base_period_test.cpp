@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "check/base_period.h"
-#include "check/config_check.h"
-#include "check/finding_text.h"
+#include "formcheck/base_period.h"
+#include "formcheck/config_check.h"
+#include "formcheck/finding_text.h"
 #include "generate/hal_generator.h"
 #include "support/test_support.h"
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "example_ini_path.h"
-#include "verify/ini_check.h"
+#include "filecheck/ini_check.h"
 
 #include "support/full_config.h"
 #include "support/test_support.h"
 
+#include "filecheck/hal_file_check.h"
 #include "generate/hal_generator.h"
-#include "verify/hal_file_check.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include "verify/file_finding.h"
+#include "filecheck/file_finding.h"
 
 #include <cstddef>
 #include <memory>

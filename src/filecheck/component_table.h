@@ -5,7 +5,7 @@
 // (component_table.inc, made by tests/linuxcnc/component_table.py and compared with LinuxCNC by
 // a test): their load arguments, pins, parameters and functions, and which are kinematics.
 
-#include "verify/component_pins.h"
+#include "filecheck/component_pins.h"
 
 #include <string>
 #include <string_view>

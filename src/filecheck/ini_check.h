@@ -4,9 +4,9 @@
 // The check of the INI file a machine starts with against the HAL file beside it: what LinuxCNC
 // 2.9's launcher, halcmd, motmod, task, halui and stepgen make of the pair.
 
+#include "filecheck/file_finding.h"
+#include "filecheck/hal_file_check.h"
 #include "ini/ini_file.h"
-#include "verify/file_finding.h"
-#include "verify/hal_file_check.h"
 
 #include <string_view>
 #include <vector>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "machine/text_utils.h"
+#include "text/text_utils.h"
 
 #include <gtest/gtest.h>
 

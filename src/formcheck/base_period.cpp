@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "check/base_period.h"
+#include "formcheck/base_period.h"
 
-#include "machine/text_utils.h"
+#include "text/text_utils.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include "check/finding.h"
-#include "check/finding_text.h"
+#include "formcheck/finding.h"
+#include "formcheck/finding_text.h"
 #include "machine/machine_config.h"
 
 #include <functional>
