@@ -12,9 +12,13 @@ namespace halconf {
 
 namespace {
 
-// The table is generated data beside this file (tests/linuxcnc/component_table.py), not a header.
+// The tables are generated data beside this file (tests/linuxcnc/component_table.py), not headers:
+// one for each LinuxCNC release a user runs (Debian 12's, Debian 13's), each starting with its
+// "linuxcnc VERSION" line. The check takes what any of them makes: a pin that one release has is no
+// error, whichever LinuxCNC the user runs.
 constexpr std::string_view kTableLines[] = {
-#include "component_table.inc"
+#include "component_tables/linuxcnc-2.9.0.inc"
+#include "component_tables/linuxcnc-2.9.4.inc"
 };
 
 struct TableModule {
@@ -75,6 +79,23 @@ std::vector<std::string> splitAtCommas(std::string_view text) {
     return parts;
 }
 
+void addEach(std::vector<std::string>& to, const std::vector<std::string>& words) {
+    for (const std::string& word : words)
+        if (std::find(to.begin(), to.end(), word) == to.end())
+            to.push_back(word);
+}
+
+// An item of a second release: new, or the same name with more rights (a parameter one release
+// makes read-only and another writable is writable: setp of it is no error on either).
+void addItem(std::vector<HalItem>& items, HalItem item) {
+    const auto same =
+        std::find_if(items.begin(), items.end(), [&](const HalItem& i) { return i.name == item.name; });
+    if (same == items.end())
+        items.push_back(std::move(item));
+    else if (same->dir == HalDir::ReadOnly && item.dir == HalDir::ReadWrite)
+        same->dir = HalDir::ReadWrite;
+}
+
 Table readTable() {
     Table table;
     TableModule* current = nullptr;
@@ -84,10 +105,13 @@ Table readTable() {
             continue;
         const std::string_view kind = words[0];
         if (kind == "linuxcnc") {
-            table.version = std::string(words[1]);
+            table.version += (table.version.empty() ? "" : ", ") + std::string(words[1]);
+            current = nullptr;
         } else if (kind == "module" || kind == "unloaded") {
+            // A module of a second release adds to what the first gave: it is loaded where either
+            // release loaded it, with the arguments and items of both.
             current = &table.modules[std::string(words[1])];
-            current->loaded = kind == "module";
+            current->loaded = current->loaded || kind == "module";
             // "unloaded NAME [kinematics] REASON...": only the word after the name is a flag.
             const std::size_t flags =
                 kind == "module" ? words.size() : std::min<std::size_t>(words.size(), 3);
@@ -95,15 +119,15 @@ Table readTable() {
                 if (words[i] == "kinematics")
                     current->kinematics = true;
                 else if (kind == "module" && words[i].starts_with("args="))
-                    current->args = splitAtCommas(words[i].substr(5));
-                else if (kind == "module" && words[i].starts_with("with="))
+                    addEach(current->args, splitAtCommas(words[i].substr(5)));
+                else if (kind == "module" && words[i].starts_with("with=") && current->loadedWith.empty())
                     current->loadedWith = splitAtCommas(words[i].substr(5));
             }
         } else if (current && (kind == "pin" || kind == "param") && words.size() == 4) {
             if (const std::optional<HalType> type = typeOf(words[2]))
-                current->items.push_back({std::string(words[1]), *type, dirOf(words[3])});
+                addItem(current->items, {std::string(words[1]), *type, dirOf(words[3])});
         } else if (current && kind == "funct") {
-            current->functions.emplace_back(words[1]);
+            addEach(current->functions, {std::string(words[1])});
         }
     }
     return table;

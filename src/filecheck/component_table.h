@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-// The realtime modules of the installed LinuxCNC as loading each alone showed them
-// (component_table.inc, made by tests/linuxcnc/component_table.py and compared with LinuxCNC by
-// a test): their load arguments, pins, parameters and functions, and which are kinematics.
+// The realtime modules of LinuxCNC as loading each alone showed them, for each release a user runs
+// (component_tables/linuxcnc-VERSION.inc, made by tests/linuxcnc/component_table.py from the
+// installed LinuxCNC and compared with it by a test): their load arguments, pins, parameters and
+// functions, and which are kinematics; what any of the releases makes.
 
 #include "filecheck/component_pins.h"
 
@@ -28,7 +29,7 @@ bool isKinematicsModule(std::string_view module);
 // `loadrt [KINS]KINEMATICS` may make when the INI is not known.
 std::vector<std::string> kinematicsPrefixes();
 
-// The LinuxCNC version the table was read from.
+// The LinuxCNC versions the tables were read from, joined by ", ".
 std::string_view componentTableVersion();
 
 } // namespace halconf

@@ -237,6 +237,9 @@ TEST(HalFileCheck, SessionsOfFilesAsLinuxCncRunsThem) {
         {"delf of a function not in that thread",
          {kServoThread + "loadrt not\ndelf not.0 servo-thread\n"},
          {{0, 3, Severity::Error, "delf failed"}}},
+        {"what either LinuxCNC release makes (Debian 12's 2.9.0, Debian 13's 2.9.4)",
+         {"loadrt limit_axis\nloadrt carousel\nnet a limit-axis.0.max-output\nsetp carousel.0.debounce 5\n"},
+         {}},
         {"loadusr -w sleep leaves nothing behind",
          {"loadusr -w sleep 0.05\nloadrt not\nnet a not.0.out\nnet b not.1.in\n"},
          {{0, 4, Severity::Error, "Pin 'not.1.in' does not exist"}}},
@@ -360,7 +363,7 @@ std::set<std::string> namesOf(const ComponentLoad& load, bool withFunctionTimes)
 }
 
 // The hand tables read from LinuxCNC's sources against the modules of the installed LinuxCNC,
-// as loading each alone showed them (component_table.inc).
+// as loading each alone showed them (component_tables/).
 TEST(ComponentTable, HandTablesAgreeWithTheInstalledLinuxCnc) {
     const std::vector<std::pair<const char*, std::vector<std::string>>> loads{{"not", {}},
                                                                               {"sum2", {}},

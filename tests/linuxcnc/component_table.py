@@ -6,8 +6,9 @@ in a HAL session of its own namespaces (see lcnc_session.py), and `halcmd -s sho
 module's load arguments are the `rtapi_info_address_NAME` symbols it exports, and a module that
 defines kinematicsForward is a kinematics module.
 
-    component_table.py --write src/filecheck/component_table.inc    # regenerate the table
-    component_table.py --compare src/filecheck/component_table.inc  # the check: fails on a difference
+    component_table.py --write src/filecheck/component_tables/linuxcnc-2.9.4.inc  # the installed release's table
+    component_table.py --compare src/filecheck/component_tables  # the check: the installed release's table
+                                                                # must be there and equal
 
 The table is C++ source, one string a line (module, then its items):
     module NAME [kinematics] [args=A,B,...] [with=A=1,...]
@@ -206,14 +207,28 @@ def check_main(args):
                 out.write(source)
             print("wrote %s" % target)
             return 0
-        with open(target) as f:
-            committed = f.read()
+        # One table a LinuxCNC release, each naming its release on its first line: the installed
+        # release's must be there and hold what the installed LinuxCNC makes.
+        installed = 'linuxcnc %s' % version()
+        tables = {}
+        for name in sorted(os.listdir(target)):
+            if name.endswith(".inc"):
+                with open(os.path.join(target, name)) as f:
+                    text = f.read()
+                release = next((line.strip().strip('",') for line in text.splitlines()
+                                if line.strip().startswith('"linuxcnc ')), "")
+                tables[release] = (name, text)
+        if installed not in tables:
+            print("FAIL %s has no table of the installed %s (its tables: %s); write one with --write %s/linuxcnc-VERSION.inc"
+                  % (target, installed, ", ".join(sorted(tables)) or "none", target))
+            return 1
+        name, committed = tables[installed]
         if committed == source:
-            print("PASS the component table is what the installed LinuxCNC makes")
+            print("PASS %s is what the installed %s makes" % (name, installed))
             return 0
         diff = difflib.unified_diff(committed.splitlines(), source.splitlines(), "committed", "installed",
                                     lineterm="", n=0)
-        print("FAIL the installed LinuxCNC differs from %s (regenerate it with --write):" % target)
+        print("FAIL the installed LinuxCNC differs from %s (regenerate it with --write):" % os.path.join(target, name))
         for line in list(diff)[:200]:
             print("  " + line)
         return 1
@@ -225,7 +240,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     group = parser.add_mutually_exclusive_group()
     group.add_argument("--write", help="write the table to this file")
-    group.add_argument("--compare", help="compare this file with the installed LinuxCNC")
+    group.add_argument("--compare", help="compare the installed release's table in this folder with the installed LinuxCNC")
     parser.set_defaults(target=None)
     args_seen = sys.argv[1:]
     if "--session" in args_seen:
