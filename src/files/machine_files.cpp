@@ -130,17 +130,22 @@ int firstNulLine(std::string_view text) {
 class Findings {
 public:
     void add(const QString& path, FileFinding finding) {
-        const QString key = canonical(path);
-        auto at = m_index.find(key);
-        if (at == m_index.end()) {
-            at = m_index.emplace(key, m_files.size()).first;
-            m_files.push_back({path, {}});
-            m_seen.emplace_back();
+        // A file of many findings names the same path each time: ask the file system once.
+        auto named = m_byPath.find(path);
+        if (named == m_byPath.end()) {
+            const QString key = canonical(path);
+            auto at = m_index.find(key);
+            if (at == m_index.end()) {
+                at = m_index.emplace(key, m_files.size()).first;
+                m_files.push_back({path, {}});
+                m_seen.emplace_back();
+            }
+            named = m_byPath.emplace(path, at->second).first;
         }
-        auto& seen = m_seen[at->second];
+        auto& seen = m_seen[named->second];
         if (!seen.emplace(finding.severity, finding.line, finding.text).second)
             return;
-        m_files[at->second].findings.push_back(std::move(finding));
+        m_files[named->second].findings.push_back(std::move(finding));
     }
     void touch(const QString& path) {
         const QString key = canonical(path);
@@ -163,6 +168,7 @@ public:
 private:
     std::vector<CheckedFile> m_files;
     std::map<QString, std::size_t> m_index;
+    std::map<QString, std::size_t> m_byPath; // the path as named, to its file
     std::vector<std::set<std::tuple<Severity, int, std::string>>> m_seen;
 };
 
