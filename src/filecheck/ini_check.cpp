@@ -705,11 +705,7 @@ private:
                     "Joint " + std::to_string(j) +
                         " has no home switch wired, but HOME_SEARCH_VEL is not 0, so homing moves it in search of a switch until a limit or a stop: write HOME_SEARCH_VEL = 0.0 and HOME_LATCH_VEL = 0.0 to home where it stands！"));
         if (facts != nullptr && facts->homeSharesLimit) {
-            const std::optional<std::string_view> ignore = m_ini.value(section, "HOME_IGNORE_LIMITS");
-            const std::optional<long> number = ignore ? readLeadingInteger(*ignore) : std::nullopt;
-            const bool yes = ignore && ((number && *number != 0) || sameLetters(*ignore, "YES") ||
-                                        sameLetters(*ignore, "TRUE"));
-            if (!yes)
+            if (!isOn(section, "HOME_IGNORE_LIMITS"))
                 add(Severity::Warning, lineOf(section, "HOME_IGNORE_LIMITS"),
                     joined(
                         "关节 " + std::to_string(j) +
@@ -721,6 +717,8 @@ private:
         }
     }
 
+    // A yes-or-no key of loadJoint (HOME_IS_SHARED, HOME_IGNORE_LIMITS) set: a non-zero number, YES or
+    // TRUE, in any case.
     bool isOn(const std::string& section, std::string_view key) const {
         const std::optional<std::string_view> value = m_ini.value(section, key);
         const std::optional<long> number = value ? readLeadingInteger(*value) : std::nullopt;
