@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "cli/command_line.h"
 
+#include <QByteArray>
 #include <QtGlobal>
 
 #include <array>
+
+#if defined(Q_OS_LINUX)
+#include <dlfcn.h>
+#endif
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -116,6 +121,8 @@ CommandLine readCommandLine(const QStringList& arguments) {
                 value = arguments.at(++i);
             if (option->name == "platform")
                 line.platform = value;
+            else if (option->name == "display")
+                line.display = value;
             continue;
         }
         if (options && argument == QStringLiteral("--check")) {
@@ -173,27 +180,68 @@ QStringList commandLineArguments(int argc, char** argv) {
     return arguments;
 }
 
+#if defined(Q_OS_LINUX)
+namespace {
+
+// Connects to the X server as Qt's xcb platform will (xcb_connect with the -display or DISPLAY,
+// its authority included) and leaves again. libxcb is loaded here only, as the xcb platform loads
+// it: without it, the toolkit is left to say what it lacks.
+bool x11ServerAnswers(const QString& display) {
+    void* library = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr)
+        return true;
+    using Connect = void* (*)(const char*, int*);
+    using HasError = int (*)(void*);
+    using Disconnect = void (*)(void*);
+    const auto connect = reinterpret_cast<Connect>(dlsym(library, "xcb_connect"));
+    const auto hasError = reinterpret_cast<HasError>(dlsym(library, "xcb_connection_has_error"));
+    const auto disconnect = reinterpret_cast<Disconnect>(dlsym(library, "xcb_disconnect"));
+    bool answers = true;
+    if (connect != nullptr && hasError != nullptr && disconnect != nullptr) {
+        const QByteArray name = display.toLocal8Bit();
+        void* connection = connect(display.isEmpty() ? nullptr : name.constData(), nullptr);
+        answers = hasError(connection) == 0;
+        disconnect(connection);
+    }
+    dlclose(library);
+    return answers;
+}
+
+} // namespace
+#endif
+
 std::optional<QString> missingDisplay(const CommandLine& line) {
 #if defined(Q_OS_LINUX)
     QString platform = line.platform;
     if (platform.isEmpty())
         platform = qEnvironmentVariable("QT_QPA_PLATFORM");
-    const bool x11 = !qEnvironmentVariable("DISPLAY").isEmpty();
+    const bool x11 = !qEnvironmentVariable("DISPLAY").isEmpty() || !line.display.isEmpty();
     const bool wayland = !qEnvironmentVariable("WAYLAND_DISPLAY").isEmpty() ||
                          !qEnvironmentVariable("WAYLAND_SOCKET").isEmpty();
     // QT_QPA_PLATFORM may list platforms to try in turn ("wayland;xcb"), each with options after ':'.
     bool shown = platform.trimmed().isEmpty() && (x11 || wayland);
+    // Only X11 can show the window: Qt's xcb platform aborts when its server does not answer.
+    bool x11Only = platform.trimmed().isEmpty() && x11 && !wayland;
     for (const QString& entry : platform.split(u';', Qt::SkipEmptyParts)) {
         const QString name = entry.section(u':', 0, 0).trimmed();
-        if (name == QStringLiteral("xcb"))
+        if (name == QStringLiteral("xcb")) {
+            x11Only = x11Only || (x11 && !shown);
             shown = shown || x11;
-        else if (name.startsWith(QStringLiteral("wayland")))
+        } else if (name.startsWith(QStringLiteral("wayland"))) {
             shown = shown || wayland;
-        else if (!name.isEmpty())
+            x11Only = x11Only && !wayland;
+        } else if (!name.isEmpty()) {
             shown = true; // offscreen, eglfs, linuxfb, vnc ...: no display server needed
+            x11Only = false;
+        }
     }
-    if (shown)
+    if (shown && !(x11Only && !x11ServerAnswers(line.display)))
         return std::nullopt;
+    if (shown)
+        return QString::fromUtf8(
+            "rpi5-halconf：连不上 DISPLAY 指定的 X 显示服务器，无法打开窗口；在 SSH 中，rpi5-halconf --check FILE... "
+            "不用窗口检查文件。The X server that DISPLAY names does not answer, so the window cannot open; over SSH, "
+            "rpi5-halconf --check FILE... checks files without a window.");
     return QString::fromUtf8(
         "rpi5-halconf：没有可以打开窗口的显示（没有设置 DISPLAY 或 WAYLAND_DISPLAY）；在 SSH 中，"
         "rpi5-halconf --check FILE... 不用窗口检查文件。No display to open the window on (neither DISPLAY nor "

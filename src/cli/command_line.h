@@ -28,6 +28,7 @@ struct CommandLine {
     QStringList files;            // --check's files
     std::optional<QString> error; // a usage error
     QString platform;             // the toolkit's -platform, when the command line names one
+    QString display;              // the toolkit's -display (an X server), when the command line names one
 };
 CommandLine readCommandLine(const QStringList& arguments);
 
@@ -36,8 +37,9 @@ CommandLine readCommandLine(const QStringList& arguments);
 QStringList commandLineArguments(int argc, char** argv);
 
 // Why the window cannot open here, when the toolkit would find no display to open it on (Linux:
-// no DISPLAY for X11 and no WAYLAND_DISPLAY for Wayland, and no platform that needs neither);
-// nothing when it can, or may.
+// no DISPLAY for X11 and no WAYLAND_DISPLAY for Wayland, and no platform that needs neither; or
+// X11 the only way, and its server does not answer, where the toolkit would abort); nothing when it
+// can, or may.
 std::optional<QString> missingDisplay(const CommandLine& line);
 
 } // namespace halconf

@@ -47,13 +47,20 @@ struct JointOfFile {
     std::string stepspaceFrom;
 };
 
+// One signal that reaches the home-sw-in pin of two or more motion joints: a home switch they share.
+struct SharedHomeSwitch {
+    std::string signal;
+    std::vector<std::size_t> joints; // in joint order
+};
+
 // What the INI check needs of the HAL file beside it, gathered by the file check.
 struct MachineOfFile {
-    std::string fileName;                    // the HAL file's name without its folder
-    std::size_t joints = 0;                  // step generators of the stepgen load line
-    std::vector<JointOfFile> jointFacts;     // one per joint, in joint order
-    std::vector<IniReference> iniReferences; // in the order of the file
-    bool allHomeInput = false;               // a hal_gpio input drives the all-home signal
+    std::string fileName;                             // the HAL file's name without its folder
+    std::size_t joints = 0;                           // step generators of the stepgen load line
+    std::vector<JointOfFile> jointFacts;              // one per joint, in joint order
+    std::vector<IniReference> iniReferences;          // in the order of the file
+    std::vector<SharedHomeSwitch> sharedHomeSwitches; // of any joints, however they are wired
+    bool allHomeInput = false;                        // a hal_gpio input drives the all-home signal
     int allHomeLine = 0;
     // A reset function in the base thread (hal_gpio.reset, hal_parport's parport.N.reset) ends each
     // pulse within one base period.

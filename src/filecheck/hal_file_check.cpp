@@ -14,6 +14,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <span>
 #include <string>
@@ -356,6 +357,7 @@ private:
     std::optional<GpioPin> gpioWriter(const SignalState& signal) const;
     bool jointsAsGenerated();
     void fillJointFacts();
+    void fillSharedHomeSwitches();
 
     LaunchContext m_context;
     MachineOfFile m_machine;
@@ -1061,6 +1063,25 @@ void HalWalk::finishFile() {
             m_machine.allHomeLine = signal.writerLine;
         }
     fillJointFacts();
+    fillSharedHomeSwitches();
+}
+
+// Motion joints whose home-sw-in pins sit on one signal that something drives.
+void HalWalk::fillSharedHomeSwitches() {
+    m_machine.sharedHomeSwitches.clear();
+    std::map<int, std::set<std::size_t>> jointsOfSignal;
+    for (const auto& [name, item] : m_items) {
+        if (item.signal < 0 || !name.starts_with("joint.") || !name.ends_with(".home-sw-in"))
+            continue;
+        const SignalState& signal = m_signals[static_cast<std::size_t>(item.signal)];
+        if (signal.deleted || (signal.writer.empty() && !signal.uncheckedMember))
+            continue;
+        jointsOfSignal[item.signal].insert(std::strtoul(name.c_str() + 6, nullptr, 10));
+    }
+    for (const auto& [signal, joints] : jointsOfSignal)
+        if (joints.size() > 1)
+            m_machine.sharedHomeSwitches.push_back(
+                {m_signals[static_cast<std::size_t>(signal)].name, {joints.begin(), joints.end()}});
 }
 
 // What needs the whole picture, once every file ran: each finding goes to the file whose line it

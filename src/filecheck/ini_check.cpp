@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -132,6 +133,7 @@ public:
         units(formUnit);
         halui();
         trivkinsLimits();
+        sharedHomeSwitches();
         // What follows reads joint n as stepgen channel n of a file this program writes.
         if (!m_hal.jointsAsGenerated)
             return finished();
@@ -703,11 +705,7 @@ private:
                     "Joint " + std::to_string(j) +
                         " has no home switch wired, but HOME_SEARCH_VEL is not 0, so homing moves it in search of a switch until a limit or a stop: write HOME_SEARCH_VEL = 0.0 and HOME_LATCH_VEL = 0.0 to home where it stands！"));
         if (facts != nullptr && facts->homeSharesLimit) {
-            const std::optional<std::string_view> ignore = m_ini.value(section, "HOME_IGNORE_LIMITS");
-            const std::optional<long> number = ignore ? readLeadingInteger(*ignore) : std::nullopt;
-            const bool yes = ignore && ((number && *number != 0) || sameLetters(*ignore, "YES") ||
-                                        sameLetters(*ignore, "TRUE"));
-            if (!yes)
+            if (!isOn(section, "HOME_IGNORE_LIMITS"))
                 add(Severity::Warning, lineOf(section, "HOME_IGNORE_LIMITS"),
                     joined(
                         "关节 " + std::to_string(j) +
@@ -716,6 +714,88 @@ private:
                         "The home switch of joint " + std::to_string(j) +
                             " is also its limit switch, but HOME_IGNORE_LIMITS = YES is missing, so LinuxCNC stops on a limit when homing reaches the switch: write HOME_IGNORE_LIMITS = YES in the [" +
                             section + "] section！"));
+        }
+    }
+
+    // A yes-or-no key of loadJoint (HOME_IS_SHARED, HOME_IGNORE_LIMITS) set: a non-zero number, YES or
+    // TRUE, in any case.
+    bool isOn(const std::string& section, std::string_view key) const {
+        const std::optional<std::string_view> value = m_ini.value(section, key);
+        const std::optional<long> number = value ? readLeadingInteger(*value) : std::nullopt;
+        return value &&
+               ((number && *number != 0) || sameLetters(*value, "YES") || sameLetters(*value, "TRUE"));
+    }
+
+    // One signal on several joints' home-sw-in (homing.c): a joint homing with HOME_SEARCH_VEL
+    // searches for the switch, and every joint on it sees it close. Joints of one |HOME_SEQUENCE|
+    // home at once, so one joint's switch stops the others where they stand. Joints homed one after
+    // another need HOME_IS_SHARED only where a homed joint leaves the switch closed: the next one
+    // then backs off a switch that never opens, up to a limit; with HOME_IS_SHARED it stops with
+    // "Cannot home while shared home switch is closed". Whether HOME leaves the switch closed
+    // depends on the machine, so that one is a note.
+    void sharedHomeSwitches() {
+        for (const SharedHomeSwitch& shared : m_hal.sharedHomeSwitches) {
+            std::vector<std::size_t> searching;
+            for (const std::size_t j : shared.joints) {
+                const std::optional<double> search = numberOf(jointSection(j), "HOME_SEARCH_VEL");
+                if (search && *search != 0)
+                    searching.push_back(j);
+            }
+            if (searching.size() < 2)
+                continue;
+            std::string sections;
+            for (const std::size_t j : searching)
+                sections += (sections.empty() ? "[" : ", [") + jointSection(j) + "]";
+            std::map<long, std::vector<std::size_t>> bySequence;
+            for (const std::size_t j : searching)
+                if (const std::optional<std::string_view> value =
+                        m_ini.value(jointSection(j), "HOME_SEQUENCE"))
+                    if (const std::optional<long> sequence = readLeadingInteger(*value))
+                        if (std::labs(*sequence) <= kLastHomedSequence)
+                            bySequence[std::labs(*sequence)].push_back(j);
+            bool together = false;
+            for (const auto& [sequence, joints] : bySequence) {
+                if (joints.size() < 2)
+                    continue;
+                together = true;
+                std::string same;
+                for (const std::size_t j : joints)
+                    same += (same.empty() ? "[" : ", [") + jointSection(j) + "]";
+                add(Severity::Warning, lineOf(jointSection(joints[1]), "HOME_SEQUENCE"),
+                    joined(
+                        "信号 " + shared.signal + " 是 " + same +
+                            " 共用的原点开关，而它们的 HOME_SEQUENCE 相同（" + std::to_string(sequence) +
+                            "），“全部回零”时同时回零：一个关节压下开关，其他关节也在错误的位置停下：请给这些段各写一个不同的 "
+                            "HOME_SEQUENCE（如 0、1、2，逐个回零），并都写 HOME_IS_SHARED = 1。",
+                        "The signal " + shared.signal + " is one home switch of " + same +
+                            ", and they have the same HOME_SEQUENCE (" + std::to_string(sequence) +
+                            "), so home all homes them at once: when one joint closes the switch, the others "
+                            "stop at the wrong place too: give each of these sections a HOME_SEQUENCE of its "
+                            "own (such as 0, 1, 2, so that they home one after another) and HOME_IS_SHARED = 1！"));
+            }
+            if (together)
+                continue;
+            std::string lacking;
+            int line = 0;
+            for (const std::size_t j : searching)
+                if (!isOn(jointSection(j), "HOME_IS_SHARED")) {
+                    lacking += (lacking.empty() ? "[" : ", [") + jointSection(j) + "]";
+                    line = line != 0 ? line : lineOf(jointSection(j), "HOME_IS_SHARED");
+                }
+            if (lacking.empty())
+                continue;
+            add(Severity::Note, line,
+                joined(
+                    "信号 " + shared.signal + " 是 " + sections + " 共用的原点开关，但 " + lacking +
+                        " 没有 HOME_IS_SHARED = 1：若先回零的关节停在开关上，下一个关节回零时先退离一个不会松开的开关，"
+                        "直到限位；检查不知道 HOME 是否离开开关：请在每段写 HOME_IS_SHARED = 1，这时回零停下并报告"
+                        "“Cannot home while shared home switch is closed”。",
+                    "The signal " + shared.signal + " is one home switch of " + sections + ", but " +
+                        lacking +
+                        " lack HOME_IS_SHARED = 1: where a joint homed before stays on the switch, the next "
+                        "joint backs off a switch that never opens, up to a limit; the check cannot tell "
+                        "whether HOME leaves the switch: write HOME_IS_SHARED = 1 in each, and homing then "
+                        "stops with \"Cannot home while shared home switch is closed\"."));
         }
     }
 

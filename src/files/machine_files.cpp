@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "files/machine_files.h"
 
+#include "catalog/machine_files_texts.h"
 #include "filecheck/hal_file_check.h"
 #include "filecheck/ini_check.h"
 #include "files/hal_file.h"
@@ -30,93 +31,41 @@ QString canonical(const QString& path) {
     return real.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : real;
 }
 
-std::string inQuotes(std::string_view name) {
-    return "“" + std::string(name) + "”";
-}
-
-std::string inEnglishQuotes(std::string_view name) {
-    return "\"" + std::string(name) + "\"";
-}
-
-constexpr std::string_view kAcceptsFromHere = "从这里起，检查接受它找不到的名字。";
-constexpr std::string_view kAcceptsFromHereEnglish = "from here the check accepts names it cannot find.";
-
 FileFinding missingHalFile(const HalFileStep& step) {
-    const std::string name = step.written;
+    const std::string& name = step.written;
     if (step.postGui)
-        return {Severity::Error, step.iniLine,
-                "显示界面用 halcmd 运行 POSTGUI_HALFILE " + inQuotes(name) +
-                    "，但 INI 所在的文件夹里没有它：显示界面退出，机床停止：请检查文件名。"
-                    "The display runs POSTGUI_HALFILE " +
-                    inEnglishQuotes(name) +
-                    " with halcmd, but the INI's folder does not hold it: the display exits and the machine "
-                    "stops: check the file's name！"};
+        return {Severity::Error, step.iniLine, say(MachineFileText::PostGuiMissing, {name})};
     if (name.starts_with('/') || (name.starts_with("LIB:") && name.size() > 4))
-        return {Severity::Error, step.iniLine,
-                "[HAL]HALFILE 所指的文件 " + inQuotes(name) +
-                    " 不存在或无法读取，halcmd 打不开它，启动器在这里停止，之后的都不运行：请检查文件名。"
-                    "The file " +
-                    inEnglishQuotes(name) +
-                    " that [HAL]HALFILE names is missing or cannot be read, so halcmd cannot open it and the "
-                    "launcher stops here; nothing after it runs: check the file's name！"};
-    return {
-        Severity::Error, step.iniLine,
-        "启动器在 INI 所在的文件夹和 LinuxCNC 的 hallib 中都找不到 [HAL]HALFILE 所指的文件 " +
-            inQuotes(name) + "，报告“CANNOT FIND FILE FOR:" + name +
-            "”并停止，之后的都不运行：请检查文件名（相对于 INI 所在的文件夹）。"
-            "The launcher finds the file " +
-            inEnglishQuotes(name) +
-            " that [HAL]HALFILE names neither in the INI's folder nor in LinuxCNC's hallib, so it reports "
-            "\"CANNOT FIND FILE FOR:" +
-            name +
-            "\" and stops; nothing after it runs: check the file's name (relative to the INI's folder)！"};
+        return {Severity::Error, step.iniLine, say(MachineFileText::HalFileCannotOpen, {name})};
+    return {Severity::Error, step.iniLine, say(MachineFileText::HalFileNotFound, {name})};
 }
 
-FileFinding notFollowed(int line, const std::string& chinese, const std::string& english) {
-    return {Severity::Note, line,
-            chinese + std::string(kAcceptsFromHere) + english + std::string(kAcceptsFromHereEnglish)};
+// Where the check stops following: a note, from which a name it cannot find is accepted.
+FileFinding notFollowed(int line, std::string text) {
+    return {Severity::Note, line, std::move(text)};
 }
 
 FileFinding notKnownHere(const HalFileStep& step) {
-    const std::string name = step.written;
     if (step.path.startsWith(u'/') && !step.path.startsWith(QString::fromLatin1(kLinuxCncHalLibrary)))
-        return notFollowed(step.iniLine, inQuotes(name) + " 是 Pi 上的路径，不在这台电脑上，没有检查：",
-                           inEnglishQuotes(name) +
-                               " is a path on the Pi, not on this computer, and is not checked: ");
+        return notFollowed(step.iniLine, say(MachineFileText::PiPathNotHere, {step.written}));
     return notFollowed(step.iniLine,
-                       "INI 所在的文件夹里没有 " + inQuotes(name) + "，LinuxCNC 会在它的 hallib（" +
-                           kLinuxCncHalLibrary + "）中找，而这台电脑上没有 hallib，没有检查：",
-                       "The INI's folder does not hold " + inEnglishQuotes(name) +
-                           ", which LinuxCNC then looks for in its hallib (" + kLinuxCncHalLibrary +
-                           "), and this computer has no hallib, so it is not checked: ");
+                       say(MachineFileText::NoHalLibraryHere, {step.written, kLinuxCncHalLibrary}));
 }
 
 FileFinding runByHaltcl(const HalFileStep& step) {
-    return notFollowed(step.iniLine,
-                       inQuotes(step.written) + " 由 haltcl 运行（Tcl 程序，不是 halcmd 命令），没有检查：",
-                       inEnglishQuotes(step.written) +
-                           " runs under haltcl (a Tcl program, not halcmd commands) and is not checked: ");
+    return notFollowed(step.iniLine, say(MachineFileText::RunByHaltcl, {step.written}));
 }
 
 FileFinding unreadableHere(const HalFileStep& step, std::string_view reason) {
-    return notFollowed(step.iniLine, inQuotes(step.written) + " 在这里读不到，没有检查：",
-                       inEnglishQuotes(step.written) +
-                           " cannot be read here and is not checked: " + std::string(reason) + "; ");
+    return notFollowed(step.iniLine, say(MachineFileText::UnreadableHere, {step.written, reason}));
 }
 
 FileFinding afterTheDisplay(int line) {
-    return notFollowed(
-        line,
-        "POSTGUI_HALFILE 在显示界面启动之后运行，界面建立的引脚（pyvcp、gladevcp、axisui 等）这个检查不知道：",
-        "POSTGUI_HALFILE runs once the display is up, and the check does not know the pins the "
-        "display made (pyvcp, gladevcp, axisui and others): ");
+    return notFollowed(line, say(MachineFileText::AfterTheDisplay));
 }
 
 FileFinding twoPass(int line) {
-    return notFollowed(line,
-                       "[HAL]TWOPASS：twopass.tcl 先收集所有文件的 loadrt 行再运行，这个检查不按这个顺序：",
-                       "[HAL]TWOPASS: twopass.tcl gathers the loadrt lines of all files before it runs them, "
-                       "which the check does not follow: ");
+    return notFollowed(line, say(MachineFileText::TwoPass));
 }
 
 // The first line holding a NUL byte, from 1.
@@ -130,17 +79,22 @@ int firstNulLine(std::string_view text) {
 class Findings {
 public:
     void add(const QString& path, FileFinding finding) {
-        const QString key = canonical(path);
-        auto at = m_index.find(key);
-        if (at == m_index.end()) {
-            at = m_index.emplace(key, m_files.size()).first;
-            m_files.push_back({path, {}});
-            m_seen.emplace_back();
+        // A file of many findings names the same path each time: ask the file system once.
+        auto named = m_byPath.find(path);
+        if (named == m_byPath.end()) {
+            const QString key = canonical(path);
+            auto at = m_index.find(key);
+            if (at == m_index.end()) {
+                at = m_index.emplace(key, m_files.size()).first;
+                m_files.push_back({path, {}});
+                m_seen.emplace_back();
+            }
+            named = m_byPath.emplace(path, at->second).first;
         }
-        auto& seen = m_seen[at->second];
+        auto& seen = m_seen[named->second];
         if (!seen.emplace(finding.severity, finding.line, finding.text).second)
             return;
-        m_files[at->second].findings.push_back(std::move(finding));
+        m_files[named->second].findings.push_back(std::move(finding));
     }
     void touch(const QString& path) {
         const QString key = canonical(path);
@@ -163,6 +117,7 @@ public:
 private:
     std::vector<CheckedFile> m_files;
     std::map<QString, std::size_t> m_index;
+    std::map<QString, std::size_t> m_byPath; // the path as named, to its file
     std::vector<std::set<std::tuple<Severity, int, std::string>>> m_seen;
 };
 
@@ -452,17 +407,13 @@ void appendCheckedFilesSections(std::string& message, const std::vector<CheckedF
                 if (!paragraphs.empty())
                     paragraphs += "\r\n\r\n";
                 paragraphs += name;
-                if (finding.line > 0) {
-                    const std::string number = std::to_string(finding.line);
-                    paragraphs += " 第 " + number + " 行 line " + number;
-                }
+                if (finding.line > 0)
+                    paragraphs += say(MachineFileText::FindingLine, {std::to_string(finding.line)});
                 paragraphs += ": " + finding.text;
             }
         }
-        if (more > 0) {
-            const std::string count = std::to_string(more);
-            paragraphs += "\r\n\r\n…… 另有 " + count + " 条 … and " + count + " more";
-        }
+        if (more > 0)
+            paragraphs += say(MachineFileText::MoreFindings, {std::to_string(more)});
         if (!paragraphs.empty())
             appendMessageSection(message, heading, paragraphs);
     }

@@ -5,6 +5,7 @@
 // (its #INCLUDEs expanded), every [HAL]HALFILE in order into one HAL, the [HAL]HALCMD lines, and
 // POSTGUI_HALFILE after the display. The window and `--check` both open machines here.
 
+#include "catalog/machine_files_texts.h"
 #include "filecheck/file_finding.h"
 #include "files/launcher.h"
 #include "ini/ini_file.h"
@@ -71,14 +72,11 @@ struct CheckedFile {
 std::vector<CheckedFile> checkMachineFiles(const MachineFiles& machine, std::string_view formUnit = {});
 
 // Heads the findings of the files LinuxCNC reads, by what LinuxCNC does.
-inline constexpr std::string_view kFileErrorsHeading =
-    "LinuxCNC 会拒绝载入这些文件或不启动机床：LinuxCNC will refuse to load these files or to start the machine:";
-inline constexpr std::string_view kFileWarningsHeading =
-    "LinuxCNC 能启动，但机床会出错或某项不起作用：LinuxCNC starts, but the machine misbehaves or something does "
-    "nothing:";
-inline constexpr std::string_view kFileNotesHeading = "没有检查：Not checked:";
+inline constexpr std::string_view kFileErrorsHeading = textOf(MachineFileText::FileErrorsHeading);
+inline constexpr std::string_view kFileWarningsHeading = textOf(MachineFileText::FileWarningsHeading);
+inline constexpr std::string_view kFileNotesHeading = textOf(MachineFileText::FileNotesHeading);
 // Before the path of the INI that was read beside the HAL file.
-inline constexpr std::string_view kIniReadHeading = "已一并检查 INI：Checked with the INI:";
+inline constexpr std::string_view kIniReadHeading = textOf(MachineFileText::IniReadHeading);
 
 // Appends the findings to `message` as sections by severity (see appendMessageSection), one
 // paragraph each, "my-mill 第 121 行 line 121: text", at most kListedForeignLines a section and then

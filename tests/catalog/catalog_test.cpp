@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "catalog/catalog.h"
 #include "catalog/file_texts.h"
+#include "catalog/machine_files_texts.h"
 #include "catalog/read_texts.h"
 #include "catalog/settings_texts.h"
 
@@ -68,6 +69,7 @@ TEST(Catalog, EveryKindOfTheProgramHasWordsThatItsValuesFill) {
     expectEveryRowFills(kHalFileRefusalTexts);
     expectEveryRowFills(kAxisFieldCaptions);
     expectEveryRowFills(kSettingsTexts);
+    expectEveryRowFills(kMachineFileTexts);
 }
 
 } // namespace

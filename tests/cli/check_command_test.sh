@@ -62,6 +62,18 @@ check 2 "Unknown option" --foo
 check 2 "Only one file can be opened" a.hal b.hal
 check 2 "No display to open the window on" my-mill
 check 2 "No display to open the window on"
+# A DISPLAY whose X server does not answer (no server on :97, no such host): exit 2 with the
+# message, not an abort inside the toolkit; -display as DISPLAY.
+for display in :97 nohost.invalid:0; do
+    cases=$((cases + 1))
+    output=$(cd "$work" && DISPLAY=$display timeout 20 "$program" my-mill 2>&1)
+    status=$?
+    if [ "$status" -ne 2 ] || ! grep -qF "The X server that DISPLAY names does not answer" <<<"$output"; then
+        echo "FAIL: DISPLAY=$display rpi5-halconf my-mill: exit $status (expected 2): $output"
+        failures=$((failures + 1))
+    fi
+done
+check 2 "The X server that DISPLAY names does not answer" -display :97 my-mill
 # Text of a file is printed with its control bytes escaped.
 check 0 'escapes.hal:1: note: 这里没有 \x1b[2Kgone' --check escapes.hal
 if (cd "$work" && "$program" --check escapes.hal 2>&1) | grep -q $'\033'; then

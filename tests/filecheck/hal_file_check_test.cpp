@@ -335,6 +335,16 @@ TEST(HalFileCheck, FactsOfJointsWiredOtherwise) {
                                              "net z-pid spindle-pid.output => stepgen.2.position-cmd\n",
                                              "spindle.hal");
     EXPECT_FALSE(spindle.machine.jointsAsGenerated); // stepgen 2 no longer follows joint 2
+
+    // One input on several joints' home-sw-in, made by hand: a home switch they share, whatever
+    // drives the joints; a signal nothing drives is no switch.
+    EXPECT_TRUE(generated.machine.sharedHomeSwitches.empty());
+    const HalFileCheck shared = checkHalFile(
+        golden + "net home-x => joint.3.home-sw-in\nnet nothing joint.4.home-sw-in joint.5.home-sw-in\n",
+        "typical.hal");
+    ASSERT_EQ(shared.machine.sharedHomeSwitches.size(), 1u);
+    EXPECT_EQ(shared.machine.sharedHomeSwitches[0].signal, "home-x");
+    EXPECT_EQ(shared.machine.sharedHomeSwitches[0].joints, (std::vector<std::size_t>{0, 3}));
 }
 
 } // namespace

@@ -187,6 +187,17 @@ TEST_F(IniCheck, FindsWhatLinuxCncMakesOfTheIniAndTheHalFile) {
         {"a home switch shared with a limit", "", "",
          [](MachineOfFile& hal) { hal.jointFacts[0].homeSharesLimit = true; }, "", Severity::Warning,
          "[JOINT_0]"},
+        // One signal on joint 0's and joint 2's home-sw-in (homing.c): homed at once, one joint's
+        // switch stops the other too; one after another, HOME_IS_SHARED is advice.
+        {"a home switch two joints share, homed at once", "", "",
+         [](MachineOfFile& hal) { hal.sharedHomeSwitches = {{"home-xz", {0, 2}}}; }, "", Severity::Warning,
+         "$HOME_SEQUENCE = 0"},
+        {"a home switch two joints share, homed one after another", "$HOME_SEQUENCE = 0", "HOME_SEQUENCE = 1",
+         [](MachineOfFile& hal) { hal.sharedHomeSwitches = {{"home-xz", {0, 2}}}; }, "", Severity::Note,
+         "[JOINT_0]"},
+        {"a home switch two joints share, one homing where it stands", "$HOME_SEARCH_VEL = -20.0",
+         "HOME_SEARCH_VEL = 0.0", [](MachineOfFile& hal) { hal.sharedHomeSwitches = {{"home-xz", {0, 2}}}; },
+         "", std::nullopt, ""},
         {"all home without halui", "", "", [](MachineOfFile& hal) { hal.allHomeInput = true; }, "",
          Severity::Warning, "[HAL]"},
         {"a halui HALCMD without halui", "#HALCMD = net all-home", "HALCMD = net all-home", none, "",
