@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/machine_form.h"
 
+#include "catalog/finding_texts.h"
 #include "machine/choice_lists.h"
 #include "machine/header_pin_map.h"
 #include "ui/choice_box.h"
@@ -431,10 +432,10 @@ void MachineForm::markFindings(const std::vector<Finding>& findings) {
         const auto known =
             std::find_if(marks.begin(), marks.end(), [field](const Mark& m) { return m.field == field; });
         if (known == marks.end()) {
-            marks.push_back({field, toQString(finding.text), framed});
+            marks.push_back({field, toQString(say(finding)), framed});
             return;
         }
-        known->tip += QLatin1Char('\n') + toQString(finding.text);
+        known->tip += QLatin1Char('\n') + toQString(say(finding));
         known->framed = known->framed || framed;
     };
     for (const Finding& finding : findings) {

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/main_window.h"
 
+#include "catalog/finding_texts.h"
 #include "files/hal_file.h"
 #include "files/machine_files.h"
 #include "formcheck/config_check.h"
 #include "settings/settings_from_ini.h"
+#include "text/text_utils.h"
 #include "ui/about_note.h"
 #include "ui/message_box_sink.h"
 #include "ui/qt_text.h"
