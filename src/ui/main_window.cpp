@@ -2,6 +2,7 @@
 #include "ui/main_window.h"
 
 #include "catalog/finding_texts.h"
+#include "catalog/generate_texts.h"
 #include "files/hal_file.h"
 #include "files/machine_files.h"
 #include "formcheck/config_check.h"
@@ -325,7 +326,7 @@ void MainWindow::generate() {
     const MachineConfig config = m_form->config();
     HalBuffer buffer;
     if (const std::optional<GenerateRefusal> refusal = HalGenerator::generate(config, buffer)) {
-        m_messages.showMessage(MessageIcon::Error, kMessageCaption, refusal->message);
+        m_messages.showMessage(MessageIcon::Error, kMessageCaption, say(*refusal));
         return;
     }
     showGeneratedText(buffer.text());

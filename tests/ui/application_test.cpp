@@ -9,6 +9,7 @@
 // runs after it and must find them empty.
 
 #include "catalog/finding_texts.h"
+#include "catalog/generate_texts.h"
 #include "files/config_exporter.h"
 #include "formcheck/config_check.h"
 #include "generate/hal_generator.h"
