@@ -160,10 +160,8 @@ std::string say(const Finding& finding) {
         const std::string_view pin = finding.values.empty() ? std::string_view() : finding.values[0];
         return sayPattern(words, {pin, chinesePowerPins, englishPowerPins});
     }
-    default: {
-        std::vector<std::string_view> values(finding.values.begin(), finding.values.end());
-        return fillSlots(words, values);
-    }
+    default:
+        return sayValues(words, finding.values);
     }
 }
 

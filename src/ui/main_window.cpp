@@ -3,6 +3,7 @@
 
 #include "catalog/finding_texts.h"
 #include "catalog/generate_texts.h"
+#include "catalog/settings_texts.h"
 #include "files/hal_file.h"
 #include "files/machine_files.h"
 #include "formcheck/config_check.h"
@@ -391,7 +392,7 @@ void MainWindow::exportToDesktop() {
                        (issue.axis < facts.axisFacts.size()
                             ? std::string(1, facts.axisFacts[issue.axis].letter) + ": "
                             : std::string()) +
-                       issue.text;
+                       say(issue);
     } else if (outcome.iniWritten && !iniStood && !m_settingsOwn) {
         message += kIniWithDefaultsNote;
     }
