@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "files/launcher.h"
 
+#include "catalog/launcher_texts.h"
 #include "files/hal_file.h"
 #include "ini/ini_file.h"
 
@@ -191,12 +192,7 @@ ExpandedIni expandIncludes(const QString& iniPath, const QByteArray& bytes, File
             rest.remove_suffix(1);
         if (rest.empty()) {
             expanded.findings.push_back(
-                {iniPath,
-                 includeFinding(
-                     number,
-                     "这一行 #INCLUDE 没有文件名，启动器报告“found #INCLUDE with no filename”并跳过它。"
-                     "This #INCLUDE names no file, so the launcher reports \"found #INCLUDE with no filename\" and "
-                     "leaves it out.")});
+                {iniPath, includeFinding(number, std::string(textOf(LauncherText::IncludeWithoutName)))});
             return;
         }
         QString name = shellExpanded(rest);
@@ -206,12 +202,7 @@ ExpandedIni expandIncludes(const QString& iniPath, const QByteArray& bytes, File
         if (included == nullptr || QFileInfo(path).isDir()) {
             const std::string shown = std::string(rest);
             expanded.findings.push_back(
-                {iniPath, includeFinding(number, "启动器读不到 #INCLUDE 的文件“" + shown +
-                                                     "”（CANNOT READ），不带它的内容启动：请检查文件名。"
-                                                     "The launcher cannot read the #INCLUDE file \"" +
-                                                     shown +
-                                                     "\" (CANNOT READ) and starts without "
-                                                     "what it holds: check the file's name.")});
+                {iniPath, includeFinding(number, say(LauncherText::IncludeUnreadable, {shown}))});
             return;
         }
         const std::size_t file = expanded.files.size();
@@ -223,14 +214,7 @@ ExpandedIni expandIncludes(const QString& iniPath, const QByteArray& bytes, File
                 word.remove_prefix(1);
             if (word.starts_with("#INCLUDE"))
                 expanded.findings.push_back(
-                    {path,
-                     includeFinding(
-                         innerNumber,
-                         "LinuxCNC 只展开它启动的 INI（" + iniName +
-                             "）中的 #INCLUDE：被包含的文件里的这一行只是注释，所指的文件不会被读取。"
-                             "LinuxCNC expands #INCLUDE only in the INI it starts (" +
-                             iniName +
-                             "): in an included file this line is a comment, and the file it names is not read.")});
+                    {path, includeFinding(innerNumber, say(LauncherText::IncludeInIncludedFile, {iniName}))});
             expanded.text += innerLine;
             expanded.origins.push_back({file, innerNumber});
         });
