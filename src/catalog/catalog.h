@@ -7,6 +7,7 @@
 #include <concepts>
 #include <cstddef>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -71,6 +72,9 @@ template <SaidKind Kind> constexpr std::string_view textOf(Kind kind) {
 
 // `pattern` with its slots filled by `values` in order.
 std::string sayPattern(std::string_view pattern, std::initializer_list<std::string_view> values);
+
+// `pattern` with its slots filled by `values` in order, for values the core gave as a list.
+std::string sayValues(std::string_view pattern, std::span<const std::string> values);
 
 // What `kind` says with `values` in its slots.
 template <SaidKind Kind> std::string say(Kind kind, std::initializer_list<std::string_view> values = {}) {

@@ -27,12 +27,9 @@ enum class MachineFileText {
     IniReadHeading,      // before the path of the INI read beside the HAL file
     FindingLine,         // {0} the finding's line, after the file's name
     MoreFindings,        // {0} how many more findings the list leaves out
-    IncludeWithoutName,  // an #INCLUDE line that names no file
-    IncludeUnreadable,   // {0} the file an #INCLUDE names, as the INI writes it
-    IncludeNested,       // {0} the name of the INI the launcher starts
 };
 
-inline constexpr std::array<Sentence<MachineFileText>, 18> kMachineFileTexts{{
+inline constexpr std::array<Sentence<MachineFileText>, 15> kMachineFileTexts{{
     {MachineFileText::PostGuiMissing, 1,
      "显示界面用 halcmd 运行 POSTGUI_HALFILE “{0}”，但 INI 所在的文件夹里没有它：显示界面退出，机床停止：请检查文件名。"
      "The display runs POSTGUI_HALFILE \"{0}\" with halcmd, but the INI's folder does not hold it: the display "
@@ -81,17 +78,6 @@ inline constexpr std::array<Sentence<MachineFileText>, 18> kMachineFileTexts{{
     {MachineFileText::IniReadHeading, 0, "已一并检查 INI：Checked with the INI:"},
     {MachineFileText::FindingLine, 1, " 第 {0} 行 line {0}"},
     {MachineFileText::MoreFindings, 1, "\r\n\r\n…… 另有 {0} 条 … and {0} more"},
-    {MachineFileText::IncludeWithoutName, 0,
-     "这一行 #INCLUDE 没有文件名，启动器报告“found #INCLUDE with no filename”并跳过它。"
-     "This #INCLUDE names no file, so the launcher reports \"found #INCLUDE with no filename\" and leaves it out."},
-    {MachineFileText::IncludeUnreadable, 1,
-     "启动器读不到 #INCLUDE 的文件“{0}”（CANNOT READ），不带它的内容启动：请检查文件名。"
-     "The launcher cannot read the #INCLUDE file \"{0}\" (CANNOT READ) and starts without what it holds: check "
-     "the file's name."},
-    {MachineFileText::IncludeNested, 1,
-     "LinuxCNC 只展开它启动的 INI（{0}）中的 #INCLUDE：被包含的文件里的这一行只是注释，所指的文件不会被读取。"
-     "LinuxCNC expands #INCLUDE only in the INI it starts ({0}): in an included file this line is a comment, "
-     "and the file it names is not read."},
 }};
 static_assert(isSentenceTable(kMachineFileTexts),
               "one sentence per machine file text, in the order of the kinds");

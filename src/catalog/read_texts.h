@@ -2,6 +2,7 @@
 #pragma once
 
 #include "catalog/catalog.h"
+#include "ini/ini_file.h"
 #include "read/hal_reader.h"
 
 #include <array>
@@ -38,6 +39,30 @@ constexpr const Sentence<HalFileRefusal>& sentenceOf(HalFileRefusal refusal) {
 
 // Chinese, then English: why the file was refused, one sentence.
 constexpr std::string_view refusalReason(HalFileRefusal refusal) {
+    return textOf(refusal);
+}
+
+// Why the INI reader refused a file, one sentence each.
+inline constexpr std::array<Sentence<IniRefusal>, 4> kIniRefusalTexts{{
+    {IniRefusal::Empty, 0, "INI 文件是空的。The INI file is empty."},
+    {IniRefusal::TooLarge, 0,
+     "INI 文件大于 1 MiB，不是 LinuxCNC 的配置文件。The INI file is larger than 1 MiB, so it is no "
+     "LinuxCNC configuration."},
+    {IniRefusal::NulByte, 0,
+     "INI 文件含有 NUL 字节，不是文本文件。The INI file holds a NUL byte, so it is no text file."},
+    {IniRefusal::Utf16, 0,
+     "INI 文件是 UTF-16 编码，LinuxCNC 在其中找不到任何键：请另存为 UTF-8。The INI file is in UTF-16, "
+     "in which LinuxCNC finds no key: save it as UTF-8."},
+}};
+static_assert(isSentenceTable(kIniRefusalTexts),
+              "one sentence per INI refusal, in the order of the refusals");
+
+constexpr const Sentence<IniRefusal>& sentenceOf(IniRefusal refusal) {
+    return rowOf(kIniRefusalTexts, refusal);
+}
+
+// Chinese, then English: why the INI was refused, one sentence.
+constexpr std::string_view iniRefusalReason(IniRefusal refusal) {
     return textOf(refusal);
 }
 

@@ -5,6 +5,7 @@
 #include "settings/machine_settings.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace halconf {
@@ -89,6 +90,73 @@ static_assert(isSentenceTable(kSettingsTexts),
 
 constexpr const Sentence<SettingsText>& sentenceOf(SettingsText text) {
     return rowOf(kSettingsTexts, text);
+}
+
+// What stops the INI, one sentence per kind, Chinese then English.
+inline constexpr std::array<Sentence<SettingsIssueKind>, 18> kSettingsIssueTexts{{
+    {SettingsIssueKind::EmptyNumber, 0, "此项为空：请填写数字。This field is empty: write a number！"},
+    {SettingsIssueKind::EmptyWholeNumber, 0,
+     "此项为空：请填写整数。This field is empty: write a whole number！"},
+    {SettingsIssueKind::NotANumber, 1,
+     "“{0}”不是数字：请用半角数字和小数点书写（如 5 或 2.5）。"
+     "\"{0}\" is no number: write it in ASCII digits with a decimal point (such as 5 or 2.5)！"},
+    {SettingsIssueKind::NotWhole, 0, "请填写整数。Write a whole number！"},
+    {SettingsIssueKind::Negative, 0,
+     "不能为负数：请填写 0 或更大的数。It cannot be negative: write 0 or more！"},
+    {SettingsIssueKind::NotPositive, 0,
+     "必须大于 0：请填写一个正数。It must be above 0: write a positive number！"},
+    {SettingsIssueKind::AxisCountNotChosen, 0,
+     "表单的机床轴数不是 2 到 6：请先在主窗口选择轴数。"
+     "The form's axis count is none of 2 to 6: pick the axis count in the main window first！"},
+    {SettingsIssueKind::JitterNotRead, 0,
+     "表单的周期抖动读不出：请写延迟测试的 Max Jitter（如 12000 或 12us），或留空（BASE_PERIOD = 25000）。"
+     "The form's period jitter cannot be read: write the latency test's Max Jitter (such as 12000 "
+     "or 12us), or leave it blank (BASE_PERIOD = 25000)！"},
+    {SettingsIssueKind::JitterTooLong, 0,
+     "表单的周期抖动太大，没有小于 SERVO_PERIOD 的 BASE_PERIOD：请在实时内核上重新测量。"
+     "The form's period jitter is too long for any BASE_PERIOD below SERVO_PERIOD: measure it "
+     "again on a real-time kernel！"},
+    {SettingsIssueKind::MachineNameHasBlank, 0,
+     "设备名称含有空格或制表符，LinuxCNC 的 [HAL]HALFILE 只取第一个词，找不到 HAL 文件：请改用不含空格的名称。"
+     "The machine name holds a blank, and LinuxCNC's [HAL]HALFILE takes its first word only, "
+     "so it would not find the HAL file: choose a name without blanks！"},
+    {SettingsIssueKind::ScaleZero, 0,
+     "SCALE 不能为 0：请填写每单位的步数，或清空此项按机械参数计算。"
+     "SCALE cannot be 0: write the steps per unit, or empty the field to take it from "
+     "the mechanics！"},
+    {SettingsIssueKind::MaxNotAboveMin, 1,
+     "最大行程必须大于最小行程：请写一个大于 {0} 的数。"
+     "The maximum travel must be above the minimum: write a number above {0}！"},
+    {SettingsIssueKind::HomeOutsideTravel, 2,
+     "回零位置必须在行程之内：请写 {0} 到 {1} 之间的数。"
+     "The home position must lie within the travel: write a number from {0} to {1}！"},
+    {SettingsIssueKind::SearchAboveMax, 1,
+     "寻找开关的速度不能超过最大速度：请写不大于 {0} 的数。"
+     "The search velocity cannot exceed the maximum velocity: write at most {0}！"},
+    {SettingsIssueKind::LatchAboveSearch, 1,
+     "回退速度不能超过寻找速度：请写不大于 {0} 的数。"
+     "The latch velocity cannot exceed the search velocity: write at most {0}！"},
+    {SettingsIssueKind::StepRateTooHigh, 4,
+     "需要每秒 {0} 步，超过 BASE_PERIOD = {1} 时最高步频的 95 %：请写不大于 {2} {3}/s 的速度。"
+     "It needs {0} steps per second, over 95 % of the top rate at BASE_PERIOD = {1}: write at most {2} {3}/s！"},
+    {SettingsIssueKind::HomeSequenceGap, 1,
+     "回零顺序缺少 {0}，“全部回零”到那里就结束，这个轴不回零：请从 0 起连续编号。"
+     "The home sequence lacks {0}, where home all ends, so this axis is not homed: number the sequence from 0 "
+     "without a gap！"},
+    {SettingsIssueKind::SpindleTopSpeedWrong, 0,
+     "主轴最高转速必须是大于 0 的数字（每分钟转数）：如 1000。"
+     "The spindle's top speed must be a number above 0 (rpm): such as 1000！"},
+}};
+static_assert(isSentenceTable(kSettingsIssueTexts),
+              "one sentence per settings issue, in the order of the kinds");
+
+constexpr const Sentence<SettingsIssueKind>& sentenceOf(SettingsIssueKind kind) {
+    return rowOf(kSettingsIssueTexts, kind);
+}
+
+// What an issue says: its kind's words with its values.
+inline std::string say(const SettingsIssue& issue) {
+    return sayValues(textOf(issue.kind), issue.values);
 }
 
 inline constexpr std::string_view kSettingsWindowCaption = textOf(SettingsText::WindowCaption);

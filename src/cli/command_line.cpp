@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "cli/command_line.h"
 
+#include "catalog/command_line_texts.h"
 #include <QByteArray>
+
 #include <QtGlobal>
 
 #include <array>
+#include <string>
+#include <string_view>
 
 #if defined(Q_OS_LINUX)
 #include <dlfcn.h>
@@ -18,23 +22,7 @@
 
 namespace halconf {
 
-const std::string_view kCommandLineUsage =
-    "用法 Usage:\n"
-    "  rpi5-halconf [FILE]             打开窗口，可打开一个导出的 HAL 文件或 INI 文件"
-    " open the window, with an exported HAL file or an INI\n"
-    "  rpi5-halconf --check FILE...    检查 LinuxCNC 将读取的 HAL 文件和 INI 文件，不打开窗口"
-    " check HAL files and INIs as LinuxCNC will read them, without a window\n"
-    "  rpi5-halconf --help | --version\n"
-    "--check 对每个问题打印一行 prints one line a finding:\n"
-    "  FILE:LINE: error: …    LinuxCNC 拒绝加载或启动 LinuxCNC refuses to load or start\n"
-    "  FILE:LINE: warning: …  能启动但机床会出错或某项不起作用 it starts, but the machine misbehaves or"
-    " something does nothing\n"
-    "  FILE:LINE: note: …     没有检查的部分（例如没有引脚表的组件、haltcl 文件），从这里起接受检查找不到的名字"
-    " what the check does not follow (a component without a pin table, a haltcl file); from there it"
-    " accepts the names it cannot find\n"
-    "  INI 的 HALFILE 按启动器的顺序一起检查 An INI's HALFILEs are checked in the launcher's order, as one HAL.\n"
-    "退出码 Exit status: 0 没有错误 no error, 1 有错误 an error, 2 用法错误或文件无法读取"
-    " a usage error or a file that cannot be read.\n";
+const std::string_view kCommandLineUsage = textOf(CommandLineText::Usage);
 
 namespace {
 
@@ -86,9 +74,8 @@ const ToolkitOption* toolkitOption(const QString& argument, bool& valueInline) {
     return nullptr;
 }
 
-QString sentence(const char* who, const char* chinese, const char* english, const QString& argument) {
-    return QStringLiteral("%1：%2 “%4”。%3 \"%4\".")
-        .arg(QString::fromUtf8(who), QString::fromUtf8(chinese), QString::fromUtf8(english), argument);
+QString sentence(CommandLineText text, std::string_view who, const QString& argument) {
+    return QString::fromStdString(say(text, {who, argument.toStdString()}));
 }
 
 CommandLine usageError(QString error) {
@@ -143,20 +130,18 @@ CommandLine readCommandLine(const QStringList& arguments) {
     if (check) {
         // With --check every other word is a file; an option here is a mistyped one, not a file name.
         if (unknown)
-            return usageError(sentence("rpi5-halconf --check", "未知选项", "Unknown option", *unknown));
+            return usageError(sentence(CommandLineText::UnknownOption, "rpi5-halconf --check", *unknown));
         if (files.isEmpty())
-            return usageError(
-                QString::fromUtf8("rpi5-halconf --check：请指定要检查的文件。Name the files to check."));
+            return usageError(QString::fromStdString(std::string(textOf(CommandLineText::NoFilesToCheck))));
         line.kind = CommandLine::Kind::Check;
         line.files = files;
         return line;
     }
     // An error names no file: nothing opens, whatever came before it.
     if (unknown)
-        return usageError(sentence("rpi5-halconf", "未知选项", "Unknown option", *unknown));
+        return usageError(sentence(CommandLineText::UnknownOption, "rpi5-halconf", *unknown));
     if (files.size() > 1)
-        return usageError(sentence("rpi5-halconf", "只能打开一个文件，多余的参数",
-                                   "Only one file can be opened, not also", files.at(1)));
+        return usageError(sentence(CommandLineText::MoreThanOneFile, "rpi5-halconf", files.at(1)));
     if (!files.isEmpty())
         line.file = files.constFirst();
     return line;
@@ -238,14 +223,8 @@ std::optional<QString> missingDisplay(const CommandLine& line) {
     if (shown && !(x11Only && !x11ServerAnswers(line.display)))
         return std::nullopt;
     if (shown)
-        return QString::fromUtf8(
-            "rpi5-halconf：连不上 DISPLAY 指定的 X 显示服务器，无法打开窗口；在 SSH 中，rpi5-halconf --check FILE... "
-            "不用窗口检查文件。The X server that DISPLAY names does not answer, so the window cannot open; over SSH, "
-            "rpi5-halconf --check FILE... checks files without a window.");
-    return QString::fromUtf8(
-        "rpi5-halconf：没有可以打开窗口的显示（没有设置 DISPLAY 或 WAYLAND_DISPLAY）；在 SSH 中，"
-        "rpi5-halconf --check FILE... 不用窗口检查文件。No display to open the window on (neither DISPLAY nor "
-        "WAYLAND_DISPLAY is set); over SSH, rpi5-halconf --check FILE... checks files without a window.");
+        return QString::fromStdString(std::string(textOf(CommandLineText::XServerSilent)));
+    return QString::fromStdString(std::string(textOf(CommandLineText::NoDisplay)));
 #else
     (void)line;
     return std::nullopt;

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "files/launcher.h"
 
-#include "catalog/machine_files_texts.h"
-
+#include "catalog/launcher_texts.h"
 #include "files/hal_file.h"
 #include "ini/ini_file.h"
 
@@ -193,7 +192,7 @@ ExpandedIni expandIncludes(const QString& iniPath, const QByteArray& bytes, File
             rest.remove_suffix(1);
         if (rest.empty()) {
             expanded.findings.push_back(
-                {iniPath, includeFinding(number, say(MachineFileText::IncludeWithoutName))});
+                {iniPath, includeFinding(number, std::string(textOf(LauncherText::IncludeWithoutName)))});
             return;
         }
         QString name = shellExpanded(rest);
@@ -203,7 +202,7 @@ ExpandedIni expandIncludes(const QString& iniPath, const QByteArray& bytes, File
         if (included == nullptr || QFileInfo(path).isDir()) {
             const std::string shown = std::string(rest);
             expanded.findings.push_back(
-                {iniPath, includeFinding(number, say(MachineFileText::IncludeUnreadable, {shown}))});
+                {iniPath, includeFinding(number, say(LauncherText::IncludeUnreadable, {shown}))});
             return;
         }
         const std::size_t file = expanded.files.size();
@@ -215,7 +214,7 @@ ExpandedIni expandIncludes(const QString& iniPath, const QByteArray& bytes, File
                 word.remove_prefix(1);
             if (word.starts_with("#INCLUDE"))
                 expanded.findings.push_back(
-                    {path, includeFinding(innerNumber, say(MachineFileText::IncludeNested, {iniName}))});
+                    {path, includeFinding(innerNumber, say(LauncherText::IncludeInIncludedFile, {iniName}))});
             expanded.text += innerLine;
             expanded.origins.push_back({file, innerNumber});
         });

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "formcheck/base_period.h"
 
+#include "machine/time_units.h"
 #include "text/text_utils.h"
 
 #include <algorithm>
@@ -11,23 +12,6 @@
 namespace halconf {
 
 namespace {
-
-struct Unit {
-    std::string_view name; // letters in lower case
-    int decimalDigits;     // 10^decimalDigits ns in one unit
-};
-
-constexpr std::array<Unit, 9> kUnits{{
-    {"", 0},
-    {"ns", 0},
-    {"纳秒", 0},
-    {"us", 3},
-    {"\u00B5s", 3}, // micro sign
-    {"\u03BCs", 3}, // Greek small letter mu
-    {"微秒", 3},
-    {"ms", 6},
-    {"毫秒", 6},
-}};
 
 // More digits before the point than any time below 10^18 ns has in the largest unit.
 constexpr std::size_t kMostWholeDigits = 12;
@@ -68,8 +52,8 @@ std::optional<std::uint64_t> readJitterNanoseconds(std::string_view text) {
         at += n;
     const std::string unit = lowerAscii(text.substr(at));
     const auto known =
-        std::find_if(kUnits.begin(), kUnits.end(), [&](const Unit& u) { return u.name == unit; });
-    if (known == kUnits.end())
+        std::find_if(kTimeUnits.begin(), kTimeUnits.end(), [&](const TimeUnit& u) { return u.name == unit; });
+    if (known == kTimeUnits.end())
         return std::nullopt;
 
     // Whole nanoseconds, exactly: the whole part, then as many fraction digits as the unit has

@@ -59,12 +59,12 @@ constexpr std::uint64_t longestJitterBelowServoPeriod() {
 inline constexpr std::uint64_t kLongestJitterNs = detail::longestJitterBelowServoPeriod();
 
 // A jitter as latency-test reports it, in whole nanoseconds (a fraction rounds up): a number in
-// decimal with an optional fraction ("12000", "12.5"), then optionally blanks and a unit, "ns" or
-// "纳秒" for nanoseconds, "us", "µs" (micro sign), "μs" (Greek mu) or "微秒" for microseconds,
-// "ms" or "毫秒" for milliseconds, in any letter case. Full-width digits and point count as their
-// ASCII forms, and blanks (spaces, tabs, the ideographic space) at both ends are ignored. Anything
-// else, a sign, an exponent, a thousands separator or another unit, gives nothing. A number of
-// more than twelve digits before its point reads as the largest number: a time, and far too long.
+// decimal with an optional fraction ("12000", "12.5"), then optionally blanks and a unit of
+// machine/time_units.h: "ns" for nanoseconds, "us", "µs" (micro sign) or "μs" (Greek mu) for
+// microseconds, "ms" for milliseconds, or the Chinese word of each, in any letter case. Full-width digits and
+// point count as their ASCII forms, and blanks (spaces, tabs, the ideographic space) at both ends are
+// ignored. Anything else, a sign, an exponent, a thousands separator or another unit, gives nothing. A number
+// of more than twelve digits before its point reads as the largest number: a time, and far too long.
 std::optional<std::uint64_t> readJitterNanoseconds(std::string_view text);
 
 // Whether the text holds nothing but those blanks: no jitter was typed.

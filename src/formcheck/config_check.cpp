@@ -231,14 +231,10 @@ void checkHomeIgnoreLimits(const Group& inputs, std::optional<std::size_t> joint
         std::vector<RowRef> rows = rowsOf(inputs, function);
         if (rows.empty())
             return;
-        std::string chinese;
-        std::string english;
-        for (std::size_t j = first; j < last; ++j) {
-            const std::string section = "[JOINT_" + std::string(kAxisTable[j].joint) + "]";
-            chinese += (j > first ? "、" : "") + section;
-            english += (j > first ? ", " : "") + section;
-        }
-        findings.push_back(makeFinding(kind, std::move(rows), chinese, english));
+        std::vector<std::string> sections;
+        for (std::size_t j = first; j < last; ++j)
+            sections.push_back("[JOINT_" + std::string(kAxisTable[j].joint) + "]");
+        findings.push_back(makeFinding(kind, std::move(rows), std::move(sections)));
     };
     for (std::size_t j = 0; j < *joints; ++j)
         note(FindingKind::HomeIgnoreLimits, kAxisTable[j].homeAndLimits, j, j + 1);

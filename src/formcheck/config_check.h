@@ -2,7 +2,7 @@
 #pragma once
 
 #include "formcheck/finding.h"
-#include "formcheck/finding_text.h"
+#include "formcheck/finding_kinds.h"
 #include "machine/machine_config.h"
 
 #include <functional>

@@ -52,7 +52,9 @@ struct Finding {
     FindingSeverity severity;
     FindingField field;
     std::vector<RowRef> rows; // empty for a finding about the whole machine (axis count, jitter)
-    std::string text;         // Chinese, then English, saying what to do
+    // What the words say of this case (a line name, a pin, a time), in the order of the kind's
+    // slots; for a note on INI sections, the sections. The catalog words it (say(finding)).
+    std::vector<std::string> values;
 };
 
 } // namespace halconf

@@ -8,7 +8,7 @@ namespace halconf {
 
 std::optional<GenerateRefusal> HalGenerator::generate(const MachineConfig& config, HalBuffer& buffer) {
     if (trimBlanks(config.axisCount).empty())
-        return GenerateRefusal{kAxisCountEmptyMessage};
+        return GenerateRefusal{GenerateRefusalKind::AxisCountEmpty};
     GpioPinLists lists = writeText(config, buffer);
     // The lists of the last successful Generate are kept; only Generate sets them.
     outputPinList = std::move(lists.outputs);

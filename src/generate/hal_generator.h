@@ -20,12 +20,11 @@ struct GpioPinLists {
     std::string inputs;
 };
 
-inline constexpr std::string_view kAxisCountEmptyMessage =
-    "机床轴数不能为空The number of machine axes cannot be empty！";
+// Why Generate wrote nothing: the form has no axis count. The caller words it (the catalog).
+enum class GenerateRefusalKind { AxisCountEmpty };
 
-// Why Generate wrote nothing; the caller shows `message`.
 struct GenerateRefusal {
-    std::string_view message;
+    GenerateRefusalKind kind;
 };
 
 // Turns a MachineConfig into the text of a LinuxCNC HAL file for a Pi 5 with hal_gpio.

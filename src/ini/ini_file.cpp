@@ -129,22 +129,6 @@ LineReading readLine(std::string_view line) {
 
 } // namespace
 
-std::string_view iniRefusalReason(IniRefusal refusal) {
-    switch (refusal) {
-    case IniRefusal::Empty:
-        return "INI 文件是空的。The INI file is empty.";
-    case IniRefusal::TooLarge:
-        return "INI 文件大于 1 MiB，不是 LinuxCNC 的配置文件。The INI file is larger than 1 MiB, so it is no "
-               "LinuxCNC configuration.";
-    case IniRefusal::NulByte:
-        return "INI 文件含有 NUL 字节，不是文本文件。The INI file holds a NUL byte, so it is no text file.";
-    case IniRefusal::Utf16:
-        return "INI 文件是 UTF-16 编码，LinuxCNC 在其中找不到任何键：请另存为 UTF-8。The INI file is in UTF-16, "
-               "in which LinuxCNC finds no key: save it as UTF-8.";
-    }
-    return {};
-}
-
 int IniFile::sectionLine(std::string_view name) const {
     const auto start = m_starts.find(name);
     if (start == m_starts.end())

@@ -43,15 +43,13 @@ namespace halconf {
 
 inline constexpr std::size_t kLargestIniFile = 1024 * 1024; // bytes; a larger file is refused
 
+// Why the reader refused an INI; the catalog words it (iniRefusalReason).
 enum class IniRefusal {
     Empty,
     TooLarge,
     NulByte, // a NUL byte: no text file LinuxCNC reads whole
     Utf16    // a UTF-16 byte-order mark (FF FE or FE FF): LinuxCNC finds no key in it
 };
-
-// Chinese, then English: why the file was refused, one sentence.
-std::string_view iniRefusalReason(IniRefusal refusal);
 
 // One key line (possibly continued) of the file.
 struct IniEntry {

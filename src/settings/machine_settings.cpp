@@ -60,10 +60,6 @@ std::optional<double> timingOf(std::string_view text, std::size_t joint, std::st
     return found;
 }
 
-std::string joined(std::string_view chinese, std::string_view english) {
-    return std::string(chinese) + std::string(english);
-}
-
 // The unit of an axis's lengths, for the messages.
 std::string_view unitName(const AxisOfForm& axis, bool inch) {
     return axis.rotary ? "°" : inch ? "in" : "mm";
@@ -104,36 +100,27 @@ class Issues {
 public:
     explicit Issues(std::vector<SettingsIssue>& issues) : m_issues(issues) {}
 
-    void add(std::size_t axis, std::optional<AxisField> field, std::string text, bool spindle = false) {
-        m_issues.push_back({axis, field, spindle, std::move(text)});
+    void add(std::size_t axis, std::optional<AxisField> field, SettingsIssueKind kind,
+             std::vector<std::string> values = {}, bool spindle = false) {
+        m_issues.push_back({axis, field, spindle, kind, std::move(values)});
     }
 
     // The field's number, or an issue for an empty, non-numeric, zero, negative or broken one.
     std::optional<double> number(std::size_t axis, AxisField field, std::string_view text) {
         const FieldRule rule = ruleOf(field);
         const std::optional<double> value = readSettingsNumber(text);
-        const std::string_view what = rule.whole ? "整数 a whole number" : "数字 a number";
         if (value && (!rule.whole || *value == std::floor(*value)) &&
             (!rule.positive || *value > 0 || (rule.zeroOk && *value == 0)))
             return value;
         if (text.find_first_not_of(" \t") == std::string_view::npos)
             add(axis, field,
-                joined("此项为空：请填写" + std::string(what.substr(0, what.find(' '))) + "。",
-                       "This field is empty: write " + std::string(what.substr(what.find(' ') + 1)) + "！"));
+                rule.whole ? SettingsIssueKind::EmptyWholeNumber : SettingsIssueKind::EmptyNumber);
         else if (!value)
-            add(axis, field,
-                joined(
-                    "“" + std::string(text) + "”不是数字：请用半角数字和小数点书写（如 5 或 2.5）。",
-                    "\"" + std::string(text) +
-                        "\" is no number: write it in ASCII digits with a decimal point (such as 5 or 2.5)！"));
+            add(axis, field, SettingsIssueKind::NotANumber, {std::string(text)});
         else if (rule.whole && *value != std::floor(*value))
-            add(axis, field, joined("请填写整数。", "Write a whole number！"));
+            add(axis, field, SettingsIssueKind::NotWhole);
         else
-            add(axis, field,
-                rule.zeroOk
-                    ? joined("不能为负数：请填写 0 或更大的数。", "It cannot be negative: write 0 or more！")
-                    : joined("必须大于 0：请填写一个正数。",
-                             "It must be above 0: write a positive number！"));
+            add(axis, field, rule.zeroOk ? SettingsIssueKind::Negative : SettingsIssueKind::NotPositive);
         return std::nullopt;
     }
 
@@ -154,13 +141,8 @@ void homeSequenceGaps(const MachineSettings& settings, const MachineOfForm& form
         if (n <= 0)
             continue;
         if (std::find(numbers.begin(), numbers.end(), n - 1) == numbers.end())
-            issues.add(
-                j, AxisField::HomeSequence,
-                joined("回零顺序缺少 " + std::to_string(n - 1) +
-                           "，“全部回零”到那里就结束，这个轴不回零：请从 0 起连续编号。",
-                       "The home sequence lacks " + std::to_string(n - 1) +
-                           ", where home all ends, so this axis is not homed: number the sequence from 0 "
-                           "without a gap！"));
+            issues.add(j, AxisField::HomeSequence, SettingsIssueKind::HomeSequenceGap,
+                       {std::to_string(n - 1)});
     }
 }
 
@@ -335,31 +317,13 @@ std::vector<SettingsIssue> checkSettings(const MachineSettings& settings, const 
     Issues issues(found);
     constexpr std::size_t kMachine = kSettingsAxisCount;
     if (form.axes == 0)
-        issues.add(
-            kMachine, std::nullopt,
-            joined(
-                "表单的机床轴数不是 2 到 6：请先在主窗口选择轴数。",
-                "The form's axis count is none of 2 to 6: pick the axis count in the main window first！"));
+        issues.add(kMachine, std::nullopt, SettingsIssueKind::AxisCountNotChosen);
     if (form.jitter == JitterState::NotRead)
-        issues.add(
-            kMachine, std::nullopt,
-            joined(
-                "表单的周期抖动读不出：请写延迟测试的 Max Jitter（如 12000 或 12us），或留空（BASE_PERIOD = 25000）。",
-                "The form's period jitter cannot be read: write the latency test's Max Jitter (such as 12000 "
-                "or 12us), or leave it blank (BASE_PERIOD = 25000)！"));
+        issues.add(kMachine, std::nullopt, SettingsIssueKind::JitterNotRead);
     if (form.jitter == JitterState::TooLong)
-        issues.add(
-            kMachine, std::nullopt,
-            joined("表单的周期抖动太大，没有小于 SERVO_PERIOD 的 BASE_PERIOD：请在实时内核上重新测量。",
-                   "The form's period jitter is too long for any BASE_PERIOD below SERVO_PERIOD: measure it "
-                   "again on a real-time kernel！"));
+        issues.add(kMachine, std::nullopt, SettingsIssueKind::JitterTooLong);
     if (form.machineName.find_first_of(" \t") != std::string::npos)
-        issues.add(
-            kMachine, std::nullopt,
-            joined(
-                "设备名称含有空格或制表符，LinuxCNC 的 [HAL]HALFILE 只取第一个词，找不到 HAL 文件：请改用不含空格的名称。",
-                "The machine name holds a blank, and LinuxCNC's [HAL]HALFILE takes its first word only, "
-                "so it would not find the HAL file: choose a name without blanks！"));
+        issues.add(kMachine, std::nullopt, SettingsIssueKind::MachineNameHasBlank);
     for (std::size_t j = 0; j < form.axisFacts.size() && j < kSettingsAxisCount; ++j) {
         const AxisSettings& axis = settings.axes[j];
         const AxisOfForm& facts = form.axisFacts[j];
@@ -373,11 +337,7 @@ std::vector<SettingsIssue> checkSettings(const MachineSettings& settings, const 
                 continue;
             values[f] = issues.number(j, field, axis[field]);
             if (field == AxisField::Scale && values[f] && *values[f] == 0) {
-                issues.add(
-                    j, field,
-                    joined("SCALE 不能为 0：请填写每单位的步数，或清空此项按机械参数计算。",
-                           "SCALE cannot be 0: write the steps per unit, or empty the field to take it from "
-                           "the mechanics！"));
+                issues.add(j, field, SettingsIssueKind::ScaleZero);
                 values[f].reset();
             }
         }
@@ -385,53 +345,31 @@ std::vector<SettingsIssue> checkSettings(const MachineSettings& settings, const 
         const std::string unit(unitName(facts, form.inch));
         if (value(AxisField::MinLimit) && value(AxisField::MaxLimit) &&
             !(*value(AxisField::MinLimit) < *value(AxisField::MaxLimit)))
-            issues.add(j, AxisField::MaxLimit,
-                       joined("最大行程必须大于最小行程：请写一个大于 " +
-                                  settingsNumberText(*value(AxisField::MinLimit)) + " 的数。",
-                              "The maximum travel must be above the minimum: write a number above " +
-                                  settingsNumberText(*value(AxisField::MinLimit)) + "！"));
+            issues.add(j, AxisField::MaxLimit, SettingsIssueKind::MaxNotAboveMin,
+                       {settingsNumberText(*value(AxisField::MinLimit))});
         else if (value(AxisField::MinLimit) && value(AxisField::MaxLimit) && value(AxisField::HomePosition) &&
                  (*value(AxisField::HomePosition) < *value(AxisField::MinLimit) ||
                   *value(AxisField::HomePosition) > *value(AxisField::MaxLimit)))
-            issues.add(j, AxisField::HomePosition,
-                       joined("回零位置必须在行程之内：请写 " +
-                                  settingsNumberText(*value(AxisField::MinLimit)) + " 到 " +
-                                  settingsNumberText(*value(AxisField::MaxLimit)) + " 之间的数。",
-                              "The home position must lie within the travel: write a number from " +
-                                  settingsNumberText(*value(AxisField::MinLimit)) + " to " +
-                                  settingsNumberText(*value(AxisField::MaxLimit)) + "！"));
+            issues.add(j, AxisField::HomePosition, SettingsIssueKind::HomeOutsideTravel,
+                       {settingsNumberText(*value(AxisField::MinLimit)),
+                        settingsNumberText(*value(AxisField::MaxLimit))});
         // A homing velocity above the one it follows.
-        const auto atMost = [&](AxisField field, AxisField limit, std::string_view chinese,
-                                std::string_view english) {
+        const auto atMost = [&](AxisField field, AxisField limit, SettingsIssueKind kind) {
             if (homesOnItsSwitch(facts) && value(field) && value(limit) && *value(field) > *value(limit))
-                issues.add(j, field,
-                           joined(std::string(chinese) + settingsNumberText(*value(limit)) + " 的数。",
-                                  std::string(english) + settingsNumberText(*value(limit)) + "！"));
+                issues.add(j, field, kind, {settingsNumberText(*value(limit))});
         };
-        atMost(AxisField::SearchVelocity, AxisField::MaxVelocity,
-               "寻找开关的速度不能超过最大速度：请写不大于 ",
-               "The search velocity cannot exceed the maximum velocity: write at most ");
-        atMost(AxisField::LatchVelocity, AxisField::SearchVelocity, "回退速度不能超过寻找速度：请写不大于 ",
-               "The latch velocity cannot exceed the search velocity: write at most ");
+        atMost(AxisField::SearchVelocity, AxisField::MaxVelocity, SettingsIssueKind::SearchAboveMax);
+        atMost(AxisField::LatchVelocity, AxisField::SearchVelocity, SettingsIssueKind::LatchAboveSearch);
         if (const std::optional<StepRate> rate = stepRateOf(axis, facts, form); rate && !rate->fits)
-            issues.add(j, AxisField::MaxVelocity,
-                       joined("需要每秒 " + std::to_string(static_cast<long long>(std::round(rate->needed))) +
-                                  " 步，超过 BASE_PERIOD = " + std::to_string(form.basePeriodNs) +
-                                  " 时最高步频的 95 %：请写不大于 " +
-                                  settingsNumberText(rate->fittingVelocity) + " " + unit + "/s 的速度。",
-                              "It needs " + std::to_string(static_cast<long long>(std::round(rate->needed))) +
-                                  " steps per second, over 95 % of the top rate at BASE_PERIOD = " +
-                                  std::to_string(form.basePeriodNs) + ": write at most " +
-                                  settingsNumberText(rate->fittingVelocity) + " " + unit + "/s！"));
+            issues.add(j, AxisField::MaxVelocity, SettingsIssueKind::StepRateTooHigh,
+                       {std::to_string(static_cast<long long>(std::round(rate->needed))),
+                        std::to_string(form.basePeriodNs), settingsNumberText(rate->fittingVelocity), unit});
     }
     homeSequenceGaps(settings, form, issues);
     if (form.spindlePwm) {
         const std::optional<double> top = readSettingsNumber(settings.spindleTopSpeed);
         if (!top || !(*top > 0))
-            issues.add(kMachine, std::nullopt,
-                       joined("主轴最高转速必须是大于 0 的数字（每分钟转数）：如 1000。",
-                              "The spindle's top speed must be a number above 0 (rpm): such as 1000！"),
-                       true);
+            issues.add(kMachine, std::nullopt, SettingsIssueKind::SpindleTopSpeedWrong, {}, true);
     }
     return found;
 }

@@ -139,12 +139,35 @@ struct StepRate {
 std::optional<StepRate> stepRateOf(const AxisSettings& axis, const AxisOfForm& axisForm,
                                    const MachineOfForm& form);
 
-// One field that stops the INI: where it is and what to write, Chinese then English.
+// What stops the INI at one field; the catalog words each kind (what to write).
+enum class SettingsIssueKind {
+    EmptyNumber,          // a field for a number is empty
+    EmptyWholeNumber,     // a field for a whole number is empty
+    NotANumber,           // {0} the field's text
+    NotWhole,             // a fraction where a whole number goes
+    Negative,             // below 0 where 0 is fine
+    NotPositive,          // 0 or below where only a positive number goes
+    AxisCountNotChosen,   // the form's axis count is no choice
+    JitterNotRead,        // the form's jitter is no time
+    JitterTooLong,        // no BASE_PERIOD below SERVO_PERIOD fits the form's jitter
+    MachineNameHasBlank,  // HALFILE would take the first word only
+    ScaleZero,            // a typed SCALE of 0
+    MaxNotAboveMin,       // {0} the minimum travel
+    HomeOutsideTravel,    // {0} the minimum travel, {1} the maximum
+    SearchAboveMax,       // {0} the maximum velocity
+    LatchAboveSearch,     // {0} the search velocity
+    StepRateTooHigh,      // {0} steps per second, {1} BASE_PERIOD, {2} the velocity that fits, {3} the unit
+    HomeSequenceGap,      // {0} the number the sequence lacks
+    SpindleTopSpeedWrong, // the spindle's top speed is no number above 0
+};
+
+// One field that stops the INI: where it is, what is wrong and its values.
 struct SettingsIssue {
     std::size_t axis = 0;           // index into the axes; kSettingsAxisCount for the machine's own fields
     std::optional<AxisField> field; // nothing: the spindle's top speed, or the form itself
     bool spindle = false;           // the spindle's top speed
-    std::string text;
+    SettingsIssueKind kind = SettingsIssueKind::EmptyNumber;
+    std::vector<std::string> values; // in the order of the kind's slots
 };
 
 // Every issue of the axes of the form's count and of the spindle where the form has a PWM

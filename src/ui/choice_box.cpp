@@ -47,7 +47,8 @@ private:
 // A closed field's text that does not fit is drawn a little smaller and narrower, the largest
 // size first, each size at full width and then narrower, down to the smallest size the window's
 // captions take; below that a text is cut and shown whole in the tooltip. This is what lets
-// "MPG-100X" fit the 72-pixel input list beside "MPG-10X", and "驱动器使能" show its last character.
+// "MPG-100X" fit the 72-pixel input list beside "MPG-10X", and the five-character drive-enable label show
+// its last character.
 constexpr int kSmallestTextPixelSize = 9;
 constexpr std::array<int, 3> kTextStretches{QFont::Unstretched, 90, 80};
 constexpr int kNarrowestTextStretch = 75;

@@ -22,7 +22,7 @@ namespace halconf {
 // The wheel over a list that does not have the focus scrolls past it and changes nothing, and
 // the wheel never gives a list the focus: a pointer crossing the form must not pick a pin.
 // The open list is as wide as its widest entry, however narrow the closed field is. A closed
-// field too narrow for its text shows the text's start ("驱动器使能", not "动器使能"): after a pick,
+// field too narrow for its text shows the text's start, not its end: after a pick,
 // when the text is set from outside, and once the field loses the focus.
 //
 // The closed field's text is drawn a little smaller where that makes all of it fit, so that
@@ -35,7 +35,7 @@ public:
 
     void showPopup() override;
 
-    // Shows each entry's English name beside it in the open list ("X轴原点  Home X"), for the
+    // Shows each entry's English name beside it in the open list (the X home label, then "Home X"), for the
     // entries that `labels` names; the closed field and the value stay the label alone.
     void showEnglishNames(std::span<const FunctionLabel> labels);
     // The text a row of the open list shows for entry `index`.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/machine_form.h"
 
+#include "catalog/finding_texts.h"
+#include "catalog/window_texts.h"
 #include "machine/choice_lists.h"
 #include "machine/header_pin_map.h"
 #include "ui/choice_box.h"
@@ -24,26 +26,26 @@ namespace halconf {
 
 namespace {
 
-constexpr std::string_view kBasicGroupCaption = "基本信息 Basic information";
-constexpr std::string_view kMachineNameLabel = "设备名称：";
-constexpr std::string_view kMachineNameEnglishLabel = "Machine Name";
-constexpr std::string_view kAxisCountLabel = "轴数配置：";
-constexpr std::string_view kAxisCountEnglishLabel = "Axis configuration";
-constexpr std::string_view kUnitLabel = "设备单位：";
-constexpr std::string_view kPeriodJitterLabel = "周期抖动：";
+constexpr std::string_view kBasicGroupCaption = textOf(WindowText::BasicGroupCaption);
+constexpr std::string_view kMachineNameLabel = textOf(WindowText::MachineNameLabel);
+constexpr std::string_view kMachineNameEnglishLabel = textOf(WindowText::MachineNameEnglishLabel);
+constexpr std::string_view kAxisCountLabel = textOf(WindowText::AxisCountLabel);
+constexpr std::string_view kAxisCountEnglishLabel = textOf(WindowText::AxisCountEnglishLabel);
+constexpr std::string_view kUnitLabel = textOf(WindowText::UnitLabel);
+constexpr std::string_view kPeriodJitterLabel = textOf(WindowText::PeriodJitterLabel);
 
 // The runs of spaces put Pin, GPIO and Invert above the columns of the rows.
-constexpr std::string_view kOutputGroupCaption = "输出名称Outputs   Pin       GPIO     Invert";
-constexpr std::string_view kInputGroupCaption = "输入名称Inputs    Pin       GPIO     Invert";
+constexpr std::string_view kOutputGroupCaption = textOf(WindowText::OutputGroupCaption);
+constexpr std::string_view kInputGroupCaption = textOf(WindowText::InputGroupCaption);
 
-constexpr std::string_view kYearLabel = "乙巳年乙";
+constexpr std::string_view kYearLabel = textOf(WindowText::YearLabel);
 constexpr int kYearLabelPixelSize = 14;
 constexpr int kYearLabelRed = 128;
 constexpr int kYearLabelGreen = 160;
 constexpr int kYearLabelBlue = 128;
 
 // hal_gpio is the LinuxCNC driver that the generated file loads; its page explains the pin lists.
-constexpr std::string_view kDocsLinkCaption = "hal_gpio 文档 Docs";
+constexpr std::string_view kDocsLinkCaption = textOf(WindowText::DocsLinkCaption);
 constexpr std::string_view kDocsLinkTarget = "https://linuxcnc.org/docs/html/drivers/hal_gpio.html";
 
 // The frame of a field that a finding of the configuration check concerns.
@@ -431,10 +433,10 @@ void MachineForm::markFindings(const std::vector<Finding>& findings) {
         const auto known =
             std::find_if(marks.begin(), marks.end(), [field](const Mark& m) { return m.field == field; });
         if (known == marks.end()) {
-            marks.push_back({field, toQString(finding.text), framed});
+            marks.push_back({field, toQString(say(finding)), framed});
             return;
         }
-        known->tip += QLatin1Char('\n') + toQString(finding.text);
+        known->tip += QLatin1Char('\n') + toQString(say(finding));
         known->framed = known->framed || framed;
     };
     for (const Finding& finding : findings) {

@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/main_window.h"
 
+#include "catalog/finding_texts.h"
+#include "catalog/generate_texts.h"
+#include "catalog/settings_texts.h"
+#include "catalog/window_texts.h"
 #include "files/hal_file.h"
 #include "files/machine_files.h"
 #include "formcheck/config_check.h"
 #include "settings/settings_from_ini.h"
+#include "text/text_utils.h"
 #include "ui/about_note.h"
 #include "ui/message_box_sink.h"
 #include "ui/qt_text.h"
@@ -81,46 +86,33 @@ protected:
     }
 };
 
-constexpr std::string_view kWindowCaption =
-    "树莓派5 LinuxCNC HAL 配置工具 - Raspberry Pi 5 LinuxCNC HAL Configurator";
+constexpr std::string_view kWindowCaption = textOf(WindowText::WindowCaption);
 
 // The spaces before and between the halves are part of the captions.
-constexpr std::string_view kGenerateCaption = "        生成hal配置        Generate HAL configuration";
-constexpr std::string_view kExportCaption =
-    "            导出配置文件到桌面            Export the configuration file to the desktop";
+constexpr std::string_view kGenerateCaption = textOf(WindowText::GenerateCaption);
+constexpr std::string_view kExportCaption = textOf(WindowText::ExportCaption);
 
 // Asked before the window closes on changes to the form or the output box that were not exported.
-constexpr std::string_view kDiscardChangesQuestion =
-    "表单或输出框中的修改尚未导出，关闭窗口将丢失这些修改。确定关闭吗？"
-    "The changes to the form or the output box have not been exported and are lost when the window closes. Close anyway？";
+constexpr std::string_view kDiscardChangesQuestion = textOf(WindowText::DiscardChangesQuestion);
 // Export before any Generate: the box holds the start-up note, which LinuxCNC cannot load.
-constexpr std::string_view kNothingGeneratedMessage =
-    "请先按“生成”：输出框中还没有配置。Press Generate first: the output box holds no configuration yet.";
+constexpr std::string_view kNothingGeneratedMessage = textOf(WindowText::NothingGeneratedMessage);
 // Export of a text that the form's later changes are not in.
-constexpr std::string_view kStaleTextQuestion =
-    "表单在上次生成后已修改，输出框中的文本没有这些修改。仍然导出吗？"
-    "The form changed after the last Generate, and the text in the output box does not show it. Export anyway?";
-constexpr std::string_view kYesButton = "是 Yes";
-constexpr std::string_view kNoButton = "否 No";
-constexpr std::string_view kDiscardHandEditsButton = "关闭并放弃修改 Close and discard";
-constexpr std::string_view kKeepHandEditsButton = "不关闭 Do not close";
+constexpr std::string_view kStaleTextQuestion = textOf(WindowText::StaleTextQuestion);
+constexpr std::string_view kYesButton = textOf(WindowText::YesButton);
+constexpr std::string_view kNoButton = textOf(WindowText::NoButton);
+constexpr std::string_view kDiscardHandEditsButton = textOf(WindowText::DiscardHandEditsButton);
+constexpr std::string_view kKeepHandEditsButton = textOf(WindowText::KeepHandEditsButton);
 // Asked before a file opens over changes to the form or the output box that were not exported.
-constexpr std::string_view kOpenOverChangesQuestion =
-    "表单或输出框中的修改尚未导出，打开文件将丢失这些修改。确定打开吗？"
-    "The changes to the form or the output box have not been exported and are lost when the file opens. Open anyway?";
-constexpr std::string_view kOpenAndDiscardButton = "打开并放弃修改 Open and discard";
-constexpr std::string_view kDoNotOpenButton = "不打开 Do not open";
+constexpr std::string_view kOpenOverChangesQuestion = textOf(WindowText::OpenOverChangesQuestion);
+constexpr std::string_view kOpenAndDiscardButton = textOf(WindowText::OpenAndDiscardButton);
+constexpr std::string_view kDoNotOpenButton = textOf(WindowText::DoNotOpenButton);
 // The file dialog of Ctrl+O. Export writes files without an extension, so every file is shown.
-constexpr std::string_view kOpenDialogCaption = "打开 HAL 文件或 INI 文件 Open a HAL file or an INI";
-constexpr std::string_view kOpenDialogFilters =
-    "所有文件 All files (*);;HAL 文件 HAL files (*.hal);;INI 文件 INI files (*.ini)";
+constexpr std::string_view kOpenDialogCaption = textOf(WindowText::OpenDialogCaption);
+constexpr std::string_view kOpenDialogFilters = textOf(WindowText::OpenDialogFilters);
 // Said when an INI names no HAL file of this program to open into the form.
-constexpr std::string_view kIniNamesNoHalFileReason =
-    "这个 INI 的 [HAL]HALFILE 没有指向本程序导出的 HAL 文件（在 INI 所在的文件夹里）。"
-    "The INI's [HAL]HALFILE names no HAL file that this program exported (in the INI's folder).";
+constexpr std::string_view kIniNamesNoHalFileReason = textOf(WindowText::IniNamesNoHalFileReason);
 // Heads the lines that Generate writes and the file lacks.
-constexpr std::string_view kMissingLinesHeading =
-    "文件缺少这些由表单生成的行，按“生成”将补回它们：The file lacks these lines of the form; Generate would add them back:";
+constexpr std::string_view kMissingLinesHeading = textOf(WindowText::MissingLinesHeading);
 // halcmd reads at most 1,023 bytes a line: a longer one is no HAL line, and wrapping it costs the
 // text box seconds, so such a file is shown unwrapped.
 constexpr qsizetype kLongestWrappedLine = 1023;
@@ -155,16 +147,11 @@ constexpr std::array<QKeyCombination, 1> kExportKeys{Qt::ControlModifier | Qt::K
 constexpr std::array<QKeyCombination, 1> kSettingsKeys{Qt::ControlModifier | Qt::Key_M};
 
 // After the saved message when the settings stop the INI: the HAL file alone was written.
-constexpr std::string_view kIniNotWrittenLead =
-    "\r\n\r\n未写出 INI：机床参数中有需要改正的项（已打开机床参数窗口）。"
-    "The INI was not written: fields of the machine settings need mending (the settings window is open):";
+constexpr std::string_view kIniNotWrittenLead = textOf(WindowText::IniNotWrittenLead);
 // After the saved message when the INI was written where none stood, with settings nobody set.
-constexpr std::string_view kIniWithDefaultsNote =
-    "\r\n\r\nINI 按默认的机床参数写出（每毫米 1000 步、30 毫米/秒）：请在“机床参数”（Ctrl+M）中核对电机、丝杠、"
-    "速度和行程，再导出一次。The INI was written with the default machine settings (1,000 steps per mm, 30 mm/s): "
-    "check the motors, screws, speeds and travel in Settings (Ctrl+M) and export again.";
-constexpr std::string_view kShortcutTip = "快捷键 Shortcut: ";
-constexpr std::string_view kShortcutsTip = "快捷键 Shortcuts: ";
+constexpr std::string_view kIniWithDefaultsNote = textOf(WindowText::IniWithDefaultsNote);
+constexpr std::string_view kShortcutTip = textOf(WindowText::ShortcutTip);
+constexpr std::string_view kShortcutsTip = textOf(WindowText::ShortcutsTip);
 
 // Each of `keys` triggers `action`; the button's tooltip names them, as the platform writes keys.
 template <std::size_t N>
@@ -323,7 +310,7 @@ void MainWindow::generate() {
     const MachineConfig config = m_form->config();
     HalBuffer buffer;
     if (const std::optional<GenerateRefusal> refusal = HalGenerator::generate(config, buffer)) {
-        m_messages.showMessage(MessageIcon::Error, kMessageCaption, refusal->message);
+        m_messages.showMessage(MessageIcon::Error, kMessageCaption, say(*refusal));
         return;
     }
     showGeneratedText(buffer.text());
@@ -388,7 +375,7 @@ void MainWindow::exportToDesktop() {
                        (issue.axis < facts.axisFacts.size()
                             ? std::string(1, facts.axisFacts[issue.axis].letter) + ": "
                             : std::string()) +
-                       issue.text;
+                       say(issue);
     } else if (outcome.iniWritten && !iniStood && !m_settingsOwn) {
         message += kIniWithDefaultsNote;
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/pictures.h"
 
+#include "catalog/window_texts.h"
 #include "machine/axis_table.h"
 #include "machine/choice_lists.h"
 #include "ui/qt_text.h"
@@ -44,8 +45,8 @@ constexpr int kCellRightPadding = 2;
 constexpr int kRowPadding = 4;
 constexpr int kScrollBarRoom = 18;
 
-constexpr std::string_view kLegendHeading = "设备功能中英文对照";
-constexpr std::string_view kLegendSubheading = "Chinese English bilingual";
+constexpr std::string_view kLegendHeading = textOf(WindowText::LegendHeading);
+constexpr std::string_view kLegendSubheading = textOf(WindowText::LegendSubheading);
 
 // Two text sizes for all pictures, the sizes of the window's own Chinese texts: every further
 // size would load the font once more at start.

@@ -16,8 +16,8 @@
 namespace halconf {
 
 // One line of the pin legend: a function label as the lists show it and its English name, or a
-// group of labels that differ only in an axis letter or a digit ("X–C轴负限位", "Minimum limit
-// X–C"), with the labels it stands for.
+// group of labels that differ only in an axis letter or a digit (the minimum limits of X to C:
+// "Minimum limit X–C"), with the labels it stands for.
 struct LegendPair {
     QString label;
     QString english;

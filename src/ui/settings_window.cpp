@@ -232,13 +232,13 @@ void SettingsWindow::updateChecks() {
                                         : nullptr;
         if (edit != nullptr) {
             edit->setStyleSheet(toQString(kRedFrame));
-            edit->setToolTip(edit->toolTip().isEmpty() ? toQString(issue.text)
-                                                       : edit->toolTip() + u'\n' + toQString(issue.text));
+            edit->setToolTip(edit->toolTip().isEmpty() ? toQString(say(issue))
+                                                       : edit->toolTip() + u'\n' + toQString(say(issue)));
         }
         std::string where;
         if (issue.axis < m_form.axisFacts.size())
             where = std::string(1, m_form.axisFacts[issue.axis].letter) + ": ";
-        listed += (listed.empty() ? "" : "\n") + where + issue.text;
+        listed += (listed.empty() ? "" : "\n") + where + say(issue);
     }
     m_issues->setText(toQString(issues.empty() ? std::string(textOf(SettingsText::IniWritten))
                                                : say(SettingsText::IniNotWritten, {listed})));

@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "catalog/catalog.h"
+#include "catalog/command_line_texts.h"
 #include "catalog/file_texts.h"
+#include "catalog/finding_texts.h"
+#include "catalog/generate_texts.h"
+#include "catalog/launcher_texts.h"
 #include "catalog/machine_files_texts.h"
 #include "catalog/read_texts.h"
 #include "catalog/settings_texts.h"
+#include "catalog/window_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +59,9 @@ TEST(Catalog, SlotRuleTellsTablesThatDoNotFitTheirValues) {
 template <typename Kind, std::size_t N> void expectEveryRowFills(const std::array<Sentence<Kind>, N>& table) {
     const std::array<std::string_view, 10> values{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"};
     for (const Sentence<Kind>& row : table) {
-        const std::string said = sayPattern(row.text, {values[0], values[1], values[2]});
+        const std::string said =
+            sayPattern(row.text, {values[0], values[1], values[2], values[3], values[4], values[5], values[6],
+                                  values[7], values[8], values[9]});
         for (std::size_t slot = 0; slot < 10; ++slot)
             EXPECT_EQ(said.find("{" + std::to_string(slot) + "}"), std::string::npos) << row.text;
     }
@@ -65,11 +72,25 @@ TEST(Catalog, EveryKindOfTheProgramHasWordsThatItsValuesFill) {
     static_assert(isSentenceTable(kHalFileRefusalTexts));
     static_assert(isSentenceTable(kAxisFieldCaptions));
     static_assert(isSentenceTable(kSettingsTexts));
+    static_assert(isSentenceTable(kIniRefusalTexts));
+    static_assert(isSentenceTable(kGenerateRefusalTexts));
+    static_assert(isSentenceTable(kFindingTexts));
+    static_assert(isSentenceTable(kSettingsIssueTexts));
+    static_assert(isSentenceTable(kCommandLineTexts));
+    static_assert(isSentenceTable(kWindowTexts));
+    static_assert(isSentenceTable(kLauncherTexts));
     expectEveryRowFills(kFileTexts);
     expectEveryRowFills(kHalFileRefusalTexts);
     expectEveryRowFills(kAxisFieldCaptions);
     expectEveryRowFills(kSettingsTexts);
     expectEveryRowFills(kMachineFileTexts);
+    expectEveryRowFills(kIniRefusalTexts);
+    expectEveryRowFills(kGenerateRefusalTexts);
+    expectEveryRowFills(kFindingTexts);
+    expectEveryRowFills(kSettingsIssueTexts);
+    expectEveryRowFills(kCommandLineTexts);
+    expectEveryRowFills(kWindowTexts);
+    expectEveryRowFills(kLauncherTexts);
 }
 
 } // namespace

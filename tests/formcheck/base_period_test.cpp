@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+#include "catalog/finding_texts.h"
 #include "formcheck/base_period.h"
 #include "formcheck/config_check.h"
-#include "formcheck/finding_text.h"
+#include "formcheck/finding_kinds.h"
 #include "generate/hal_generator.h"
 #include "support/test_support.h"
 
@@ -108,7 +109,7 @@ TEST(PeriodJitter, ReadsATimeTooLongForTheServoPeriodAsTooLarge) {
         EXPECT_EQ(findings[0].kind, FindingKind::JitterTooLarge);
         EXPECT_EQ(findings[0].field, FindingField::PeriodJitter);
         EXPECT_EQ(
-            findings[0].text,
+            say(findings[0]),
             "周期抖动“" + std::string(text) +
                 "”太大，这台机器不能用软件产生步进脉冲：BASE_PERIOD 必须小于 1 毫秒的 SERVO_PERIOD，抖动最多只能是 "
                 "895,454 纳秒：请在实时内核上重新测量，或改用硬件产生步进脉冲。The period jitter \"" +
@@ -122,12 +123,12 @@ TEST(PeriodJitter, ReadsATimeTooLongForTheServoPeriodAsTooLarge) {
     const std::vector<Finding> fits = checkConfig(config);
     ASSERT_EQ(fits.size(), 1u);
     EXPECT_EQ(fits[0].kind, FindingKind::BasePeriodForJitter);
-    EXPECT_NE(fits[0].text.find("BASE_PERIOD = 995000 in [EMCMOT]"), std::string::npos) << fits[0].text;
+    EXPECT_NE(say(fits[0]).find("BASE_PERIOD = 995000 in [EMCMOT]"), std::string::npos) << say(fits[0]);
 }
 
 // What the no-time text says it takes is read: each example it gives is a time.
 TEST(PeriodJitter, TheNoTimeTextGivesOnlyExamplesThatAreRead) {
-    const std::string text = makeFinding(FindingKind::JitterNotRead, {}, "x").text;
+    const std::string text = say(makeFinding(FindingKind::JitterNotRead, {}, "x"));
     for (std::string_view example : {"12000", "12000ns", "12us", "12µs", "0.012ms"}) {
         EXPECT_NE(text.find(example), std::string::npos) << example;
         EXPECT_TRUE(readJitterNanoseconds(example)) << example;

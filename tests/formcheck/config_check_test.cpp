@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+#include "catalog/finding_texts.h"
 #include "formcheck/config_check.h"
-#include "formcheck/finding_text.h"
+#include "formcheck/finding_kinds.h"
 #include "support/check_forms.h"
 #include "support/full_config.h"
 #include "support/test_support.h"
+#include "text/text_utils.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +34,7 @@ TEST(CheckConfig, FindsWhatEachFormHolds) {
             EXPECT_EQ(found[i].kind, expected.kind) << i;
             EXPECT_EQ(found[i].severity, expected.severity) << i;
             EXPECT_EQ(describe(found[i].rows), describe(expected.rows)) << i;
-            EXPECT_NE(found[i].text.find(expected.textHolds), std::string::npos) << found[i].text;
+            EXPECT_NE(say(found[i]).find(expected.textHolds), std::string::npos) << say(found[i]);
         }
         // The refused forms are exactly those that name a LinuxCNC refusal.
         const bool refused = std::any_of(found.begin(), found.end(), [](const Finding& f) {
@@ -50,13 +52,13 @@ TEST(CheckConfig, TextsAreChineseThenEnglishAndSayWhatToDo) {
     const std::vector<Finding> found = checkConfig(config);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(
-        found[0].text,
+        say(found[0]),
         "GPIO17 用在了多行，LinuxCNC 不能两次打开同一条 GPIO 线（用 libgpiod 2 编译的 hal_gpio，如 Debian 13 上的，在一条线既是输入又是输出时让 rtapi_app 直接中止：Assertion `request' failed）：请换一个 GPIO。"
         "GPIO17 is used in more than one row, and LinuxCNC cannot open one GPIO line twice (a hal_gpio built with libgpiod 2, as on Debian 13, makes rtapi_app abort with Assertion `request' failed when the line is both an input and an output): pick another GPIO！");
     for (const test::CheckForm& form : test::checkForms()) {
         for (const Finding& finding : checkConfig(form.make())) {
-            EXPECT_TRUE(finding.text.ends_with("！")) << finding.text;
-            EXPECT_NE(finding.text.find("："), std::string::npos) << finding.text;
+            EXPECT_TRUE(say(finding).ends_with("！")) << say(finding);
+            EXPECT_NE(say(finding).find("："), std::string::npos) << say(finding);
         }
     }
 }
@@ -64,7 +66,7 @@ TEST(CheckConfig, TextsAreChineseThenEnglishAndSayWhatToDo) {
 // The power and ground pins that the text names are those of the header's table, grouped by supply.
 TEST(CheckConfig, NamesThePowerPinsOfTheHeaderTable) {
     EXPECT_EQ(
-        makeFinding(FindingKind::PinCarriesNoLine, {}, "99").text,
+        say(makeFinding(FindingKind::PinCarriesNoLine, {}, "99")),
         "排针引脚“99”不是 GPIO 线：40 针排针上，1 和 17 是 3.3 V，2 和 4 是 5 V，6、9、14、20、25、30、34、39 是地，1 到 40 中其余的引脚才接 GPIO 线：请从列表中选择排针引脚。"
         "Header pin \"99\" carries no GPIO line: on the 40-pin header, pins 1 and 17 are 3.3 V, 2 and 4 are 5 V, 6, 9, 14, 20, 25, 30, 34 and 39 are ground, and the other pins from 1 to 40 carry the GPIO lines: pick the header pin from the list！");
 }
@@ -126,20 +128,20 @@ TEST(CheckConfig, NamesBothFunctionsOnOneJointPin) {
     // One finding per pair of functions, at the first pin they share, named in the order the
     // joint blocks write their nets; the findings in the order of their first rows.
     EXPECT_EQ(
-        found[0].text,
+        say(found[0]),
         "“全部限位”和“全部原点限位”都接到 joint.0.neg-lim-sw-in，LinuxCNC 不能把一个引脚接到两个信号上："
         "每个关节的开关引脚只用一个功能。"
         "\"全部限位\" and \"全部原点限位\" both feed joint.0.neg-lim-sw-in, and LinuxCNC cannot join one pin "
         "to two signals: feed each switch pin of a joint from one function only！");
     EXPECT_EQ(describe(found[0].rows), " I1 I6");
-    EXPECT_NE(found[1].text.find("\"A轴负限位\" and \"全部原点限位\" both feed joint.3.neg-lim-sw-in"),
+    EXPECT_NE(say(found[1]).find("\"A轴负限位\" and \"全部原点限位\" both feed joint.3.neg-lim-sw-in"),
               std::string::npos);
     EXPECT_EQ(describe(found[1].rows), " I1 I3");
     EXPECT_EQ(found[2].kind, FindingKind::HomeIgnoreLimits);
-    EXPECT_NE(found[2].text.find("[JOINT_0], [JOINT_1], [JOINT_2], [JOINT_3]:"), std::string::npos);
+    EXPECT_NE(say(found[2]).find("[JOINT_0], [JOINT_1], [JOINT_2], [JOINT_3]:"), std::string::npos);
     EXPECT_EQ(found[3].kind, FindingKind::SharedHomeSwitch);
     EXPECT_EQ(describe(found[3].rows), " I1");
-    EXPECT_NE(found[4].text.find("\"A轴负限位\" and \"全部限位\" both feed joint.3.neg-lim-sw-in"),
+    EXPECT_NE(say(found[4]).find("\"A轴负限位\" and \"全部限位\" both feed joint.3.neg-lim-sw-in"),
               std::string::npos);
     EXPECT_EQ(describe(found[4].rows), " I3 I6");
 }
@@ -158,7 +160,7 @@ TEST(CheckConfig, SaysHowToHomeJointsOfOneSwitch) {
     EXPECT_EQ(found[1].field, FindingField::Function);
     EXPECT_EQ(describe(found[1].rows), " I4");
     EXPECT_EQ(
-        found[1].text,
+        say(found[1]),
         "[JOINT_0]、[JOINT_1] 共用一个原点开关：请在 INI 中给这些段各写一个不同的 HOME_SEQUENCE（如 0、1、2，"
         "逐个回零），并都写 HOME_IS_SHARED = 1，HOME 要离开开关：同一顺序的关节同时回零，一个关节压下开关时其余关节"
         "也停在错误的位置。"
@@ -169,7 +171,7 @@ TEST(CheckConfig, SaysHowToHomeJointsOfOneSwitch) {
     // A joint's own home switch homes that joint alone.
     config.inputs[3] = {"Y轴原点限位", "", "GPIO6"};
     for (const Finding& finding : checkConfig(config))
-        EXPECT_NE(finding.kind, FindingKind::SharedHomeSwitch) << finding.text;
+        EXPECT_NE(finding.kind, FindingKind::SharedHomeSwitch) << say(finding);
 }
 
 using IniKeys = std::map<std::string, std::string>; // "JOINT_0 HOME_SEQUENCE" -> "0", "HAL HALCMD 2" -> ...
@@ -297,7 +299,7 @@ TEST(CheckConfig, GivesThePi5NameOfGpio0AndGpio1) {
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].kind, FindingKind::LineCalledOtherwise);
     EXPECT_EQ(
-        found[0].text,
+        say(found[0]),
         "树莓派 5 没有叫“GPIO0”的线，这条线在树莓派 5 上叫 ID_SDA（排针引脚 27），而用 libgpiod 2 编译的 hal_gpio（如 Debian 13 上的）对“GPIO0”什么也不说，只是不做它的引脚：请选排针引脚 27，或把名字改成 ID_SDA。"
         "The Raspberry Pi 5 has no line \"GPIO0\": on the Raspberry Pi 5 this line is called ID_SDA (header pin 27), and a hal_gpio built with libgpiod 2 (as on Debian 13) says nothing of \"GPIO0\" but makes no pin for it: pick header pin 27 or write ID_SDA！");
 }

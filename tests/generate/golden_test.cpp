@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+#include "catalog/generate_texts.h"
 #include "generate/hal_generator.h"
 #include "generate/pin_lists.h"
 #include "machine/choice_lists.h"
@@ -97,7 +98,7 @@ TEST(Generate, RefusesABlankAxisCountAndTouchesNothing) {
         EXPECT_EQ(inputPinList, "earlier-in");
         const std::optional<GenerateRefusal> refusal = HalGenerator::generate(config, buffer);
         ASSERT_TRUE(refusal);
-        EXPECT_EQ(refusal->message, "机床轴数不能为空The number of machine axes cannot be empty！");
+        EXPECT_EQ(say(*refusal), "机床轴数不能为空The number of machine axes cannot be empty！");
     }
     outputPinList.clear();
     inputPinList.clear();

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+#include "catalog/read_texts.h"
 #include "ini/ini_file.h"
 
 #include <gtest/gtest.h>

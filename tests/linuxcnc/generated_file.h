@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "catalog/generate_texts.h"
 #include "generate/hal_generator.h"
 #include "halfile/hal_buffer.h"
 #include "machine/machine_config.h"
@@ -17,7 +18,7 @@ namespace halconf::test {
 inline std::optional<std::string> generatedText(const MachineConfig& config, std::string& said) {
     HalBuffer buffer;
     if (const std::optional<GenerateRefusal> refusal = HalGenerator::generate(config, buffer)) {
-        said += (said.empty() ? "" : ": ") + std::string(refusal->message);
+        said += (said.empty() ? "" : ": ") + say(*refusal);
         return std::nullopt;
     }
     return buffer.text();

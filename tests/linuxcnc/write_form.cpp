@@ -15,6 +15,7 @@
 // cannot be read, a row number out of range, a generator that refuses the form or settings that
 // stop the INI end the program with an error.
 
+#include "catalog/settings_texts.h"
 #include "generated_file.h"
 #include "machine/machine_config.h"
 #include "settings/machine_settings.h"
@@ -155,7 +156,7 @@ int main(int argc, char** argv) {
             const std::optional<std::string> ini = halconf::writeIni(settings, form);
             if (!ini) {
                 for (const halconf::SettingsIssue& issue : halconf::checkSettings(settings, form))
-                    std::cerr << "axis " << issue.axis << ": " << issue.text << "\n";
+                    std::cerr << "axis " << issue.axis << ": " << say(issue) << "\n";
                 return 1;
             }
             if (!halconf::test::writeBytes(argv[2], *ini)) {

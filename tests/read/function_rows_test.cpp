@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Every row of the function table, used on a row of its own, reaches the file as the row says
 // and reads back as itself: a new function whose row lacks a piece fails here.
+#include "catalog/finding_texts.h"
 #include "formcheck/config_check.h"
 #include "generate/hal_generator.h"
 #include "halfile/function_use.h"
@@ -68,7 +69,7 @@ TEST(FunctionTable, EveryRowWritesItsNetsAndReadsBackAsItself) {
         for (const Finding& finding : checkConfig(config))
             if (finding.severity == FindingSeverity::RefusedByLinuxCnc ||
                 (finding.severity == FindingSeverity::HasNoEffect && f.id != FunctionId::AllHome))
-                ADD_FAILURE() << "finding of kind " << static_cast<int>(finding.kind) << ": " << finding.text;
+                ADD_FAILURE() << "finding of kind " << static_cast<int>(finding.kind) << ": " << say(finding);
 
         // The reader gives the row back as it was, and no line of the file is foreign to it.
         auto result = readHalFile(text, "machine.hal");

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+#include "catalog/settings_texts.h"
 #include "settings/machine_settings.h"
 #include "settings/settings_from_ini.h"
 #include "writeini/ini_writer.h"
@@ -88,8 +89,8 @@ TEST(MachineSettings, StepRateAgainstTheFilesTiming) {
     const std::vector<SettingsIssue> issues = checkSettings(settings, slow);
     ASSERT_EQ(issues.size(), 3u);
     EXPECT_EQ(issues[0].field, AxisField::MaxVelocity);
-    EXPECT_NE(issues[0].text.find("21.111"), std::string::npos) << issues[0].text;
-    EXPECT_NE(issues[0].text.find("30000"), std::string::npos) << issues[0].text;
+    EXPECT_NE(say(issues[0]).find("21.111"), std::string::npos) << say(issues[0]);
+    EXPECT_NE(say(issues[0]).find("30000"), std::string::npos) << say(issues[0]);
     settings.axes[0][AxisField::MaxVelocity] = "21.111";
     EXPECT_EQ(checkSettings(settings, slow).size(), 2u);
 }
@@ -126,7 +127,7 @@ TEST(MachineSettings, BadInputIsFramedWithWhatToWrite) {
         ASSERT_EQ(issues.size(), 1u);
         EXPECT_EQ(issues[0].axis, 1u);
         EXPECT_EQ(issues[0].field, c.field);
-        EXPECT_NE(issues[0].text.find(c.says), std::string::npos) << issues[0].text;
+        EXPECT_NE(say(issues[0]).find(c.says), std::string::npos) << say(issues[0]);
         EXPECT_FALSE(writeIni(settings, form));
     }
     // Fields of an axis past the count, and homing fields of an axis without a switch, are not read.

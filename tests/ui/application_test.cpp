@@ -8,6 +8,8 @@
 // it: the later check runs before the routine and must still find the texts, the earlier one
 // runs after it and must find them empty.
 
+#include "catalog/finding_texts.h"
+#include "catalog/generate_texts.h"
 #include "files/config_exporter.h"
 #include "formcheck/config_check.h"
 #include "generate/hal_generator.h"

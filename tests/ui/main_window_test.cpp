@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+#include "catalog/finding_texts.h"
+#include "catalog/generate_texts.h"
 #include "ui/main_window.h"
 
 #include "files/config_exporter.h"
