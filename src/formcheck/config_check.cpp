@@ -350,17 +350,23 @@ std::string jointSectionOf(std::size_t joint) {
     return "JOINT_" + std::string(kAxisTable[joint].joint);
 }
 
-// Whether every joint homes in a sequence of its own (homing.c runs joints of one |HOME_SEQUENCE|
-// together) and waits for an open switch (HOME_IS_SHARED).
-bool homesOneAfterAnother(std::size_t joints, const IniValueOf& valueOf) {
-    std::set<long> sequences;
+// Whether every joint homes where it stands: HOME_SEARCH_VEL 0 (or left out, LinuxCNC's default)
+// and HOME_LATCH_VEL 0. A switch that is the home and the limits of several joints can only be
+// homed so: control.c ignores the limits of the joint that is homing alone, so while one joint
+// homes onto the switch the others stop on "joint N on limit switch error", in any HOME_SEQUENCE.
+bool homesInPlace(std::size_t joints, const IniValueOf& valueOf) {
+    const auto isZero = [&](const std::string& section, std::string_view key) {
+        const std::optional<std::string_view> value = valueOf(section, key, 1);
+        if (!value)
+            return true;
+        const std::string text(*value);
+        char* end = nullptr;
+        const double number = std::strtod(text.c_str(), &end);
+        return end != text.c_str() && number == 0.0;
+    };
     for (std::size_t j = 0; j < joints; ++j) {
         const std::string section = jointSectionOf(j);
-        if (!turnsOn(valueOf(section, "HOME_IS_SHARED", 1)))
-            return false;
-        const std::optional<std::string_view> sequence = valueOf(section, "HOME_SEQUENCE", 1);
-        const std::optional<long> number = sequence ? leadingInteger(*sequence) : std::nullopt;
-        if (!number || !sequences.insert(std::labs(*number)).second)
+        if (!isZero(section, "HOME_SEARCH_VEL") || !isZero(section, "HOME_LATCH_VEL"))
             return false;
     }
     return true;
@@ -412,7 +418,7 @@ std::vector<Finding> findingsBesideIni(std::vector<Finding> findings, const Mach
         case FindingKind::AllHomeNeedsHalui:
             return homesAllThroughHalui(valueOf);
         case FindingKind::SharedHomeSwitch:
-            return joints && homesOneAfterAnother(*joints, valueOf);
+            return joints && homesInPlace(*joints, valueOf);
         default:
             return false;
         }

@@ -34,7 +34,7 @@ enum class FindingKind {
     JointPinOnTwoSignals,    // two switch functions feed one pin of a joint
     SharedHomeAndLimitsLine, // one line in the home row and the both-limits row of one axis
     HomeIgnoreLimits,        // a home switch that is also a limit switch: the joint's INI key
-    SharedHomeSwitch,        // one home switch of several joints: their order and HOME_IS_SHARED
+    SharedHomeSwitch,        // one home and limits switch of several joints: home them in place
 };
 
 // The field that the user changes to mend a finding, and that the window marks.

@@ -161,13 +161,13 @@ TEST(CheckConfig, SaysHowToHomeJointsOfOneSwitch) {
     EXPECT_EQ(describe(found[1].rows), " I4");
     EXPECT_EQ(
         say(found[1]),
-        "[JOINT_0]、[JOINT_1] 共用一个原点开关：请在 INI 中给这些段各写一个不同的 HOME_SEQUENCE（如 0、1、2，"
-        "逐个回零），并都写 HOME_IS_SHARED = 1，HOME 要离开开关：同一顺序的关节同时回零，一个关节压下开关时其余关节"
-        "也停在错误的位置。"
-        "[JOINT_0], [JOINT_1] share one home switch: give each of these sections a HOME_SEQUENCE of its own in "
-        "the INI (such as 0, 1, 2, so that they home one after another), HOME_IS_SHARED = 1 in each, and a "
-        "HOME off the switch: joints of one sequence home at once, and when one closes the switch the others "
-        "stop at the wrong place too！");
+        "[JOINT_0]、[JOINT_1] 共用一个开关作原点和限位：LinuxCNC 只对正在回零的关节忽略限位，一个关节回零压下开关时，"
+        "其余关节报“joint N on limit switch error”而停止（HOME_IS_SHARED 和 HOME_SEQUENCE 都无济于事）：请在 INI "
+        "中让这些关节原地回零（HOME_SEARCH_VEL = 0.0，HOME_LATCH_VEL = 0.0），或给每个轴接一个自己的原点开关。"
+        "[JOINT_0], [JOINT_1] share one switch as their home and limits: LinuxCNC ignores the limits only of the "
+        "joint that is homing, so when one joint homes onto the switch the others stop on \"joint N on limit "
+        "switch error\" (neither HOME_IS_SHARED nor HOME_SEQUENCE helps): home these joints where they stand in "
+        "the INI (HOME_SEARCH_VEL = 0.0, HOME_LATCH_VEL = 0.0), or wire a home switch of its own to each axis！");
     // A joint's own home switch homes that joint alone.
     config.inputs[3] = {"Y轴原点限位", "", "GPIO6"};
     for (const Finding& finding : checkConfig(config))
@@ -186,8 +186,8 @@ IniValueOf valuesOf(const IniKeys& keys) {
 }
 
 // Beside the INI read with an opened file, no note asks for what that INI has: HOME_IGNORE_LIMITS
-// and halui are the INI check's to judge at the INI's lines, and the shared home switch's advice
-// goes once every joint homes in a sequence of its own with HOME_IS_SHARED.
+// and halui are the INI check's to judge at the INI's lines, and the advice on one switch that is
+// the home and the limits of every joint goes once every joint homes where it stands.
 TEST(CheckConfig, NotesBesideAnIniAskOnlyForWhatItLacks) {
     MachineConfig config;
     config.axisCount = "3";
@@ -195,10 +195,22 @@ TEST(CheckConfig, NotesBesideAnIniAskOnlyForWhatItLacks) {
     config.inputs[1] = {"全部回零", "", "GPIO6"};
     config.inputs[2] = {"X轴原点", "", "GPIO5"}; // a GPIO twice: refused whatever the INI says
     using Keys = IniKeys;
-    auto shared = [](const char* s0, const char* s1, const char* s2, const char* on) {
-        return Keys{{"JOINT_0 HOME_SEQUENCE", s0},  {"JOINT_1 HOME_SEQUENCE", s1},
-                    {"JOINT_2 HOME_SEQUENCE", s2},  {"JOINT_0 HOME_IS_SHARED", on},
-                    {"JOINT_1 HOME_IS_SHARED", on}, {"JOINT_2 HOME_IS_SHARED", on}};
+    auto homing = [](const char* search, const char* latch) {
+        Keys keys;
+        for (const char* joint : {"JOINT_0", "JOINT_1", "JOINT_2"}) {
+            if (search)
+                keys[std::string(joint) + " HOME_SEARCH_VEL"] = search;
+            if (latch)
+                keys[std::string(joint) + " HOME_LATCH_VEL"] = latch;
+        }
+        return keys;
+    };
+    auto oneAfterAnother = [] {
+        return Keys{{"JOINT_0 HOME_SEQUENCE", "0"},     {"JOINT_1 HOME_SEQUENCE", "1"},
+                    {"JOINT_2 HOME_SEQUENCE", "2"},     {"JOINT_0 HOME_IS_SHARED", "1"},
+                    {"JOINT_1 HOME_IS_SHARED", "1"},    {"JOINT_2 HOME_IS_SHARED", "1"},
+                    {"JOINT_0 HOME_SEARCH_VEL", "-20"}, {"JOINT_1 HOME_SEARCH_VEL", "-20"},
+                    {"JOINT_2 HOME_SEARCH_VEL", "-20"}};
     };
     struct Case {
         const char* what;
@@ -206,20 +218,17 @@ TEST(CheckConfig, NotesBesideAnIniAskOnlyForWhatItLacks) {
         bool advised;
     };
     const Case cases[] = {
-        {"nothing", {}, true},
-        {"one after another", shared("0", "1", "2", "1"), false},
-        {"YES in any case, negative sequences", shared("-1", "2", "0", "yes"), false},
-        {"TRUE", shared("2", "1", "0", "True"), false},
-        {"two joints together", shared("0", "1", "1", "1"), true},
-        {"-1 and 1 are one sequence", shared("0", "-1", "1", "1"), true},
-        {"not shared", shared("0", "1", "2", "0"), true},
-        {"shared NO", shared("0", "1", "2", "NO"), true},
-        {"a sequence missing",
-         Keys{{"JOINT_0 HOME_SEQUENCE", "0"},
-              {"JOINT_1 HOME_SEQUENCE", "1"},
-              {"JOINT_0 HOME_IS_SHARED", "1"},
-              {"JOINT_1 HOME_IS_SHARED", "1"},
-              {"JOINT_2 HOME_IS_SHARED", "1"}},
+        {"nothing: LinuxCNC's defaults home in place", {}, false},
+        {"in place", homing("0.0", "0.0"), false},
+        {"in place, written as 0 and -0", homing("0", "-0"), false},
+        {"searching", homing("-20.0", "-1.0"), true},
+        {"latching only", homing("0.0", "1.0"), true},
+        {"one after another with HOME_IS_SHARED: the others still trip", oneAfterAnother(), true},
+        {"a search speed that is no number", homing("fast", "0"), true},
+        {"one joint searching",
+         Keys{{"JOINT_0 HOME_SEARCH_VEL", "0"},
+              {"JOINT_1 HOME_SEARCH_VEL", "5"},
+              {"JOINT_2 HOME_SEARCH_VEL", "0"}},
          true},
     };
     const std::vector<Finding> all = checkConfig(config);

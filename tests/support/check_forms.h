@@ -263,7 +263,7 @@ inline const std::vector<CheckForm>& checkForms() {
           {FindingKind::SharedHomeSwitch,
            forIni,
            {inputRow(2)},
-           "[JOINT_0]、[JOINT_1]、[JOINT_2] 共用一个原点开关"}},
+           "[JOINT_0]、[JOINT_1]、[JOINT_2] 共用一个开关作原点和限位"}},
          "Pin 'joint.2.home-sw-in' was already linked to signal 'home-z'"},
         {"home-and-limits-one-gpio",
          [] { return withRows("3", {}, {{"Y轴原点", "", "GPIO5"}, {"Y轴限位", "", "GPIO5"}}); },
@@ -281,7 +281,7 @@ inline const std::vector<CheckForm>& checkForms() {
           {FindingKind::SharedHomeSwitch,
            forIni,
            {inputRow(1)},
-           "[JOINT_0], [JOINT_1] share one home switch: give each of these sections a HOME_SEQUENCE of its own"}}},
+           "[JOINT_0], [JOINT_1] share one switch as their home and limits: LinuxCNC ignores the limits only of the joint that is homing"}}},
         {"switch-of-an-axis-the-machine-lacks",
          [] {
              return withRows(

@@ -751,7 +751,7 @@ void OpenFileTest::notesAgreeWithTheIniRead_data() {
     const QString anyIgnoreRequest = QStringLiteral("HOME_IGNORE_LIMITS = YES in [");
     const QString ignoreRequest = QStringLiteral("HOME_IGNORE_LIMITS = YES in [JOINT_1]:");
     const QString ignoreMissing = QStringLiteral("HOME_IGNORE_LIMITS = YES is missing");
-    const QString sharedAdvice = QStringLiteral("share one home switch");
+    const QString sharedAdvice = QStringLiteral("share one switch as their home and limits");
     QTest::newRow("home and limits of Y, the INI has HOME_IGNORE_LIMITS")
         << QStringLiteral("Y轴原点限位")
         << QByteArrayList{"HOME_SEQUENCE = 0", "HOME_SEQUENCE = 0\nHOME_IGNORE_LIMITS = YES",
@@ -764,13 +764,15 @@ void OpenFileTest::notesAgreeWithTheIniRead_data() {
         << QByteArrayList{"HOME_SEQUENCE = 0", "HOME_SEQUENCE = 0", "HOME_SEQUENCE = 0"}
         << QStringList{ignoreMissing} << QStringList{ignoreRequest} << false << QStringList{ignoreRequest}
         << QStringList{} << true;
+    // Homed one after another on the switch, the joints not homing still trip on it (control.c):
+    // the advice stays.
     QTest::newRow("one switch for all, homed one after another")
         << QStringLiteral("全部原点限位")
         << QByteArrayList{"HOME_SEQUENCE = 0\nHOME_IS_SHARED = 1\nHOME_IGNORE_LIMITS = YES",
                           "HOME_SEQUENCE = 1\nHOME_IS_SHARED = 1\nHOME_IGNORE_LIMITS = YES",
                           "HOME_SEQUENCE = 2\nHOME_IS_SHARED = 1\nHOME_IGNORE_LIMITS = YES"}
-        << QStringList{} << QStringList{sharedAdvice, ignoreMissing} << false << QStringList{}
-        << QStringList{sharedAdvice, anyIgnoreRequest} << false;
+        << QStringList{sharedAdvice} << QStringList{ignoreMissing} << true << QStringList{sharedAdvice}
+        << QStringList{anyIgnoreRequest} << true;
     QTest::newRow("one switch for all, homed together")
         << QStringLiteral("全部原点限位")
         << QByteArrayList{"HOME_SEQUENCE = 0\nHOME_IGNORE_LIMITS = YES",
