@@ -155,7 +155,7 @@ public:
 
 private:
     void add(Severity severity, int line, std::string text) {
-        m_findings.push_back({severity, line, std::move(text)});
+        m_findings.push_back(saidFinding(severity, line, std::move(text)));
     }
 
     // The line of a key, or its section's when it is missing (0 without the section).
