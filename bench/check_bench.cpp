@@ -11,6 +11,7 @@
 // net line again, each one long dotted pin name looked up among the prefixes left unchecked),
 // INI files of many keys in one section, many sections, and many continued lines, checked against
 // the largest file; and a HAL file that reads many keys of one section beside an INI that has them.
+#include "catalog/file_check_texts.h"
 #include "filecheck/hal_file_check.h"
 #include "filecheck/ini_check.h"
 #include "ini/ini_file.h"
@@ -115,9 +116,9 @@ void reportFindings(const char* what, const std::string& hal, const std::string&
     const IniFile file = std::get<IniFile>(readIniFile(ini));
     const HalFileCheck check = checkHalFile(hal, "my-mill", launchContextOf(file));
     for (const FileFinding& finding : check.findings)
-        std::fprintf(stderr, "%s: HAL line %d: %s\n", what, finding.line, finding.text.c_str());
+        std::fprintf(stderr, "%s: HAL line %d: %s\n", what, finding.line, say(finding).c_str());
     for (const FileFinding& finding : checkIni(file, check.machine, "毫米"))
-        std::fprintf(stderr, "%s: INI line %d: %s\n", what, finding.line, finding.text.c_str());
+        std::fprintf(stderr, "%s: INI line %d: %s\n", what, finding.line, say(finding).c_str());
 }
 
 // `text`, then lines up to `size` bytes, each made by `line` from its number.

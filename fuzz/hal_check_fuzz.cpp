@@ -3,6 +3,7 @@
 // every finding names a line of the file, and the facts name no more joints than stepgen has. The
 // same bytes split at their first NUL run as two files of one session (the second sees what the
 // first made), and each file's findings name its own lines.
+#include "catalog/file_check_texts.h"
 #include "filecheck/hal_file_check.h"
 
 #include <algorithm>
@@ -19,7 +20,7 @@ int linesOf(std::string_view text) {
 
 void requireLinesOf(const std::vector<halconf::FileFinding>& findings, std::string_view text) {
     for (const halconf::FileFinding& finding : findings)
-        if (finding.line < 0 || finding.line > linesOf(text) || finding.text.empty())
+        if (finding.line < 0 || finding.line > linesOf(text) || say(finding).empty())
             std::abort();
 }
 

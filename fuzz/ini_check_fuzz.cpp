@@ -4,6 +4,7 @@
 // each axis, without a fault; every finding stands at a line of the INI (0: the file as a whole)
 // with a text, errors before warnings before notes; and the launcher's context of the INI walks
 // the same HAL file without a fault.
+#include "catalog/file_check_texts.h"
 #include "filecheck/hal_file_check.h"
 #include "filecheck/ini_check.h"
 #include "generate/hal_generator.h"
@@ -48,7 +49,7 @@ const MachineOfFile& halMachine() {
 void checkFindings(const std::vector<FileFinding>& findings, int lines) {
     Severity last = Severity::Error;
     for (const FileFinding& finding : findings) {
-        if (finding.line < 0 || finding.line > lines || finding.text.empty() || finding.severity < last)
+        if (finding.line < 0 || finding.line > lines || say(finding).empty() || finding.severity < last)
             std::abort();
         last = finding.severity;
     }

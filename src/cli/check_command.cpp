@@ -2,6 +2,7 @@
 #include "cli/check_command.h"
 
 #include "app/version.h"
+#include "catalog/file_check_texts.h"
 #include "files/machine_files.h"
 
 #include <QCoreApplication>
@@ -78,7 +79,7 @@ std::string findingLine(const QString& file, const FileFinding& finding) {
     line += ": ";
     std::string text;
     bool blankPending = false;
-    for (const char c : finding.text) {
+    for (const char c : say(finding)) {
         if (c == '\r' || c == '\n') {
             blankPending = true;
             continue;
@@ -114,7 +115,7 @@ int runCheckCommand(const CommandLine& command, std::FILE* out, std::FILE* err) 
     for (const QString& path : command.files) {
         std::variant<MachineFiles, MachineFilesFailure> opened = openMachineFiles(path);
         if (const auto* failure = std::get_if<MachineFilesFailure>(&opened)) {
-            print(err, findingLine(failure->path, FileFinding{Severity::Error, 0, failure->reason}));
+            print(err, findingLine(failure->path, saidFinding(Severity::Error, 0, failure->reason)));
             status = kCheckCannotRun;
             continue;
         }

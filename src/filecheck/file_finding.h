@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace halconf {
@@ -16,13 +17,102 @@ namespace halconf {
 // component it has no pin table for).
 enum class Severity { Error, Warning, Note };
 
-// One finding at one line of one file. `text` is one Chinese and one English sentence, as the
-// window shows it; the command line prints it behind "FILE:LINE: error: ".
+// What a file check found, as a kind; catalog/file_check_texts.h gives each kind its words.
+enum class FileFindingKind {
+    // the HAL file check's
+    RefusedLine,
+    UnknownCommand,
+    WrongArgumentCount,
+    LoadedTwice,
+    LoadRefused,
+    GpioNoSuchLine,
+    GpioLineTwice,
+    NotChecked,
+    NoSuchPin,
+    NoSuchItem,
+    NoSuchFunction,
+    NoSuchThread,
+    NoSuchSignal,
+    FunctionAddedTwice,
+    PinOnOtherSignal,
+    TypesDiffer,
+    TwoWriters,
+    SignalNamedAsPin,
+    BadValue,
+    OutPinSet,
+    ConnectedPinSet,
+    ReadOnlyParamSet,
+    SignalHasWriter,
+    FunctionNeverRuns,
+    ReadersWithoutWriter,
+    InputGoesNowhere,
+    GpioLineUnused,
+    GpioOutputSkipped,
+    NetWithoutPin,
+    MotionWithoutKinematics,
+    NotFollowed,
+    DelfRefused,
+    AliasTaken,
+    OutOfHalMemory,
+    // the INI check's
+    IniLoneCarriageReturn,
+    IniOverExtendedLine,
+    IniByteOrderMark,
+    IniVersionNot11,
+    IniTaskMissing,
+    IniKinsKeyMissing,
+    IniAngularUnitsMissing,
+    IniJointSectionMissingRead,
+    IniJointSectionMissing,
+    IniAxisSectionMissing,
+    IniJointLimitOutsideAxis,
+    IniReferenceMissing,
+    IniReferenceEmpty,
+    IniReferenceHoldsHash,
+    IniFullWidthNumber,
+    IniDecimalComma,
+    IniNotANumber,
+    IniFewerJoints,
+    IniMoreJoints,
+    IniKinematicsLacksAxis,
+    IniCoordinatesLackAxis,
+    IniBasePeriodOutOfRange,
+    IniLinearUnitsMissing,
+    IniUnitsDiffer,
+    IniHaluiNotStarted,
+    IniHomeAllWithoutSequence,
+    IniAllHomeNotJoined,
+    IniScaleZero,
+    IniStepRateOverTop,
+    IniStepRateNearTop,
+    IniStepgenStartUpRace,
+    IniStepgenAccelBelow,
+    IniNoHomeSequence,
+    IniSearchWithoutSwitch,
+    IniSharedLimitNotIgnored,
+    IniSharedHomeSameSequence,
+    IniSharedHomeNotShared,
+    IniHomeSequenceGap,
+    // Words the edge gave already (the files room's findings of the launcher, the HAL files it
+    // cannot follow, the command line's): values[0] is the whole text.
+    Said,
+};
+
+// One finding at one line of one file: its kind and the values that kind's words take (a pin's
+// name, a module's argument). The edge words it with say(finding) from catalog/file_check_texts.h,
+// one Chinese and one English sentence, as the window shows it; the command line prints it behind
+// "FILE:LINE: error: ".
 struct FileFinding {
     Severity severity = Severity::Error;
     int line = 0; // from 1; 0 for the file as a whole
-    std::string text;
+    FileFindingKind kind = FileFindingKind::Said;
+    std::vector<std::string> values;
 };
+
+// A finding whose words the edge gave already.
+inline FileFinding saidFinding(Severity severity, int line, std::string text) {
+    return {severity, line, FileFindingKind::Said, {std::move(text)}};
+}
 
 // One [SECTION]KEY that a HAL file's command reads from the INI (halcmd -i substitutes it).
 struct IniReference {

@@ -2,6 +2,7 @@
 #include "filecheck/ini_check.h"
 
 #include "halfile/step_timing.h"
+#include "machine/choice_lists.h"
 
 #include <algorithm>
 #include <array>
@@ -32,8 +33,13 @@ constexpr std::array<std::string_view, 8> kNumericKeys{
     "MAX_VELOCITY", "MAX_ACCELERATION", "JOINTS",      "FERROR",
 };
 
-std::string joined(std::string_view chinese, std::string_view english) {
-    return std::string(chinese) + std::string(english);
+// A finding's value as its words take it.
+std::string valueOf(std::string_view value) {
+    return std::string(value);
+}
+
+std::string valueOf(char letter) {
+    return std::string(1, letter);
 }
 
 std::string reference(std::string_view section, std::string_view key) {
@@ -154,8 +160,8 @@ public:
     }
 
 private:
-    void add(Severity severity, int line, std::string text) {
-        m_findings.push_back({severity, line, std::move(text)});
+    void add(Severity severity, int line, FileFindingKind kind, std::vector<std::string> values) {
+        m_findings.push_back({severity, line, kind, std::move(values)});
     }
 
     // The line of a key, or its section's when it is missing (0 without the section).
@@ -177,24 +183,11 @@ private:
     // byte-order mark in front of the first header hides that section.
     void readingFaults() {
         if (const int line = m_ini.loneCarriageReturnLine())
-            add(Severity::Error, line,
-                joined(
-                    "这一行有一个不在行尾的回车符（CR），LinuxCNC 报告“File contains ambiguous carriage returns”，之后的键全部找不到：请删除这个回车符，或把文件存为 LF 或 CR LF 换行。",
-                    "This line holds a carriage return (CR) that ends no line, so LinuxCNC reports \"File contains ambiguous carriage returns\" and finds no key after it: delete that CR, or save the file with LF or CR LF line ends！"));
+            add(Severity::Error, line, FileFindingKind::IniLoneCarriageReturn, {});
         for (const int line : m_ini.overExtendedLines())
-            add(Severity::Error, line,
-                joined(
-                    "这个键用反斜杠续行超过 20 次，LinuxCNC 报告“Too many backslash line extends”，找不到这一节中它之后的键：请把它写成较少的行。",
-                    "This key is continued with a backslash more than 20 times, so LinuxCNC reports \"Too many backslash line extends\" and finds no key of the section after it: write it on fewer lines！"));
+            add(Severity::Error, line, FileFindingKind::IniOverExtendedLine, {});
         if (const std::optional<IniSection>& hidden = m_ini.headerBehindByteOrderMark())
-            add(Severity::Error, 1,
-                joined(
-                    "文件以 UTF-8 字节顺序标记（BOM）开头，LinuxCNC 把它当作第一行的文字，认不出 [" +
-                        hidden->name +
-                        "] 段的标题，找不到其中的键：请在第一行写一行注释，或不带 BOM 保存文件。",
-                    "The file starts with a UTF-8 byte-order mark (BOM), which LinuxCNC reads as text of the first line, so it does not see the header of [" +
-                        hidden->name +
-                        "] and finds none of its keys: put a comment on the first line, or save the file without a BOM！"));
+            add(Severity::Error, 1, FileFindingKind::IniByteOrderMark, {valueOf(hidden->name)});
     }
 
     // What the launcher (scripts/linuxcnc.in), check_config.tcl and task (initraj.cc) need.
@@ -202,37 +195,21 @@ private:
         const std::optional<std::string_view> version = m_ini.value("EMC", "VERSION");
         if (!version || *version != "1.1") {
             m_reportedKeys.insert("[EMC]VERSION");
-            add(Severity::Error, lineOf("EMC", "VERSION"),
-                joined(
-                    "[EMC]VERSION 不是 1.1，LinuxCNC 不启动机器，而是先要用 update_ini 改写这个文件：请在 [EMC] 段写 VERSION = 1.1。",
-                    "[EMC]VERSION is not 1.1, so LinuxCNC does not start the machine but first wants update_ini to rewrite this file: write VERSION = 1.1 in the [EMC] section！"));
+            add(Severity::Error, lineOf("EMC", "VERSION"), FileFindingKind::IniVersionNot11, {});
         }
-        missingKey(
-            "TASK", "TASK",
-            joined(
-                "缺少 [TASK]TASK，LinuxCNC 报告“Can't execute TASK program”并退出：请在 [TASK] 段写 TASK = milltask。",
-                "[TASK]TASK is missing, so LinuxCNC reports \"Can't execute TASK program\" and stops: write TASK = milltask in the [TASK] section！"));
+        missingKey("TASK", "TASK", FileFindingKind::IniTaskMissing, {});
         for (const std::string_view key : {"KINEMATICS", "JOINTS"})
-            missingKey(
-                "KINS", key,
-                joined(
-                    "缺少 " + reference("KINS", key) + "，check_config 报告“Missing [KINS]" +
-                        std::string(key) + "=”，LinuxCNC 不启动：请在 [KINS] 段写上它（见示例 INI）。",
-                    reference("KINS", key) + " is missing, so check_config reports \"Missing [KINS]" +
-                        std::string(key) +
-                        "=\" and LinuxCNC does not start: write it in the [KINS] section (see the example INI)！"));
-        missingKey(
-            "TRAJ", "ANGULAR_UNITS",
-            joined(
-                "缺少 [TRAJ]ANGULAR_UNITS，task 报告“emcTrajSetUnits failed”，LinuxCNC 不启动：请在 [TRAJ] 段写 ANGULAR_UNITS = degree。",
-                "[TRAJ]ANGULAR_UNITS is missing, so task reports \"emcTrajSetUnits failed\" and LinuxCNC does not start: write ANGULAR_UNITS = degree in the [TRAJ] section！"));
+            missingKey("KINS", key, FileFindingKind::IniKinsKeyMissing,
+                       {valueOf(reference("KINS", key)), valueOf(std::string(key))});
+        missingKey("TRAJ", "ANGULAR_UNITS", FileFindingKind::IniAngularUnitsMissing, {});
     }
 
-    void missingKey(std::string_view section, std::string_view key, std::string text) {
+    void missingKey(std::string_view section, std::string_view key, FileFindingKind kind,
+                    std::vector<std::string> values) {
         if (m_ini.value(section, key))
             return;
         m_reportedKeys.insert(reference(section, key));
-        add(Severity::Error, lineOf(section, key), std::move(text));
+        add(Severity::Error, lineOf(section, key), kind, std::move(values));
     }
 
     // A [JOINT_n] the HAL file reads from is needed; without the section task takes defaults
@@ -248,19 +225,9 @@ private:
             const bool read = std::any_of(m_hal.iniReferences.begin(), m_hal.iniReferences.end(),
                                           [&](const IniReference& r) { return r.section == section; });
             if (read)
-                add(Severity::Error, 0,
-                    joined(
-                        "缺少 [" + section +
-                            "] 段，HAL 文件读它的 SCALE 等键时 halcmd 报告“Ini variable ... not found”，LinuxCNC 不启动：请为每个轴写一个 [JOINT_n] 段（见示例 INI）。",
-                        "The [" + section +
-                            "] section is missing, so halcmd reports \"Ini variable ... not found\" where the HAL file reads its SCALE and other keys, and LinuxCNC does not start: write one [JOINT_n] section for each axis (see the example INI)！"));
+                add(Severity::Error, 0, FileFindingKind::IniJointSectionMissingRead, {valueOf(section)});
             else
-                add(Severity::Warning, 0,
-                    joined(
-                        "缺少 [" + section +
-                            "] 段，LinuxCNC 给这个关节默认值（每秒 1 个单位）：请为每个轴写一个 [JOINT_n] 段。",
-                        "The [" + section +
-                            "] section is missing, so LinuxCNC gives the joint its defaults (1 unit per second): write one [JOINT_n] section for each axis！"));
+                add(Severity::Warning, 0, FileFindingKind::IniJointSectionMissing, {valueOf(section)});
         }
     }
 
@@ -302,24 +269,12 @@ private:
                 if (!m_ini.hasSection(axis)) {
                     if (!missingSaid.insert(letters[j]).second)
                         continue;
-                    add(Severity::Error, 0,
-                        joined(
-                            "缺少 [" + axis + "] 段，而 trivkins 把关节 " + std::to_string(j) + " 给了 " +
-                                letters[j] +
-                                " 轴：启动器的配置检查不通过（check_config validation failed），LinuxCNC 不启动：请写上这一段（见示例 INI）。",
-                            "The [" + axis + "] section is missing while trivkins gives joint " +
-                                std::to_string(j) + " to axis " + letters[j] +
-                                ": the launcher's check of the configuration fails (check_config validation failed) "
-                                "and LinuxCNC does not start: write that section (see the example INI)！"));
+                    add(Severity::Error, 0, FileFindingKind::IniAxisSectionMissing,
+                        {valueOf(axis), valueOf(std::to_string(j)), valueOf(letters[j])});
                     continue;
                 }
-                add(Severity::Error, lineOf(axis, key),
-                    joined(
-                        "[" + joint + "]" + key + " 超出了 [" + axis + "]" + key +
-                            "：启动器的配置检查不通过（check_config validation failed），LinuxCNC 不启动：让轴的限位在关节的限位之内。",
-                        "[" + joint + "]" + key + " lies outside [" + axis + "]" + key +
-                            ": the launcher's check of the configuration fails (check_config validation failed) "
-                            "and LinuxCNC does not start: keep the axis's limits within the joint's！"));
+                add(Severity::Error, lineOf(axis, key), FileFindingKind::IniJointLimitOutsideAxis,
+                    {valueOf(joint), valueOf(key), valueOf(axis)});
             }
         }
     }
@@ -334,60 +289,31 @@ private:
                 continue;
             const IniEntry* entry = m_ini.find(r.section, r.key);
             if (entry == nullptr) {
-                add(Severity::Error, m_ini.sectionLine(r.section),
-                    joined("HAL 文件第 " + std::to_string(r.halLine) + " 行读取 " + name +
-                               "，INI 中没有它，halcmd 报告“Ini variable '" + name +
-                               "' not found”，LinuxCNC 不启动：请在 [" + r.section + "] 段写上 " + r.key +
-                               "。",
-                           "Line " + std::to_string(r.halLine) + " of the HAL file reads " + name +
-                               ", which the INI lacks, so halcmd reports \"Ini variable '" + name +
-                               "' not found\" and LinuxCNC does not start: write " + r.key + " in the [" +
-                               r.section + "] section！"));
+                add(Severity::Error, m_ini.sectionLine(r.section), FileFindingKind::IniReferenceMissing,
+                    {valueOf(std::to_string(r.halLine)), valueOf(name), valueOf(r.section), valueOf(r.key)});
                 continue;
             }
             if (!entry->hasValue) {
-                add(Severity::Error, entry->line,
-                    joined(
-                        name + " 没有值，LinuxCNC 当它不存在，halcmd 报告“Ini variable '" + name +
-                            "' not found”：请在等号后写上值。",
-                        name +
-                            " has no value, which LinuxCNC takes as no key, so halcmd reports \"Ini variable '" +
-                            name + "' not found\": write the value after the equals sign！"));
+                add(Severity::Error, entry->line, FileFindingKind::IniReferenceEmpty, {valueOf(name)});
                 continue;
             }
             const std::string& value = entry->value;
             if (value.find('#') != std::string::npos) {
-                add(Severity::Error, entry->line,
-                    joined(
-                        name +
-                            " 的值里有 #，LinuxCNC 只把行首的 # 当注释，halcmd 会把 #  和后面的文字当作命令的参数而报错（如“setp requires 2 arguments”）：请把注释写在单独的一行。",
-                        "The value of " + name +
-                            " holds a #, and LinuxCNC takes # as a comment only at a line's start, so halcmd gets it and the words after it as more arguments and fails (such as \"setp requires 2 arguments\"): put the comment on a line of its own！"));
+                add(Severity::Error, entry->line, FileFindingKind::IniReferenceHoldsHash, {valueOf(name)});
                 continue;
             }
             if (std::find(kNumericKeys.begin(), kNumericKeys.end(), r.key) == kNumericKeys.end() ||
                 readNumber(value))
                 continue;
             if (holdsFullWidthDigit(value))
-                add(Severity::Error, entry->line,
-                    joined(
-                        name + " 的值“" + value +
-                            "”含有全角数字或符号，halcmd 不把它当作数字，LinuxCNC 不启动：请用半角（ASCII）数字重写。",
-                        "The value \"" + value + "\" of " + name +
-                            " holds full-width digits or signs, which halcmd reads as no number, so LinuxCNC does not start: type it again in ASCII digits！"));
+                add(Severity::Error, entry->line, FileFindingKind::IniFullWidthNumber,
+                    {valueOf(name), valueOf(value)});
             else if (value.find(',') != std::string::npos)
-                add(Severity::Error, entry->line,
-                    joined(
-                        name + " 的值“" + value +
-                            "”用逗号作小数点，halcmd 不把它当作数字，LinuxCNC 不启动：请用小数点“.”。",
-                        "The value \"" + value + "\" of " + name +
-                            " has a decimal comma, which halcmd reads as no number, so LinuxCNC does not start: write a decimal point \".\"！"));
+                add(Severity::Error, entry->line, FileFindingKind::IniDecimalComma,
+                    {valueOf(name), valueOf(value)});
             else
-                add(Severity::Error, entry->line,
-                    joined(
-                        name + " 的值“" + value + "”不是数字，halcmd 报错，LinuxCNC 不启动：请写一个数字。",
-                        "The value \"" + value + "\" of " + name +
-                            " is no number, so halcmd fails and LinuxCNC does not start: write a number！"));
+                add(Severity::Error, entry->line, FileFindingKind::IniNotANumber,
+                    {valueOf(name), valueOf(value)});
             m_reportedKeys.insert(name);
         }
     }
@@ -402,23 +328,9 @@ private:
         const std::string file = std::to_string(m_hal.joints);
         const int line = lineOf("KINS", "JOINTS");
         if (*joints < static_cast<long>(m_hal.joints))
-            add(Severity::Error, line,
-                joined(
-                    "[KINS]JOINTS = " + ini + "，但 HAL 文件有 " + file + " 个关节，motmod 不创建 joint." +
-                        ini + " 的引脚，halcmd 报告引脚不存在，LinuxCNC 不启动：请写 JOINTS = " + file + "。",
-                    "[KINS]JOINTS = " + ini + ", but the HAL file has " + file +
-                        " joints, so motmod makes no pins of joint " + ini +
-                        ", halcmd reports a pin that does not exist and LinuxCNC does not start: write JOINTS = " +
-                        file + "！"));
+            add(Severity::Error, line, FileFindingKind::IniFewerJoints, {valueOf(ini), valueOf(file)});
         else if (*joints > static_cast<long>(m_hal.joints))
-            add(Severity::Warning, line,
-                joined(
-                    "[KINS]JOINTS = " + ini + "，但 HAL 文件只有 " + file +
-                        " 个关节，多出的关节没有步进发生器，永远不动，回零时会等待它：请写 JOINTS = " + file +
-                        "。",
-                    "[KINS]JOINTS = " + ini + ", but the HAL file has only " + file +
-                        " joints, so the extra joints have no step generator and never move, and homing waits for them: write JOINTS = " +
-                        file + "！"));
+            add(Severity::Warning, line, FileFindingKind::IniMoreJoints, {valueOf(ini), valueOf(file)});
     }
 
     // trivkins gives joint n the n-th letter of coordinates= (all of XYZABCUVW without it), a
@@ -436,22 +348,14 @@ private:
         for (const JointOfFile& joint : m_hal.jointFacts) {
             const std::string fileLetter(1, joint.axisLetter);
             if (trivkins && joint.joint >= kinsLetters.size()) {
-                add(Severity::Warning, lineOf("KINS", "KINEMATICS"),
-                    joined("[KINS]KINEMATICS 的 coordinates= 没有 " + fileLetter + "，HAL 文件的 " +
-                               fileLetter + " 轴永远不动：请写 coordinates= 加上所有轴的字母（如 XYZ）。",
-                           "coordinates= of [KINS]KINEMATICS lacks " + fileLetter +
-                               ", so the HAL file's axis " + fileLetter +
-                               " never moves: write coordinates= with every axis letter (such as XYZ)！"));
+                add(Severity::Warning, lineOf("KINS", "KINEMATICS"), FileFindingKind::IniKinematicsLacksAxis,
+                    {valueOf(fileLetter)});
                 continue;
             }
             const char letter = trivkins ? kinsLetters[joint.joint] : joint.axisLetter;
             if (trajLetters.find(letter) == std::string::npos)
-                add(Severity::Warning, lineOf("TRAJ", "COORDINATES"),
-                    joined("[TRAJ]COORDINATES 没有 " + std::string(1, letter) + "，LinuxCNC 不接受 " +
-                               std::string(1, letter) + " 轴的移动：请在 COORDINATES 中写上所有轴的字母。",
-                           "[TRAJ]COORDINATES lacks " + std::string(1, letter) +
-                               ", so LinuxCNC refuses moves of axis " + std::string(1, letter) +
-                               ": write every axis letter in COORDINATES！"));
+                add(Severity::Warning, lineOf("TRAJ", "COORDINATES"), FileFindingKind::IniCoordinatesLackAxis,
+                    {valueOf(std::string(1, letter))});
         }
     }
 
@@ -468,14 +372,8 @@ private:
         const bool badServo = *base > 0 && *servo < *base;
         if (!badServo && ((*base > 0 && *servo / *base + 0.5 >= 2) || !m_hal.addsToBaseThread))
             return;
-        add(Severity::Error, lineOf("EMCMOT", "BASE_PERIOD"),
-            joined(
-                "BASE_PERIOD = " + number(*base) + " 不是正数或大于 SERVO_PERIOD 的三分之二（" +
-                    number(*servo) +
-                    "），motmod 不创建 base-thread（或报告“bad servo period”），HAL 文件的 addf ... base-thread 失败，LinuxCNC 不启动：请写 rpi5-halconf 给出的 BASE_PERIOD（如 25000）。",
-                "BASE_PERIOD = " + number(*base) +
-                    " is not positive or more than two thirds of SERVO_PERIOD (" + number(*servo) +
-                    "), so motmod makes no base-thread (or reports \"bad servo period\"), the HAL file's addf ... base-thread fails and LinuxCNC does not start: write the BASE_PERIOD rpi5-halconf gives (such as 25000)！"));
+        add(Severity::Error, lineOf("EMCMOT", "BASE_PERIOD"), FileFindingKind::IniBasePeriodOutOfRange,
+            {valueOf(number(*base)), valueOf(number(*servo))});
         m_reportedKeys.insert("[EMCMOT]BASE_PERIOD");
     }
 
@@ -499,28 +397,19 @@ private:
         }
         const int line = lineOf("TRAJ", "LINEAR_UNITS");
         if (!perMm || !(*perMm > 0)) {
-            add(Severity::Error, line,
-                joined(
-                    "[TRAJ]LINEAR_UNITS 缺少或不是 mm、inch 之一，task 报告“emcTrajSetUnits failed”，LinuxCNC 不启动：请写 LINEAR_UNITS = mm 或 inch。",
-                    "[TRAJ]LINEAR_UNITS is missing or none of mm and inch, so task reports \"emcTrajSetUnits failed\" and LinuxCNC does not start: write LINEAR_UNITS = mm or inch！"));
+            add(Severity::Error, line, FileFindingKind::IniLinearUnitsMissing, {});
             return;
         }
-        const bool formMillimetres = formUnit == "毫米";
+        const bool formMillimetres = formUnit == UnitChoice[0];
         const bool millimetres = std::fabs(*perMm - 1.0) < 1e-6;
         const bool inches = std::fabs(*perMm * 25.4 - 1.0) < 1e-3;
-        if ((!formMillimetres && formUnit != "英寸") || (!millimetres && !inches) ||
+        if ((!formMillimetres && formUnit != UnitChoice[1]) || (!millimetres && !inches) ||
             millimetres == formMillimetres)
             return;
         const std::string_view ini = millimetres ? "mm" : "inch";
         const std::string_view form = formMillimetres ? "mm" : "inch";
-        add(Severity::Warning, line,
-            joined(
-                "[TRAJ]LINEAR_UNITS 是 " + std::string(ini) + "，表单的单位是 " + std::string(formUnit) +
-                    "，SCALE、速度和限位按不同的单位计算，机器的移动距离会错：请写 LINEAR_UNITS = " +
-                    std::string(form) + "。",
-                "[TRAJ]LINEAR_UNITS is " + std::string(ini) + " but the form's unit is " + std::string(form) +
-                    ", so SCALE, velocities and limits count in another unit and the machine moves the wrong distances: write LINEAR_UNITS = " +
-                    std::string(form) + "！"));
+        add(Severity::Warning, line, FileFindingKind::IniUnitsDiffer,
+            {valueOf(std::string(ini)), valueOf(std::string(formUnit)), valueOf(std::string(form))});
     }
 
     // halui makes its pins only when [HAL]HALUI starts it, and halui.home-all only with
@@ -537,21 +426,12 @@ private:
             const bool namesHomeAll = entry->value.find("halui.home-all") != std::string::npos;
             feedsHomeAll = feedsHomeAll || namesHomeAll;
             if (!started)
-                add(Severity::Error, entry->line,
-                    joined(
-                        "这条 HALCMD 用到 halui 的引脚，但 [HAL] 段没有 HALUI = halui，halui 不启动，halcmd 报告引脚不存在，LinuxCNC 退出：请在 [HAL] 段写 HALUI = halui。",
-                        "This HALCMD uses a pin of halui, but the [HAL] section has no HALUI = halui, so halui does not start, halcmd reports a pin that does not exist and LinuxCNC stops: write HALUI = halui in the [HAL] section！"));
+                add(Severity::Error, entry->line, FileFindingKind::IniHaluiNotStarted, {});
             else if (namesHomeAll && !homeAll)
-                add(Severity::Error, entry->line,
-                    joined(
-                        "[JOINT_0] 没有 HOME_SEQUENCE，halui 不创建 halui.home-all，这条 HALCMD 失败，LinuxCNC 退出：请在每个 [JOINT_n] 段写 HOME_SEQUENCE。",
-                        "[JOINT_0] has no HOME_SEQUENCE, so halui makes no halui.home-all, this HALCMD fails and LinuxCNC stops: write HOME_SEQUENCE in every [JOINT_n] section！"));
+                add(Severity::Error, entry->line, FileFindingKind::IniHomeAllWithoutSequence, {});
         }
         if (m_hal.allHomeInput && !feedsHomeAll)
-            add(Severity::Warning, m_ini.sectionLine("HAL"),
-                joined(
-                    "HAL 文件有“全部回零”输入，但没有 HALCMD 把它接到 halui.home-all，按下它什么也不做：请在 [HAL] 段加入 HALUI = halui 和 HALCMD = net all-home => halui.home-all。",
-                    "The HAL file has an all-home input, but no HALCMD joins it to halui.home-all, so pressing it does nothing: add HALUI = halui and HALCMD = net all-home => halui.home-all to the [HAL] section！"));
+            add(Severity::Warning, m_ini.sectionLine("HAL"), FileFindingKind::IniAllHomeNotJoined, {});
     }
 
     // The step rate each joint needs against the top rate of its stepgen timing (step_timing.h).
@@ -562,12 +442,8 @@ private:
         if (!base || *base <= 0 || !scale || reported(section, "SCALE") || reported("EMCMOT", "BASE_PERIOD"))
             return;
         if (*scale == 0) {
-            add(Severity::Warning, lineOf(section, "SCALE"),
-                joined(
-                    "[" + section +
-                        "]SCALE 是 0，stepgen 改用每单位 1 步，轴几乎不动：请写每毫米（或每英寸、每度）的步数。",
-                    "[" + section +
-                        "]SCALE is 0, so stepgen takes 1 step per unit instead and the axis hardly moves: write the steps per mm (or per inch, per degree)！"));
+            add(Severity::Warning, lineOf(section, "SCALE"), FileFindingKind::IniScaleZero,
+                {valueOf(section)});
             return;
         }
         const JointOfFile* facts = j < m_hal.jointFacts.size() ? &m_hal.jointFacts[j] : nullptr;
@@ -609,22 +485,13 @@ private:
             number(velocity) + " × " + number(std::fabs(*scale)) + " = " + number(rate);
         const std::string percent = number(100 * rate / topRate) + " %";
         if (rate > topRate)
-            add(Severity::Warning, line,
-                joined(
-                    "关节 " + std::to_string(j) + " 需要每秒 " + numbers + " 步，是 BASE_PERIOD = " +
-                        number(*base) + " 时最高步频 " + number(topRate) + " 的 " + percent +
-                        "，stepgen 跟不上，快速移动时出现跟随误差（最大到 FERROR）：请降低 MAX_VELOCITY 或 SCALE，或减小 BASE_PERIOD。",
-                    "Joint " + std::to_string(j) + " needs " + numbers + " steps per second, " + percent +
-                        " of the top rate " + number(topRate) + " at BASE_PERIOD = " + number(*base) +
-                        ", so stepgen falls behind and fast moves lag up to FERROR: lower MAX_VELOCITY or SCALE, or shorten BASE_PERIOD！"));
+            add(Severity::Warning, line, FileFindingKind::IniStepRateOverTop,
+                {valueOf(std::to_string(j)), valueOf(numbers), valueOf(number(*base)),
+                 valueOf(number(topRate)), valueOf(percent)});
         else
-            add(Severity::Warning, line,
-                joined("关节 " + std::to_string(j) + " 需要每秒 " + numbers +
-                           " 步，已达 BASE_PERIOD = " + number(*base) + " 时最高步频 " + number(topRate) +
-                           " 的 " + percent + "，抖动稍大就会丢步或出现跟随误差：请留出 5 % 以上的余量。",
-                       "Joint " + std::to_string(j) + " needs " + numbers + " steps per second, " + percent +
-                           " of the top rate " + number(topRate) + " at BASE_PERIOD = " + number(*base) +
-                           ", so a little more jitter makes it lag: leave a margin of 5 % or more！"));
+            add(Severity::Warning, line, FileFindingKind::IniStepRateNearTop,
+                {valueOf(std::to_string(j)), valueOf(numbers), valueOf(number(*base)),
+                 valueOf(number(topRate)), valueOf(percent)});
     }
 
     // stepgen.c: update_freq rounds steplen and stepspace to whole periods of make_pulses' thread,
@@ -649,18 +516,7 @@ private:
     void stepgenStartUp() {
         if (!m_needsOverHalfTheTopRate || setsStepTimingAfterStart())
             return;
-        add(Severity::Warning, m_ini.sectionLine("HAL"),
-            joined(
-                "LinuxCNC 的 stepgen 启动时有竞争：伺服线程先于基本线程运行时，脉冲长度按 50 µs 取整，直到重启前最高步频减半"
-                "（约每 10 次启动 1 次），而这台机床需要的步频超过了一半：在 [HAL] 的 HALFILE 行后加上 HALCMD = start、"
-                "HALCMD = loadusr -w sleep 0.05，再把 HAL 文件里每个关节的 setp stepgen.N.steplen、stepspace、dirhold、"
-                "dirsetup 各写成一行 HALCMD（见示例 INI 和 docs/pi5.md）。",
-                "LinuxCNC's stepgen has a start-up race: when the servo thread runs before the base thread, the "
-                "step length is rounded to 50 us and the top step rate stays halved until a restart (about 1 start "
-                "in 10), and this machine needs more than half of it: after the HALFILE lines of [HAL] add "
-                "HALCMD = start, HALCMD = loadusr -w sleep 0.05 and, for every joint, the HAL file's setp "
-                "stepgen.N.steplen, stepspace, dirhold and dirsetup lines as HALCMD lines (see the example INI "
-                "and docs/pi5.md)！"));
+        add(Severity::Warning, m_ini.sectionLine("HAL"), FileFindingKind::IniStepgenStartUpRace, {});
     }
 
     // The HAL file sets stepgen.N.maxaccel from STEPGEN_MAXACCEL; below what motion commands
@@ -673,14 +529,8 @@ private:
         const double motion = numberOf(section, "MAX_ACCELERATION").value_or(kDefaultMaxAcceleration);
         if (*stepgen >= motion)
             return;
-        add(Severity::Warning, lineOf(section, "STEPGEN_MAXACCEL"),
-            joined(
-                "[" + section + "]STEPGEN_MAXACCEL 小于 MAX_ACCELERATION（" + number(*stepgen) + " < " +
-                    number(motion) +
-                    "），stepgen 跟不上运动控制器，会过冲和出现跟随误差：请写比 MAX_ACCELERATION 大约 25 % 的值。",
-                "[" + section + "]STEPGEN_MAXACCEL is below MAX_ACCELERATION (" + number(*stepgen) + " < " +
-                    number(motion) +
-                    "), so stepgen cannot follow motion and overshoots with a following error: write about 25 % more than MAX_ACCELERATION！"));
+        add(Severity::Warning, lineOf(section, "STEPGEN_MAXACCEL"), FileFindingKind::IniStepgenAccelBelow,
+            {valueOf(section), valueOf(number(*stepgen)), valueOf(number(motion))});
     }
 
     // loadJoint's homing keys and homing.c's use of them.
@@ -690,30 +540,17 @@ private:
             return;
         const JointOfFile* facts = j < m_hal.jointFacts.size() ? &m_hal.jointFacts[j] : nullptr;
         if (!m_ini.value(section, "HOME_SEQUENCE"))
-            add(Severity::Warning, lineOf(section, "HOME_SEQUENCE"),
-                joined(
-                    "[" + section +
-                        "] 没有 HOME_SEQUENCE，“全部回零”跳过这个关节：请写 HOME_SEQUENCE = 0（同时回零的关节写同一个数）。",
-                    "[" + section +
-                        "] has no HOME_SEQUENCE, so home all leaves this joint out: write HOME_SEQUENCE = 0 (the same number for joints that home together)！"));
+            add(Severity::Warning, lineOf(section, "HOME_SEQUENCE"), FileFindingKind::IniNoHomeSequence,
+                {valueOf(section)});
         const std::optional<double> search = numberOf(section, "HOME_SEARCH_VEL");
         if (facts != nullptr && !facts->homeSwitch && search && *search != 0)
             add(Severity::Warning, lineOf(section, "HOME_SEARCH_VEL"),
-                joined(
-                    "关节 " + std::to_string(j) +
-                        " 没有接回零开关，但 HOME_SEARCH_VEL 不是 0，回零时它一直移动寻找开关，直到碰到限位或被停止：请写 HOME_SEARCH_VEL = 0.0 和 HOME_LATCH_VEL = 0.0，在原地回零。",
-                    "Joint " + std::to_string(j) +
-                        " has no home switch wired, but HOME_SEARCH_VEL is not 0, so homing moves it in search of a switch until a limit or a stop: write HOME_SEARCH_VEL = 0.0 and HOME_LATCH_VEL = 0.0 to home where it stands！"));
+                FileFindingKind::IniSearchWithoutSwitch, {valueOf(std::to_string(j))});
         if (facts != nullptr && facts->homeSharesLimit) {
             if (!isOn(section, "HOME_IGNORE_LIMITS"))
                 add(Severity::Warning, lineOf(section, "HOME_IGNORE_LIMITS"),
-                    joined(
-                        "关节 " + std::to_string(j) +
-                            " 的回零开关也是限位开关，但没有 HOME_IGNORE_LIMITS = YES，回零碰到开关时 LinuxCNC 当作超限而停止：请在 [" +
-                            section + "] 段写 HOME_IGNORE_LIMITS = YES。",
-                        "The home switch of joint " + std::to_string(j) +
-                            " is also its limit switch, but HOME_IGNORE_LIMITS = YES is missing, so LinuxCNC stops on a limit when homing reaches the switch: write HOME_IGNORE_LIMITS = YES in the [" +
-                            section + "] section！"));
+                    FileFindingKind::IniSharedLimitNotIgnored,
+                    {valueOf(std::to_string(j)), valueOf(section)});
         }
     }
 
@@ -762,16 +599,8 @@ private:
                 for (const std::size_t j : joints)
                     same += (same.empty() ? "[" : ", [") + jointSection(j) + "]";
                 add(Severity::Warning, lineOf(jointSection(joints[1]), "HOME_SEQUENCE"),
-                    joined(
-                        "信号 " + shared.signal + " 是 " + same +
-                            " 共用的原点开关，而它们的 HOME_SEQUENCE 相同（" + std::to_string(sequence) +
-                            "），“全部回零”时同时回零：一个关节压下开关，其他关节也在错误的位置停下：请给这些段各写一个不同的 "
-                            "HOME_SEQUENCE（如 0、1、2，逐个回零），并都写 HOME_IS_SHARED = 1。",
-                        "The signal " + shared.signal + " is one home switch of " + same +
-                            ", and they have the same HOME_SEQUENCE (" + std::to_string(sequence) +
-                            "), so home all homes them at once: when one joint closes the switch, the others "
-                            "stop at the wrong place too: give each of these sections a HOME_SEQUENCE of its "
-                            "own (such as 0, 1, 2, so that they home one after another) and HOME_IS_SHARED = 1！"));
+                    FileFindingKind::IniSharedHomeSameSequence,
+                    {valueOf(shared.signal), valueOf(same), valueOf(std::to_string(sequence))});
             }
             if (together)
                 continue;
@@ -784,18 +613,8 @@ private:
                 }
             if (lacking.empty())
                 continue;
-            add(Severity::Note, line,
-                joined(
-                    "信号 " + shared.signal + " 是 " + sections + " 共用的原点开关，但 " + lacking +
-                        " 没有 HOME_IS_SHARED = 1：若先回零的关节停在开关上，下一个关节回零时先退离一个不会松开的开关，"
-                        "直到限位；检查不知道 HOME 是否离开开关：请在每段写 HOME_IS_SHARED = 1，这时回零停下并报告"
-                        "“Cannot home while shared home switch is closed”。",
-                    "The signal " + shared.signal + " is one home switch of " + sections + ", but " +
-                        lacking +
-                        " lack HOME_IS_SHARED = 1: where a joint homed before stays on the switch, the next "
-                        "joint backs off a switch that never opens, up to a limit; the check cannot tell "
-                        "whether HOME leaves the switch: write HOME_IS_SHARED = 1 in each, and homing then "
-                        "stops with \"Cannot home while shared home switch is closed\"."));
+            add(Severity::Note, line, FileFindingKind::IniSharedHomeNotShared,
+                {valueOf(shared.signal), valueOf(sections), valueOf(lacking)});
         }
     }
 
@@ -818,13 +637,9 @@ private:
             if (sequence <= end)
                 continue;
             const std::string section = jointSection(joint);
-            add(Severity::Warning, lineOf(section, "HOME_SEQUENCE"),
-                joined("HOME_SEQUENCE 缺少 " + std::to_string(end) + "，“全部回零”到那里就结束，关节 " +
-                           std::to_string(joint) + "（HOME_SEQUENCE = " + std::to_string(sequence) +
-                           "）不回零：请从 0 起连续编号。",
-                       "HOME_SEQUENCE lacks " + std::to_string(end) + ", where home all ends, so joint " +
-                           std::to_string(joint) + " (HOME_SEQUENCE = " + std::to_string(sequence) +
-                           ") is not homed: number the sequence from 0 without a gap！"));
+            add(Severity::Warning, lineOf(section, "HOME_SEQUENCE"), FileFindingKind::IniHomeSequenceGap,
+                {valueOf(std::to_string(end)), valueOf(std::to_string(joint)),
+                 valueOf(std::to_string(sequence))});
         }
     }
 

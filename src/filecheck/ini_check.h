@@ -15,7 +15,8 @@ namespace halconf {
 
 // The findings, each at its INI line (the section's line, or 0, for what is missing), errors
 // first (LinuxCNC refuses to start), then warnings (it starts and misbehaves), then notes.
-// `formUnit` is the form's unit, "毫米" or "英寸"; empty: LINEAR_UNITS is not compared.
+// `formUnit` is the form's unit, mm or inch as the form writes it (machine/choice_lists.h);
+// empty: LINEAR_UNITS is not compared.
 std::vector<FileFinding> checkIni(const IniFile& ini, const MachineOfFile& hal,
                                   std::string_view formUnit = {});
 

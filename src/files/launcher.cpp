@@ -57,7 +57,7 @@ QString shellExpanded(std::string_view word) {
 }
 
 FileFinding includeFinding(int line, std::string text) {
-    return {Severity::Warning, line, std::move(text)};
+    return saidFinding(Severity::Warning, line, std::move(text));
 }
 
 // A readable file that is no folder: what `[ -r ]` and then `[ -d ]` of the launcher let through.

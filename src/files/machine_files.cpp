@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "files/machine_files.h"
 
+#include "catalog/file_check_texts.h"
 #include "catalog/machine_files_texts.h"
 #include "filecheck/hal_file_check.h"
 #include "filecheck/ini_check.h"
@@ -34,15 +35,15 @@ QString canonical(const QString& path) {
 FileFinding missingHalFile(const HalFileStep& step) {
     const std::string& name = step.written;
     if (step.postGui)
-        return {Severity::Error, step.iniLine, say(MachineFileText::PostGuiMissing, {name})};
+        return saidFinding(Severity::Error, step.iniLine, say(MachineFileText::PostGuiMissing, {name}));
     if (name.starts_with('/') || (name.starts_with("LIB:") && name.size() > 4))
-        return {Severity::Error, step.iniLine, say(MachineFileText::HalFileCannotOpen, {name})};
-    return {Severity::Error, step.iniLine, say(MachineFileText::HalFileNotFound, {name})};
+        return saidFinding(Severity::Error, step.iniLine, say(MachineFileText::HalFileCannotOpen, {name}));
+    return saidFinding(Severity::Error, step.iniLine, say(MachineFileText::HalFileNotFound, {name}));
 }
 
 // Where the check stops following: a note, from which a name it cannot find is accepted.
 FileFinding notFollowed(int line, std::string text) {
-    return {Severity::Note, line, std::move(text)};
+    return saidFinding(Severity::Note, line, std::move(text));
 }
 
 FileFinding notKnownHere(const HalFileStep& step) {
@@ -92,7 +93,7 @@ public:
             named = m_byPath.emplace(path, at->second).first;
         }
         auto& seen = m_seen[named->second];
-        if (!seen.emplace(finding.severity, finding.line, finding.text).second)
+        if (!seen.emplace(finding.severity, finding.line, say(finding)).second)
             return;
         m_files[named->second].findings.push_back(std::move(finding));
     }
@@ -245,7 +246,8 @@ private:
         if (const std::optional<HalFileRefusal> refusal = textRefusalOf(text);
             refusal == HalFileRefusal::Utf16 || refusal == HalFileRefusal::Binary) {
             const int line = *refusal == HalFileRefusal::Utf16 ? 1 : firstNulLine(text);
-            m_findings.add(step.path, {Severity::Error, line, std::string(refusalReason(*refusal))});
+            m_findings.add(step.path,
+                           saidFinding(Severity::Error, line, std::string(refusalReason(*refusal))));
             session.acceptUnknownFromHere();
             return true;
         }
@@ -409,7 +411,7 @@ void appendCheckedFilesSections(std::string& message, const std::vector<CheckedF
                 paragraphs += name;
                 if (finding.line > 0)
                     paragraphs += say(MachineFileText::FindingLine, {std::to_string(finding.line)});
-                paragraphs += ": " + finding.text;
+                paragraphs += ": " + say(finding);
             }
         }
         if (more > 0)

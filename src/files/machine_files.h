@@ -79,8 +79,8 @@ inline constexpr std::string_view kFileNotesHeading = textOf(MachineFileText::Fi
 inline constexpr std::string_view kIniReadHeading = textOf(MachineFileText::IniReadHeading);
 
 // Appends the findings to `message` as sections by severity (see appendMessageSection), one
-// paragraph each, "my-mill 第 121 行 line 121: text", at most kListedForeignLines a section and then
-// how many more; nothing when there are none.
+// paragraph each, the file's name, the line as catalog/machine_files_texts.h's FindingLine words it, ": " and
+// the text, at most kListedForeignLines a section and then how many more; nothing when there are none.
 void appendCheckedFilesSections(std::string& message, const std::vector<CheckedFile>& files);
 
 } // namespace halconf

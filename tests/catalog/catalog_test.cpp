@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "catalog/catalog.h"
 #include "catalog/command_line_texts.h"
+#include "catalog/file_check_texts.h"
 #include "catalog/file_texts.h"
 #include "catalog/finding_texts.h"
 #include "catalog/generate_texts.h"
@@ -79,6 +80,7 @@ TEST(Catalog, EveryKindOfTheProgramHasWordsThatItsValuesFill) {
     static_assert(isSentenceTable(kCommandLineTexts));
     static_assert(isSentenceTable(kWindowTexts));
     static_assert(isSentenceTable(kLauncherTexts));
+    static_assert(isSentenceTable(kFileFindingTexts));
     expectEveryRowFills(kFileTexts);
     expectEveryRowFills(kHalFileRefusalTexts);
     expectEveryRowFills(kAxisFieldCaptions);
@@ -91,6 +93,7 @@ TEST(Catalog, EveryKindOfTheProgramHasWordsThatItsValuesFill) {
     expectEveryRowFills(kCommandLineTexts);
     expectEveryRowFills(kWindowTexts);
     expectEveryRowFills(kLauncherTexts);
+    expectEveryRowFills(kFileFindingTexts);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+#include "catalog/file_check_texts.h"
 #include "filecheck/hal_file_check.h"
 
 #include "support/test_support.h"
@@ -36,7 +37,7 @@ TEST(HalFileCheck, GoldenFilesHaveNoErrors) {
     const HalFileCheck full = checkHalFile(readGolden("axis6_full.hal"), "axis6_full.hal");
     ASSERT_FALSE(full.findings.empty());
     EXPECT_EQ(full.findings.front().line, 6);
-    EXPECT_NE(full.findings.front().text.find("GPIO2 is named twice"), std::string::npos);
+    EXPECT_NE(say(full.findings.front()).find("GPIO2 is named twice"), std::string::npos);
 }
 
 TEST(HalFileCheck, FactsOfTheEveryFunctionFile) {
@@ -132,7 +133,7 @@ TEST(HalFileCheck, HandEditsOfAGeneratedFile) {
         bool found = false;
         for (const FileFinding& finding : check.findings)
             found |= finding.severity == edit.severity && finding.line == edit.line &&
-                     finding.text.find(edit.textHolds) != std::string::npos;
+                     say(finding).find(edit.textHolds) != std::string::npos;
         EXPECT_TRUE(found) << edit.name;
         EXPECT_GT(check.findings.size(), clean.findings.size()) << edit.name;
     }
@@ -163,8 +164,8 @@ TEST(HalFileCheck, ALongLineIsOneFindingOfAShortQuote) {
     const HalFileCheck check = checkHalFile(text, "typical.hal");
     ASSERT_EQ(check.findings.size(), 1u);
     EXPECT_EQ(check.findings[0].severity, Severity::Error);
-    EXPECT_LT(check.findings[0].text.size(), 600u);
-    EXPECT_NE(check.findings[0].text.find("Unknown command"), std::string::npos);
+    EXPECT_LT(say(check.findings[0]).size(), 600u);
+    EXPECT_NE(say(check.findings[0]).find("Unknown command"), std::string::npos);
 }
 
 } // namespace
@@ -296,15 +297,15 @@ TEST(HalFileCheck, SessionsOfFilesAsLinuxCncRunsThem) {
             byFile[file].insert(byFile[file].end(), wholePicture[file].begin(), wholePicture[file].end());
         for (std::size_t file = 0; file < byFile.size(); ++file)
             for (const FileFinding& finding : byFile[file])
-                if (aboutThreads || finding.text.find("is in no thread") == std::string::npos)
+                if (aboutThreads || say(finding).find("is in no thread") == std::string::npos)
                     found.emplace_back(file, finding);
-        EXPECT_EQ(found.size(), c.findings.size()) << (found.empty() ? "" : found.back().second.text);
+        EXPECT_EQ(found.size(), c.findings.size()) << (found.empty() ? "" : say(found.back().second));
         for (std::size_t i = 0; i < std::min(found.size(), c.findings.size()); ++i) {
-            EXPECT_EQ(found[i].first, c.findings[i].file) << found[i].second.text;
-            EXPECT_EQ(found[i].second.line, c.findings[i].line) << found[i].second.text;
-            EXPECT_EQ(found[i].second.severity, c.findings[i].severity) << found[i].second.text;
-            EXPECT_NE(found[i].second.text.find(c.findings[i].textHolds), std::string::npos)
-                << found[i].second.text;
+            EXPECT_EQ(found[i].first, c.findings[i].file) << say(found[i].second);
+            EXPECT_EQ(found[i].second.line, c.findings[i].line) << say(found[i].second);
+            EXPECT_EQ(found[i].second.severity, c.findings[i].severity) << say(found[i].second);
+            EXPECT_NE(say(found[i].second).find(c.findings[i].textHolds), std::string::npos)
+                << say(found[i].second);
         }
     }
 }

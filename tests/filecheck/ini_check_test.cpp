@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+#include "catalog/file_check_texts.h"
 #include "example_ini_path.h"
 #include "filecheck/ini_check.h"
 
@@ -222,15 +223,15 @@ TEST_F(IniCheck, FindsWhatLinuxCncMakesOfTheIniAndTheHalFile) {
         ASSERT_TRUE(std::holds_alternative<IniFile>(read));
         const std::vector<FileFinding> findings = checkIni(std::get<IniFile>(read), hal, c.unit);
         if (!c.severity) {
-            EXPECT_TRUE(findings.empty()) << findings.front().text;
+            EXPECT_TRUE(findings.empty()) << say(findings.front());
             continue;
         }
         ASSERT_FALSE(findings.empty());
-        EXPECT_EQ(findings.front().severity, *c.severity) << findings.front().text;
+        EXPECT_EQ(findings.front().severity, *c.severity) << say(findings.front());
         const bool last = c.at.starts_with('$');
         const std::string_view at = last ? c.at.substr(1) : c.at;
         const int line = at.empty() ? 0 : lineOf(text, at, last);
-        EXPECT_EQ(findings.front().line, line) << findings.front().text;
+        EXPECT_EQ(findings.front().line, line) << say(findings.front());
     }
 }
 
@@ -261,8 +262,8 @@ TEST_F(IniCheck, StepRateTextCarriesTheNumbers) {
     const std::vector<FileFinding> findings = checkIni(std::get<IniFile>(read), threeAxisFile());
     ASSERT_EQ(findings.size(), 1u);
     for (const char* part : {"45 × 1000 = 45000", "40000", "112 %", "BASE_PERIOD = 25000"})
-        EXPECT_NE(findings.front().text.find(part), std::string::npos) << part << "\n"
-                                                                       << findings.front().text;
+        EXPECT_NE(say(findings.front()).find(part), std::string::npos) << part << "\n"
+                                                                       << say(findings.front());
 }
 
 // The whole chain a user meets: a generated three-axis file with a home switch on each axis, walked
@@ -276,9 +277,9 @@ TEST_F(IniCheck, TheExampleIniFitsAGeneratedFile) {
     const IniFile& ini = std::get<IniFile>(read);
     const HalFileCheck hal = checkHalFile(*text, "my-mill", launchContextOf(ini));
     for (const FileFinding& finding : hal.findings)
-        ADD_FAILURE() << "HAL line " << finding.line << ": " << finding.text;
+        ADD_FAILURE() << "HAL line " << finding.line << ": " << say(finding);
     for (const FileFinding& finding : checkIni(ini, hal.machine, "毫米"))
-        ADD_FAILURE() << "INI line " << finding.line << ": " << finding.text;
+        ADD_FAILURE() << "INI line " << finding.line << ": " << say(finding);
 }
 
 } // namespace

@@ -200,9 +200,9 @@ bool ConfigExporterTest::exportWith(ConfigExporter& exporter, const QString& nam
 void ConfigExporterTest::fileFindingsAreListedAsTheForeignLinesAre() {
     CheckedFile hal{QStringLiteral("/home/pi/my-mill"), {}};
     for (int line = 1; line <= 50; ++line)
-        hal.findings.push_back({Severity::Error, line, "E"});
-    hal.findings.push_back({Severity::Warning, 7, "W"});
-    const CheckedFile ini{QStringLiteral("mill.ini"), {{Severity::Warning, 0, "missing"}}};
+        hal.findings.push_back(saidFinding(Severity::Error, line, "E"));
+    hal.findings.push_back(saidFinding(Severity::Warning, 7, "W"));
+    const CheckedFile ini{QStringLiteral("mill.ini"), {saidFinding(Severity::Warning, 0, "missing")}};
     std::string message;
     appendCheckedFilesSections(message, {ini, hal});
     const QString text = QString::fromStdString(message);

@@ -2,6 +2,7 @@
 // A machine's files opened and checked as LinuxCNC's launcher runs them: the example INI beside a
 // generated file ("my-mill"), changed one way a case, in a folder of its own.
 
+#include "catalog/file_check_texts.h"
 #include "files/machine_files.h"
 
 #include <QDir>
@@ -59,7 +60,7 @@ QString said(const std::vector<CheckedFile>& files) {
     for (const CheckedFile& file : files)
         for (const FileFinding& finding : file.findings)
             text += QFileInfo(file.path).fileName() + u':' + QString::number(finding.line) + u' ' +
-                    QString::fromStdString(finding.text) + u'\n';
+                    QString::fromStdString(say(finding)) + u'\n';
     return text;
 }
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+#include "catalog/file_check_texts.h"
 #include "writeini/ini_writer.h"
 
 #include "example_ini_path.h"
@@ -108,9 +109,9 @@ void expectSilent(const MachineConfig& config, const Pair& pair) {
     const IniFile ini = readIni(pair.ini);
     const HalFileCheck hal = checkHalFile(pair.hal, config.machineName, launchContextOf(ini));
     for (const FileFinding& finding : hal.findings)
-        ADD_FAILURE() << "HAL line " << finding.line << ": " << finding.text;
+        ADD_FAILURE() << "HAL line " << finding.line << ": " << say(finding);
     for (const FileFinding& finding : checkIni(ini, hal.machine, config.unit))
-        ADD_FAILURE() << "INI line " << finding.line << ": " << finding.text;
+        ADD_FAILURE() << "INI line " << finding.line << ": " << say(finding);
 }
 
 TEST(IniWriter, TheChecksSayNothingOfAWrittenPair) {
