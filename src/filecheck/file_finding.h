@@ -92,6 +92,7 @@ enum class FileFindingKind {
     IniSharedLimitNotIgnored,
     IniSharedHomeSameSequence,
     IniSharedHomeNotShared,
+    IniSharedHomeAndLimits,
     IniHomeSequenceGap,
     // Words the edge gave already (the files room's findings of the launcher, the HAL files it
     // cannot follow, the command line's): values[0] is the whole text.
@@ -141,6 +142,7 @@ struct JointOfFile {
 struct SharedHomeSwitch {
     std::string signal;
     std::vector<std::size_t> joints; // in joint order
+    bool alsoLimits = false;         // the signal is on a limit pin of one of these joints too
 };
 
 // What the INI check needs of the HAL file beside it, gathered by the file check.

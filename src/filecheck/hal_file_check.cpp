@@ -960,18 +960,28 @@ void HalWalk::finishFile() {
 void HalWalk::fillSharedHomeSwitches() {
     m_machine.sharedHomeSwitches.clear();
     std::map<int, std::set<std::size_t>> jointsOfSignal;
+    std::map<int, std::set<std::size_t>> limitsOfSignal; // the joints whose limit pins it is on
     for (const auto& [name, item] : m_items) {
-        if (item.signal < 0 || !name.starts_with("joint.") || !name.ends_with(".home-sw-in"))
+        if (item.signal < 0 || !name.starts_with("joint."))
+            continue;
+        const bool home = name.ends_with(".home-sw-in");
+        if (!home && !name.ends_with(".neg-lim-sw-in") && !name.ends_with(".pos-lim-sw-in"))
             continue;
         const SignalState& signal = m_signals[static_cast<std::size_t>(item.signal)];
         if (signal.deleted || (signal.writer.empty() && !signal.uncheckedMember))
             continue;
-        jointsOfSignal[item.signal].insert(std::strtoul(name.c_str() + 6, nullptr, 10));
+        (home ? jointsOfSignal : limitsOfSignal)[item.signal].insert(
+            std::strtoul(name.c_str() + 6, nullptr, 10));
     }
-    for (const auto& [signal, joints] : jointsOfSignal)
-        if (joints.size() > 1)
-            m_machine.sharedHomeSwitches.push_back(
-                {m_signals[static_cast<std::size_t>(signal)].name, {joints.begin(), joints.end()}});
+    for (const auto& [signal, joints] : jointsOfSignal) {
+        if (joints.size() < 2)
+            continue;
+        const std::set<std::size_t>& limits = limitsOfSignal[signal];
+        const bool alsoLimits =
+            std::any_of(joints.begin(), joints.end(), [&](std::size_t j) { return limits.count(j) > 0; });
+        m_machine.sharedHomeSwitches.push_back(
+            {m_signals[static_cast<std::size_t>(signal)].name, {joints.begin(), joints.end()}, alsoLimits});
+    }
 }
 
 // What needs the whole picture, once every file ran: each finding goes to the file whose line it

@@ -578,11 +578,17 @@ private:
                 if (search && *search != 0)
                     searching.push_back(j);
             }
-            if (searching.size() < 2)
-                continue;
             std::string sections;
             for (const std::size_t j : searching)
                 sections += (sections.empty() ? "[" : ", [") + jointSection(j) + "]";
+            // The switch is their limit too: one joint homing onto it trips the others.
+            if (shared.alsoLimits && !searching.empty()) {
+                add(Severity::Warning, lineOf(jointSection(searching.front()), "HOME_SEARCH_VEL"),
+                    FileFindingKind::IniSharedHomeAndLimits, {valueOf(shared.signal), valueOf(sections)});
+                continue;
+            }
+            if (searching.size() < 2)
+                continue;
             std::map<long, std::vector<std::size_t>> bySequence;
             for (const std::size_t j : searching)
                 if (const std::optional<std::string_view> value =

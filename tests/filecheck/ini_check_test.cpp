@@ -199,6 +199,11 @@ TEST_F(IniCheck, FindsWhatLinuxCncMakesOfTheIniAndTheHalFile) {
         {"a home switch two joints share, one homing where it stands", "$HOME_SEARCH_VEL = -20.0",
          "HOME_SEARCH_VEL = 0.0", [](MachineOfFile& hal) { hal.sharedHomeSwitches = {{"home-xz", {0, 2}}}; },
          "", std::nullopt, ""},
+        // The same switch as the joints' limit too (control.c): one joint homing onto it trips the
+        // others, in any order.
+        {"a home switch two joints share that is their limit too", "$HOME_SEQUENCE = 0", "HOME_SEQUENCE = 1",
+         [](MachineOfFile& hal) { hal.sharedHomeSwitches = {{"home-xz", {0, 2}, true}}; }, "",
+         Severity::Warning, "HOME_SEARCH_VEL = -20.0"},
         {"all home without halui", "", "", [](MachineOfFile& hal) { hal.allHomeInput = true; }, "",
          Severity::Warning, "[HAL]"},
         {"a halui HALCMD without halui", "#HALCMD = net all-home", "HALCMD = net all-home", none, "",
