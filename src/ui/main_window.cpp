@@ -45,6 +45,7 @@
 #include <QStyle>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -53,6 +54,7 @@
 #include <chrono>
 #include <future>
 #include <iterator>
+#include <utility>
 #include <variant>
 
 namespace halconf {
@@ -519,20 +521,29 @@ bool MainWindow::openWithoutAsking(const QString& path) {
     m_form->setConfig(file.read.config);
     takeSettingsFromIni(ini ? &ini->ini : nullptr);
     m_openedBytes = std::move(file.bytes);
-    // What LinuxCNC does with the file's own lines (and the INI's) is found on a thread of its own
-    // while the box fills with the text: a file of many lines takes the check a good part of a
-    // second, and the window paints and serves its timers meanwhile (not the user's input, which
-    // waits). Nothing the check reads changes until it is done.
-    std::future<std::vector<CheckedFile>> fileCheck =
-        std::async(std::launch::async,
-                   [&machine, unit = m_form->config().unit] { return checkMachineFiles(machine, unit); });
-    {
-        const QScopedValueRollback<bool> opening(m_opening, true);
+    // What LinuxCNC does with the file's own lines (and the INI's). A file of many lines takes the
+    // check a good part of a second: it runs on a thread of its own while the box fills with the
+    // text, and the window paints and serves its timers meanwhile (not the user's input, which
+    // waits; a close asked for then comes once the file is there). Nothing the check reads changes
+    // until it is done. A file of fewer lines is checked at once, with no event served in between.
+    std::vector<CheckedFile> checked;
+    if (file.text.count(u'\n') <= kLinesShownAtOnce) {
+        checked = checkMachineFiles(machine, m_form->config().unit);
         showOpenedText(file.text);
-        while (fileCheck.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    } else {
+        std::future<std::vector<CheckedFile>> fileCheck =
+            std::async(std::launch::async,
+                       [&machine, unit = m_form->config().unit] { return checkMachineFiles(machine, unit); });
+        {
+            const QScopedValueRollback<bool> opening(m_opening, true);
+            showOpenedText(file.text);
+            while (fileCheck.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+        checked = fileCheck.get();
+        if (std::exchange(m_closeAfterOpening, false))
+            QTimer::singleShot(0, this, &QWidget::close);
     }
-    const std::vector<CheckedFile> checked = fileCheck.get();
     m_openedText = textAsShown(m_halText);
     // What Generate writes for the form as it now stands: Export asks once the form has changed
     // from it, as after Generate. The form holds what was read, cut to its fields' limits.
@@ -781,8 +792,9 @@ bool MainWindow::hasUnexportedWork() const {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // Not while a file opens: the window stays until the file is there.
+    // Not while a file opens: the window closes once the file is there.
     if (m_opening) {
+        m_closeAfterOpening = true;
         event->ignore();
         return;
     }

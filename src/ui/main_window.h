@@ -132,6 +132,7 @@ private:
     // Whether a file is opening: its text filling the box and its check running (see
     // openWithoutAsking), while the window serves its events.
     bool m_opening = false;
+    bool m_closeAfterOpening = false; // a close asked for while a file opened
 };
 
 } // namespace halconf

@@ -851,8 +851,8 @@ void OpenFileTest::aLineFarPastHalcmdsIsShownUnwrapped() {
 }
 
 // A file of many short lines goes into the box in parts, the window serving its events between
-// them: the box then holds the file exactly, with no history and no change; a close or another
-// open that arrives meanwhile is not taken.
+// them: the box then holds the file exactly, with no history and no change; another open that
+// arrives meanwhile is not taken, and a close comes once the file is there.
 void OpenFileTest::aFileOfManyLinesOpensWholeWhileTheWindowPaints() {
     const QString path = elsewhere(QStringLiteral("many"));
     QByteArray bytes = golden("typical.hal");
@@ -886,6 +886,8 @@ void OpenFileTest::aFileOfManyLinesOpensWholeWhileTheWindowPaints() {
     QCOMPARE(halText()->document()->blockCount(), shownText(bytes).count(u'\n') + 1);
     // The form is the file's.
     QCOMPARE(m_window->form().config().outputs[0].gpio, std::string("GPIO17"));
+    // The close asked for while it opened is not lost.
+    QTRY_VERIFY(!m_window->isVisible());
 }
 
 void OpenFileTest::screenshotAfterOpeningAHandEditedFile() {
