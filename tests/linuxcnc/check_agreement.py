@@ -357,6 +357,14 @@ def hal_verdict(case_dir):
     return verdict, message, output
 
 
+def io_pins_missing(case_dir):
+    """Whether halcmd found a pin of iocontrol.0 (made by the session's io) missing."""
+    path = os.path.join(case_dir, "halcmd.log")
+    if not os.path.exists(path):
+        return False
+    return re.search(r"Pin 'iocontrol\.0\.[^']*' does not exist", read(case_dir, "halcmd.log")) is not None
+
+
 def ini_verdict(case_dir):
     if not os.path.exists(os.path.join(case_dir, "status.txt")):
         return None, "the LinuxCNC session did not run to its end", ""
@@ -459,6 +467,18 @@ def check_main(args):
                 argv = launcher_session_argv(LAUNCHER_SESSION, case_dir, modules, ids)
             sessions.append((argv, case_dir))
         codes = run_sessions(max(1, args.jobs), sessions, SESSION_TIMEOUT)
+        # The session's io program makes iocontrol.0's pins before any case's file runs; a HAL case
+        # that finds them missing saw its session's io go (on a loaded machine, now and then), not
+        # LinuxCNC's verdict on the case: such a case runs once more, alone.
+        again = [(argv, case_dir) for argv, case_dir in sessions
+                 if os.path.basename(case_dir).startswith("hal-") and io_pins_missing(case_dir)]
+        if again:
+            for _, case_dir in again:
+                for name in ("status.txt", "halcmd.log", "session.log"):
+                    if os.path.exists(os.path.join(case_dir, name)):
+                        os.remove(os.path.join(case_dir, name))
+            print("again, their session's io gone: %s" % ", ".join(os.path.basename(d) for _, d in again))
+            codes.update(run_sessions(1, again, SESSION_TIMEOUT))
 
         rows = {"hal": [], "ini": []}
         probes = []
